@@ -1,0 +1,8 @@
+// The rows this subsystem stores into its suite, in store order.
+#include "frame/registration.h"
+
+namespace fennick {
+
+const RoutineTable kBlendRoutines{};
+
+}  // namespace fennick

@@ -1,0 +1,116 @@
+// fennick-probe: loads a built plug-in the way the host does, runs its start-up
+// against the substitute host and reports what it installed.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "frame/cpu_features.h"
+#include "frame/registration.h"
+#include "host/plugin_module.h"
+#include "host/substitute_host.h"
+#include "tools/module_file.h"
+
+namespace {
+
+using namespace fennick;
+
+#ifdef _WIN32
+constexpr const char* kModuleName = "Fennick.dll";
+#else
+constexpr const char* kModuleName = "Fennick.so";
+#endif
+
+int Usage() {
+  std::fprintf(stderr, "usage: fennick-probe [--plugin PATH]\n");
+  return 2;
+}
+
+// The routine names start-up stores into each slot for these features: the
+// last open row of a slot is the one in force.
+std::map<int32_t, const char*> ExpectedSlots(Suite suite, const CpuFeatures& features, bool pathDebug) {
+  SuiteRows plan[kRegistrarCount];
+  const int count = RegistrationPlan(plan, pathDebug);
+  std::map<int32_t, const char*> slots;
+  for (int i = 0; i < count; ++i) {
+    if (plan[i].suite != suite) continue;
+    for (const RoutineRow& row : plan[i].rows)
+      if (GateOpen(row.gate, features)) slots[row.slot] = row.name;
+  }
+  return slots;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string path = (std::filesystem::path(argv[0]).parent_path() / kModuleName).string();
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) {
+      path = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+
+  std::string error;
+  const auto properties = tools::ReadPropertyList(path, error);
+  if (!properties) {
+    std::fprintf(stderr, "fennick-probe: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("module: %s\nproperty list (%zu bytes):\n%s\n", path.c_str(), properties->size(), properties->c_str());
+
+  auto module = host::PluginModule::Load(path, error);
+  if (module == nullptr) {
+    std::fprintf(stderr, "fennick-probe: %s\n", error.c_str());
+    return 1;
+  }
+
+  host::SubstituteHost substitute;
+  const int16_t result = module->Call(1, substitute.SuiteListAddress());
+  std::printf("start-up result: %d\n", result);
+  if (result != 0) {
+    std::fprintf(stderr, "fennick-probe: start-up failed with result %d\n", result);
+    return 1;
+  }
+
+  const CpuFeatures& f = ProcessorFeatures();
+  std::printf("features: HasMMX=%u HasSSEControl=%u HasSSE=%u HasHyperThreading=%u HasSSE2=%u HasSSE3=%u "
+              "HasSSSE3=%u HasSSE41=%u HasFastAVX=%u HasFastAVX2=%u\n",
+              f.HasMMX, f.HasSSEControl, f.HasSSE, f.HasHyperThreading, f.HasSSE2, f.HasSSE3, f.HasSSSE3, f.HasSSE41,
+              f.HasFastAVX, f.HasFastAVX2);
+
+  int mismatches = 0;
+  int total = 0;
+  for (int s = 0; s < kSuiteCount; ++s) {
+    const Suite suite = Suite(s);
+    const SuiteRequirement& required = Requirement(suite);
+    const auto expected = ExpectedSlots(suite, f, false);
+    const auto changed = substitute.ChangedSlots(required.code, required.version);
+    std::printf("'%s' %zu slot%s:", required.name, changed.size(), changed.size() == 1 ? "" : "s");
+    std::set<int32_t> seen;
+    for (int32_t slot : changed) {
+      const auto name = expected.find(slot);
+      std::printf(" %d=%s", slot, name != expected.end() ? name->second : "UNEXPECTED");
+      if (name == expected.end()) ++mismatches;
+      seen.insert(slot);
+    }
+    for (const auto& [slot, name] : expected) {
+      if (seen.count(slot) != 0) continue;
+      std::printf(" %d=MISSING(%s)", slot, name);
+      ++mismatches;
+    }
+    std::printf("\n");
+    total += int(changed.size());
+  }
+  std::printf("installed slots: %d\n", total);
+  if (mismatches != 0) {
+    std::fprintf(stderr, "fennick-probe: %d slot(s) differ from the registration tables\n", mismatches);
+    return 1;
+  }
+  // The host's tables point into the module for the rest of the process, so it stays loaded.
+  module.release();
+  return 0;
+}

@@ -135,8 +135,8 @@ uint8_t HostRequest(uint32_t signature, uint32_t selector, void* result) {
   if (signature == kGestaltSignature) {
     const auto found = host->Options().gestalt.find(selector);
     if (found == host->Options().gestalt.end()) return 0;
-    *static_cast<uint64_t*>(result) = found->second;
-    return 1;
+    *static_cast<uint64_t*>(result) = found->second.value;
+    return found->second.recognised ? 1 : 0;
   }
   return 0;
 }

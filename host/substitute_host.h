@@ -23,12 +23,20 @@ struct SuiteSpec {
 // The ten required suites at their versions and minimum revisions.
 std::vector<SuiteSpec> StandardSuites();
 
+// How the host answers one gestalt selector: it stores `value` and returns
+// `recognised` (a host may store a value and still answer false).
+struct GestaltAnswer {
+  uint64_t value;
+  bool recognised = true;
+};
+
 struct HostOptions {
   std::vector<SuiteSpec> entries = StandardSuites();  // the suite list, in order
   std::optional<int32_t> entryCount;                  // written instead of entries.size()
   std::vector<SuiteSpec> requestable;                 // answered by a 'QRZX' request
-  // Gestalt settings the host recognises ('QRZK'); any other is not recognised.
-  std::map<uint32_t, uint64_t> gestalt = {{FourCharCode("pdbg"), 0}, {FourCharCode("pdgv"), 0}};
+  // Gestalt settings the host knows ('QRZK'); for any other it stores nothing
+  // and answers false.
+  std::map<uint32_t, GestaltAnswer> gestalt = {{FourCharCode("pdbg"), {0}}, {FourCharCode("pdgv"), {0}}};
 };
 
 struct RecordedCall {
@@ -84,6 +92,7 @@ class SubstituteHost {
   static constexpr uint32_t kNoiseSize = 13312;
 
   const HostOptions& Options() const { return options_; }
+  void SetGestalt(std::map<uint32_t, GestaltAnswer> gestalt) { options_.gestalt = std::move(gestalt); }
   // The entry handed out for the i-th requestable suite.
   const SuiteEntry* RequestEntry(size_t i) const;
   static SubstituteHost* Current();

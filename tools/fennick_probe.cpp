@@ -24,7 +24,10 @@ constexpr const char* kModuleName = "Fennick.so";
 #endif
 
 int Usage() {
-  std::fprintf(stderr, "usage: fennick-probe [--plugin PATH]\n");
+  std::fprintf(stderr,
+               "usage: fennick-probe [--plugin PATH] [--without-suite CODE]\n"
+               "  --plugin PATH          the module to load (default: the plug-in beside the probe)\n"
+               "  --without-suite CODE   leave the four-character suite CODE out of the host's suite list\n");
   return 2;
 }
 
@@ -46,9 +49,14 @@ std::map<int32_t, const char*> ExpectedSlots(Suite suite, const CpuFeatures& fea
 
 int main(int argc, char** argv) {
   std::string path = (std::filesystem::path(argv[0]).parent_path() / kModuleName).string();
+  host::HostOptions options;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) {
       path = argv[++i];
+    } else if (std::strcmp(argv[i], "--without-suite") == 0 && i + 1 < argc && std::strlen(argv[i + 1]) == 4) {
+      const char* name = argv[++i];
+      const uint32_t code = FourCharCode({name[0], name[1], name[2], name[3], 0});
+      std::erase_if(options.entries, [code](const host::SuiteSpec& s) { return s.code == code; });
     } else {
       return Usage();
     }
@@ -68,7 +76,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  host::SubstituteHost substitute;
+  host::SubstituteHost substitute(options);
   const int16_t result = module->Call(1, substitute.SuiteListAddress());
   std::printf("start-up result: %d\n", result);
   if (result != 0) {
@@ -110,7 +118,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fennick-probe: %d slot(s) differ from the registration tables\n", mismatches);
     return 1;
   }
-  // The host's tables point into the module for the rest of the process, so it stays loaded.
-  module.release();
   return 0;
 }

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "frame/registration.h"
+#include "host/substitute_host.h"
+#include "support/started_host.h"
+
+namespace fennick {
+namespace {
+
+void RoutineA() {}
+void RoutineB() {}
+void RoutineC() {}
+
+const RoutineRow kRows[] = {
+    FENNICK_ROW(1, Always, RoutineA), FENNICK_ROW(2, SSE, RoutineA),     FENNICK_ROW(3, SSE2, RoutineA),
+    FENNICK_ROW(4, SSSE3, RoutineA),  FENNICK_ROW(5, SSE41, RoutineA),   FENNICK_ROW(6, FastAVX, RoutineA),
+    FENNICK_ROW(3, SSSE3, RoutineB),  FENNICK_ROW(3, FastAVX, RoutineC), FENNICK_ROW(1, SSE2, RoutineB),
+};
+
+TEST(Install, StoresOpenRowsInOrderAndTheLaterStoreStays) {
+  struct Case {
+    const char* name;
+    CpuFeatures features;
+    std::array<Routine, 7> expected;  // slots 0..6, null = untouched
+  };
+  const Routine a = reinterpret_cast<Routine>(&RoutineA), b = reinterpret_cast<Routine>(&RoutineB),
+                c = reinterpret_cast<Routine>(&RoutineC);
+  CpuFeatures none, sse, sse2, ssse3, all;
+  sse.HasSSE = 1;
+  sse2 = sse;
+  sse2.HasSSE2 = 1;
+  ssse3 = sse2;
+  ssse3.HasSSSE3 = 1;
+  all = ssse3;
+  all.HasSSE41 = all.HasFastAVX = all.HasFastAVX2 = 1;
+  const Case cases[] = {
+      {"no features", none, {nullptr, a, nullptr, nullptr, nullptr, nullptr, nullptr}},
+      {"SSE", sse, {nullptr, a, a, nullptr, nullptr, nullptr, nullptr}},
+      {"SSE2", sse2, {nullptr, b, a, a, nullptr, nullptr, nullptr}},
+      {"SSSE3", ssse3, {nullptr, b, a, b, a, nullptr, nullptr}},
+      {"every flag", all, {nullptr, b, a, c, a, a, a}},
+  };
+  for (const Case& cs : cases) {
+    std::array<Routine, 7> table{};
+    Install(table.data(), kRows, cs.features);
+    EXPECT_EQ(table, cs.expected) << cs.name;
+  }
+}
+
+class HostRegistration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::StartedHost();
+    host::ClearRecords();
+  }
+  void TearDown() override {
+    // Back to the host's usual answers and the plain fill-array operation.
+    test::StartedHost().SetGestalt(host::HostOptions().gestalt);
+    RegisterPathRoutines(nullptr);
+    test::StartedHost().RegisterNoiseTable();
+  }
+};
+
+TEST_F(HostRegistration, RecordNoiseTableKeepsTheTableAndForwardsToTheHost) {
+  static const uint8_t table[13312] = {};
+  const uint64_t answer = RecordNoiseTable(table, 13312, 12288);
+  EXPECT_EQ(answer, host::kNoiseRegistrationResult);
+  EXPECT_EQ(gNoiseTable.NoiseStart, table);
+  EXPECT_EQ(gNoiseTable.NoiseEnd, table + 12288);
+  EXPECT_EQ(gNoiseTable.NoiseSize, 13312u);
+  EXPECT_EQ(gNoiseTable.NoisePeriod, 12288u);
+  const auto registered = host::LastNoiseRegistration();
+  ASSERT_TRUE(registered.has_value());
+  EXPECT_EQ(registered->start, table);
+  EXPECT_EQ(registered->size, 13312u);
+  EXPECT_EQ(registered->period, 12288u);
+}
+
+TEST_F(HostRegistration, TheHostsOwnRegistrationReachesTheHook) {
+  EXPECT_EQ(LiveTable(Suite::Core)[3], reinterpret_cast<Routine>(&RecordNoiseTable));
+  EXPECT_EQ(test::StartedHost().RegisterNoiseTable(), host::kNoiseRegistrationResult);
+  EXPECT_EQ(gNoiseTable.NoiseStart, test::StartedHost().NoiseTable());
+  EXPECT_EQ(gNoiseTable.NoisePeriod, host::SubstituteHost::kNoisePeriod);
+  EXPECT_EQ(gNoiseTable.NoiseSize, host::SubstituteHost::kNoiseSize);
+}
+
+struct PathDebugCase {
+  const char* name;
+  std::map<uint32_t, host::GestaltAnswer> gestalt;
+  bool enabled;
+  uint32_t guard;
+  std::vector<int32_t> reportLines;
+};
+
+TEST_F(HostRegistration, PathDebugSelection) {
+  const uint32_t pdbg = FourCharCode("pdbg"), pdgv = FourCharCode("pdgv");
+  const PathDebugCase cases[] = {
+      {"neither recognised", {}, false, 0, {}},
+      {"debugging off", {{pdbg, {0}}, {pdgv, {77}}}, false, 0, {}},
+      {"debugging on", {{pdbg, {1}}, {pdgv, {77}}}, true, 77, {}},
+      {"guard not recognised", {{pdbg, {5}}}, true, 0, {336}},
+      {"value stored but not recognised", {{pdbg, {1, false}}, {pdgv, {9, false}}}, true, 9, {335, 336}},
+      {"guard of 2^32", {{pdbg, {1}}, {pdgv, {0x100000000ull}}}, true, 0, {337}},
+      {"guard of 2^32 - 1", {{pdbg, {1}}, {pdgv, {0xFFFFFFFFull}}}, true, 0xFFFFFFFFu, {337}},
+      {"guard of 2^32 - 2", {{pdbg, {1}}, {pdgv, {0xFFFFFFFEull}}}, true, 0xFFFFFFFEu, {}},
+      {"negative guard", {{pdbg, {1}}, {pdgv, {~0ull}}}, true, 0xFFFFFFFFu, {}},
+      {"large guard without debugging", {{pdbg, {0}}, {pdgv, {0x100000000ull}}}, false, 0, {}},
+  };
+  const std::map<int32_t, std::string> messages = {
+      {335, "Path debug enabled gestalt, 'pdbg' not recognized"},
+      {336, "Path debug guard value gestalt, 'pdgv' not recognized"},
+      {337, "Path debug guard value is bigger than expected"},
+  };
+  for (const PathDebugCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ClearRecords();
+    test::StartedHost().SetGestalt(c.gestalt);
+    EXPECT_EQ(RegisterPathRoutines(nullptr), 1);
+    EXPECT_EQ(gPathDebugEnabled, c.enabled);
+    EXPECT_EQ(gPathGuardValue, c.guard);
+    const auto reports = host::Reports();
+    ASSERT_EQ(reports.size(), c.reportLines.size());
+    for (size_t i = 0; i < reports.size(); ++i) {
+      EXPECT_EQ(reports[i].line, c.reportLines[i]);
+      EXPECT_EQ(reports[i].message, messages.at(c.reportLines[i]));
+      EXPECT_EQ(reports[i].file, "");
+      EXPECT_EQ(reports[i].flag, 1);
+    }
+    for (const RoutineRow& row : c.enabled ? kPathCheckingRoutines : kPathRoutines)
+      EXPECT_EQ(LiveTable(Suite::Path)[row.slot], row.routine) << row.name;
+  }
+}
+
+TEST(RegistrationPlan, ListsTheRegistrarsInStartUpOrder) {
+  SuiteRows plan[kRegistrarCount];
+  ASSERT_EQ(RegistrationPlan(plan, false), kRegistrarCount);
+  const Suite order[] = {Suite::Core,     Suite::Blend,    Suite::Conversion, Suite::Display,
+                         Suite::Filter,   Suite::Memory,   Suite::Memory,     Suite::Memory,
+                         Suite::Painting, Suite::Resampling, Suite::Selection, Suite::Path};
+  for (int i = 0; i < kRegistrarCount; ++i) EXPECT_EQ(plan[i].suite, order[i]) << i;
+  EXPECT_EQ(plan[11].rows.data(), kPathRoutines.data());
+  RegistrationPlan(plan, true);
+  EXPECT_EQ(plan[11].rows.data(), kPathCheckingRoutines.data());
+  // Every slot a registrar writes lies inside the range the private copy holds.
+  for (const SuiteRows& suite : plan)
+    for (const RoutineRow& row : suite.rows) {
+      EXPECT_GE(row.slot, 0) << row.name;
+      EXPECT_LT(row.slot, Requirement(suite.suite).privateSlots) << row.name;
+    }
+}
+
+}  // namespace
+}  // namespace fennick

@@ -210,3 +210,34 @@ TEST(PluginModule, ExportsPluginMainAlone) {
 
 }  // namespace
 }  // namespace fennick
+
+namespace fennick {
+namespace {
+
+TEST(StartUp, GestaltInconsistenciesAreReportedOnAFreshLoad) {
+  auto module = FreshPlugin();
+  host::HostOptions options;
+  options.gestalt = {{FourCharCode("pdbg"), {1}}, {FourCharCode("pdgv"), {0x100000000ull}}};
+  SubstituteHost substitute(options);
+  host::ClearRecords();
+  ASSERT_EQ(module->Call(1, substitute.SuiteListAddress()), 0);
+  const auto reports = host::Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message, "Path debug guard value is bigger than expected");
+  EXPECT_EQ(reports[0].line, 337);
+  EXPECT_EQ(reports[0].flag, 1);
+  EXPECT_EQ(reports[0].file, "");
+}
+
+TEST(StartUp, LoadingDoesNoWorkOfItsOwn) {
+  SubstituteHost substitute;
+  host::ClearRecords();
+  const uint32_t mxcsr = _mm_getcsr();
+  auto module = FreshPlugin();
+  EXPECT_TRUE(host::Calls().empty());
+  EXPECT_EQ(_mm_getcsr(), mxcsr);
+  EXPECT_FALSE(substitute.AnySlotChanged());
+}
+
+}  // namespace
+}  // namespace fennick

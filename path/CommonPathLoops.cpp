@@ -210,6 +210,17 @@ void FoldRow(const FillArrayLayout& layout, uint32_t* row, uint32_t* calc, const
   auto verify = [&](int32_t line) {
     if (Checking) VerifyPathFillArray(fillArray, "", line);
   };
+  // The checking form's width and parity checks of a count.
+  auto checkCount = [&](uint32_t count, int32_t widthLine, const char* oddMessage, int32_t oddLine) {
+    if (!Checking) return;
+    ReportIfWider32(count, widthLine);
+    if (count & 1) ReportIfDebugging(oddMessage, oddLine);
+  };
+  auto clampWithWarning = [&](uint32_t count, const char* message, int32_t line) {
+    if (count <= layout.Room()) return count;
+    Warn(message, line);
+    return layout.EvenRoom();
+  };
   uint32_t pendingCount = row[1];
   if (pendingCount > layout.Room()) pendingCount = layout.EvenRoom();
   if (Checking && (pendingCount & 1)) ReportIfDebugging("ApplyFillArrayOperation Odd number of entries. (0)", 763);
@@ -225,33 +236,18 @@ void FoldRow(const FillArrayLayout& layout, uint32_t* row, uint32_t* calc, const
   if (Checking) ReportIfWider32(reduced, 819);
   uint32_t newCount = CancelCoincident(pending, reduced);
   verify(846);
-  if (Checking) {
-    ReportIfWider32(newCount, 848);
-    if (newCount & 1) ReportIfDebugging("CApplyFillArrayOperation Odd number of entries. (1)", 850);
-  }
-  if (newCount > layout.Room()) {
-    Warn("WARNING - illegal value for new row count", 852);
-    newCount = layout.EvenRoom();
-  }
+  checkCount(newCount, 848, "CApplyFillArrayOperation Odd number of entries. (1)", 850);
+  newCount = clampWithWarning(newCount, "WARNING - illegal value for new row count", 852);
   if (Checking && table[0] != 0)
     ReportIfDebugging("CApplyFillArrayOperation Logic is confused about state. -Quorv", 862);
 
   uint32_t oldCount = row[0];
   if (Checking && (oldCount & 1)) ReportIfDebugging("CApplyFillArrayOperation Odd number of entries. (2)", 872);
-  if (oldCount > layout.Room()) {
-    Warn("WARNING - illegal value for old row count", 874);
-    oldCount = layout.EvenRoom();
-  }
+  oldCount = clampWithWarning(oldCount, "WARNING - illegal value for old row count", 874);
   uint32_t resultCount = MergeBoundaries<Checking>(row + 2, oldCount, pending, newCount, table, calc, layout.Room());
   verify(965);
-  if (Checking) {
-    ReportIfWider32(resultCount, 969);
-    if (resultCount & 1) ReportIfDebugging("CApplyFillArrayOperation Odd number of entries. (3)", 971);
-  }
-  if (resultCount > layout.Room()) {
-    Warn("WARNING - illegal result value for row count", 973);
-    resultCount = layout.EvenRoom();
-  }
+  checkCount(resultCount, 969, "CApplyFillArrayOperation Odd number of entries. (3)", 971);
+  resultCount = clampWithWarning(resultCount, "WARNING - illegal result value for row count", 973);
   row[0] = resultCount;
   row[1] = 0;
   // The byte count is formed in 64 bits: four times a large count overflows 32.

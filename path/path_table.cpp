@@ -1,9 +1,27 @@
-// The rows path filling stores into 'path', in store order.
+// The rows path filling stores into 'path', in store order: the plain or the
+// checking fill-array operation (chosen by the host's path-debug setting), then
+// the two band walkers.
 #include "frame/registration.h"
+#include "path/path_routines.h"
 
 namespace fennick {
+namespace {
 
-const RoutineTable kPathRoutines{};
-const RoutineTable kPathCheckingRoutines{};
+const RoutineRow kPlainRows[] = {
+    FENNICK_ROW(24, Always, ApplyFillArrayOperation),
+    FENNICK_ROW(46, Always, CountBandDirectionChanges),
+    FENNICK_ROW(47, Always, EmitBandSegments),
+};
+
+const RoutineRow kCheckingRows[] = {
+    FENNICK_ROW(24, Always, ApplyFillArrayOperationChecked),
+    FENNICK_ROW(46, Always, CountBandDirectionChanges),
+    FENNICK_ROW(47, Always, EmitBandSegments),
+};
+
+}  // namespace
+
+const RoutineTable kPathRoutines{kPlainRows};
+const RoutineTable kPathCheckingRoutines{kCheckingRows};
 
 }  // namespace fennick

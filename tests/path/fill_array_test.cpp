@@ -60,8 +60,8 @@ TEST_F(FillArrayTest, SlotsHoldTheWalkersAndTheFillOperationChosenByTheDebugGest
   {
     // A host answering 'pdbg' non-zero gets the checking variant in slot 24.
     host::HostOptions options;
-    options.gestalt[FourCharCode("pdbg")] = 1;
-    options.gestalt[FourCharCode("pdgv")] = kGuard;
+    options.gestalt[FourCharCode("pdbg")] = {1};
+    options.gestalt[FourCharCode("pdgv")] = {kGuard};
     host::SubstituteHost debugging(options);
     test::PathDebugSettings restore(false, 0);
     RegisterPathRoutines(nullptr);

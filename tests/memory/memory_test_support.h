@@ -16,27 +16,18 @@ namespace fennick::test {
 inline constexpr uint32_t kMemo = FourCharCode("memo");
 inline constexpr uint32_t kCore = FourCharCode("core");
 
-// Points a live 'memo' slot at the host's recording routine (which records
-// its arguments and does nothing else) for the life of the object.
-class RecordingMemoSlot {
+// Puts a routine of the test into a live 'memo' slot for the life of the object.
+class ScopedMemoSlot {
  public:
-  explicit RecordingMemoSlot(int32_t slot) : slot_(slot) {
+  template <class F>
+  ScopedMemoSlot(int32_t slot, F* routine) : slot_(slot) {
     StartedHost();
     saved_ = LiveTable(Suite::Memory)[slot];
-    LiveTable(Suite::Memory)[slot] = host::SubstituteHost::DefaultRoutine(kMemo, slot);
-    host::ClearRecords();
+    LiveTable(Suite::Memory)[slot] = reinterpret_cast<Routine>(routine);
   }
-  ~RecordingMemoSlot() { LiveTable(Suite::Memory)[slot_] = saved_; }
-  RecordingMemoSlot(const RecordingMemoSlot&) = delete;
-  RecordingMemoSlot& operator=(const RecordingMemoSlot&) = delete;
-
-  // The arguments of every call the slot received, in order.
-  std::vector<std::vector<uint64_t>> Calls(int arguments) const {
-    std::vector<std::vector<uint64_t>> calls;
-    for (const host::RecordedCall& call : host::Calls())
-      if (call.code == kMemo && call.slot == slot_) calls.emplace_back(call.args, call.args + arguments);
-    return calls;
-  }
+  ~ScopedMemoSlot() { LiveTable(Suite::Memory)[slot_] = saved_; }
+  ScopedMemoSlot(const ScopedMemoSlot&) = delete;
+  ScopedMemoSlot& operator=(const ScopedMemoSlot&) = delete;
 
  private:
   int32_t slot_;
@@ -44,7 +35,5 @@ class RecordingMemoSlot {
 };
 
 inline uint64_t Word(const void* address) { return uint64_t(reinterpret_cast<uintptr_t>(address)); }
-// A signed 32-bit argument as the host records it (zero-extended to 64 bits or sign-extended).
-inline int32_t Int32(uint64_t recorded) { return int32_t(uint32_t(recorded)); }
 
 }  // namespace fennick::test

@@ -47,6 +47,10 @@ uint32_t PatternAt(const uint8_t* destination, uint32_t pattern) {
   return shift == 0 ? pattern : (pattern << shift) | (pattern >> (32 - shift));
 }
 
+// Runs this long would only evict the cache: their whole blocks are streamed
+// past it (and fenced, so the routine's stores are ordered when it returns).
+constexpr int64_t kStreamingBytes = int64_t(4) << 20;
+
 // Fills n bytes with the repeated 32-bit pattern (its low byte first at
 // `destination`). Leaves the upper register halves dirty: callers end with
 // _mm256_zeroupper().
@@ -60,6 +64,16 @@ void FillPattern(uint8_t* destination, uint64_t n, uint32_t pattern) {
     StoreMasked(block, v, mask);
     block += 32;
     mask = _mm256_set1_epi32(-1);
+  }
+  if (end - block >= kStreamingBytes) {
+    for (; end - block >= 128; block += 128) {
+      __m256i* b = reinterpret_cast<__m256i*>(block);
+      _mm256_stream_si256(b, v);
+      _mm256_stream_si256(b + 1, v);
+      _mm256_stream_si256(b + 2, v);
+      _mm256_stream_si256(b + 3, v);
+    }
+    _mm_sfence();
   }
   for (; end - block >= 128; block += 128) {
     __m256i* b = reinterpret_cast<__m256i*>(block);

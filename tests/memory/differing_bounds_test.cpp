@@ -86,7 +86,8 @@ TEST_F(DifferingBoundsTest, ReadsNothingOutsideItsPages) {
 }
 
 TEST_F(DifferingBoundsTest, NamedCases) {
-  alignas(16) uint8_t bytes[3 * 40 + 1];
+  // Whole 16-byte blocks: the routine may read the rest of a row's last block.
+  alignas(16) uint8_t bytes[128];
   std::memset(bytes, 5, sizeof bytes);
   EXPECT_EQ(Found(bytes, 3, 40, 40, 5), (Bounds{3, 40, 0, 0}));
   EXPECT_EQ(Found(bytes, 0, 40, 40, 5), (Bounds{0, 40, 0, 0}));

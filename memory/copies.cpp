@@ -27,7 +27,7 @@ __m128i ReverseLanes(__m128i v, uint16_t) {
 }
 
 void StoreLow(void* at, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(at), v); }
-void StoreHigh(void* at, __m128i v) { _mm_storeh_pd(static_cast<double*>(at), _mm_castsi128_pd(v)); }
+void StoreHigh(void* at, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(at), _mm_unpackhi_epi64(v, v)); }
 
 // d(c, r) <- s(r, c) for an 8 x 8 block of bytes: rows of s are 8 contiguous
 // bytes `sourceStride` apart, columns of d 8 contiguous bytes `destinationStep` apart.

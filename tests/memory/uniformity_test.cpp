@@ -203,7 +203,8 @@ TEST(UniformityEdges, SixteenBitTestsCallCoreSlot0OnceOnEntry) {
 
 TEST(UniformityEdges, UniformValue32) {
   FENNICK_REQUIRE_FAST_AVX();
-  uint32_t elements[2] = {0x12345678, 0};
+  // A whole 32-byte block: the routine reads the rest of a row's first and last block.
+  alignas(32) uint32_t elements[8] = {0x12345678, 0};
   uint8_t flag = 0x77;
   EXPECT_EQ(UniformValue32(elements, 0, 5, 20, &flag), 0u);
   EXPECT_EQ(flag, 1);

@@ -8,6 +8,7 @@
 
 #include "bench_support.h"
 #include "frame/cpu_features.h"
+#include "frame/host_suites.h"
 #include "memory/memory_routines.h"
 #include "reference/memory_reference.h"  // fennick::ref
 #undef FENNICK_REFERENCE_NAMESPACE
@@ -199,6 +200,21 @@ void RegisterTests() {
   }
 }
 
+// The substitute host records every call of its block copy; a host's own is a
+// plain copy, which CopyRect's row walk is measured against.
+void PlainBlockCopy(const void* source, void* destination, uint64_t count) { std::memcpy(destination, source, count); }
+
+class WithPlainBlockCopy {
+ public:
+  WithPlainBlockCopy() : saved_(LiveTable(Suite::Memory)[0]) {
+    LiveTable(Suite::Memory)[0] = reinterpret_cast<Routine>(&PlainBlockCopy);
+  }
+  ~WithPlainBlockCopy() { LiveTable(Suite::Memory)[0] = saved_; }
+
+ private:
+  Routine saved_;
+};
+
 // A stepped copy of a square plane and the OpenCV call that does the same.
 struct SteppedShape {
   const char* name;
@@ -261,7 +277,10 @@ void RegisterSteppedCopies(const char* routine,
       const std::string name = std::string(routine) + "_" + shape.name;
       const int64_t bytes = rect.Bytes(sizeof(T));
       for (auto [variant, copy] : {std::pair{"fennick", fennick}, {"oracle_O2", o2}, {"oracle_O3", o3}})
-        Register(name, variant, rect.size, bytes, [=] { copy(s(), d(), side, side, srs, drs, scs, dcs); });
+        Register(name, variant, rect.size, bytes, [=] {
+          const WithPlainBlockCopy plain;  // plain copies reach it through CopyRect
+          copy(s(), d(), side, side, srs, drs, scs, dcs);
+        });
       auto opencv = shape.opencv;
       Register(name, "opencv", rect.size, bytes, [=] {
         const cv::Mat source(side, side, cvType, const_cast<T*>(s()), size_t(strideBytes));
@@ -278,7 +297,10 @@ void RegisterCopies() {
     auto s = [footprint] { return SharedBuffer(kSource, footprint); };
     auto d = [footprint] { return SharedBuffer(kDestination, footprint); };
     const int64_t bytes = rect.Bytes(1);
-    Register("CopyRect", "fennick", rect.size, bytes, [=] { CopyRect(s(), d(), side, side, stride, stride); });
+    Register("CopyRect", "fennick", rect.size, bytes, [=] {
+      const WithPlainBlockCopy plain;
+      CopyRect(s(), d(), side, side, stride, stride);
+    });
     Register("CopyRect", "oracle_O2", rect.size, bytes, [=] { ref::CopyRect(s(), d(), side, side, stride, stride); });
     Register("CopyRect", "oracle_O3", rect.size, bytes, [=] { ref_o3::CopyRect(s(), d(), side, side, stride, stride); });
     Register("CopyRect", "memcpy", rect.size, bytes,

@@ -106,6 +106,12 @@ bool RunMatches(const uint8_t* start, uint64_t n, uint32_t pattern) {
     block += 32;
     mask = all;
   }
+  for (; end - block >= 128; block += 128) {
+    const __m256i* b = reinterpret_cast<const __m256i*>(block);
+    const __m256i difference = Or(Or(Xor(_mm256_load_si256(b), v), Xor(_mm256_load_si256(b + 1), v)),
+                                  Or(Xor(_mm256_load_si256(b + 2), v), Xor(_mm256_load_si256(b + 3), v)));
+    if (!_mm256_testz_si256(difference, all)) return false;
+  }
   for (; end - block >= 64; block += 64) {
     const __m256i* b = reinterpret_cast<const __m256i*>(block);
     const __m256i difference = Or(Xor(_mm256_load_si256(b), v),

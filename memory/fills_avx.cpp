@@ -93,7 +93,7 @@ bool BlockMatches(const uint8_t* block, __m256i pattern, __m256i mask) {
 }
 
 // True when all n bytes from `start` (a 4-byte aligned address) repeat the
-// 32-bit pattern; 64 bytes per step, the first and last block masked.
+// 32-bit pattern; 128 bytes per step, then 64, the first and last block masked.
 bool RunMatches(const uint8_t* start, uint64_t n, uint32_t pattern) {
   const __m256i v = _mm256_set1_epi32(int(pattern));
   const __m256i all = _mm256_set1_epi32(-1);

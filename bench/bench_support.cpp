@@ -1,5 +1,7 @@
 #include "bench_support.h"
 
+#include <map>
+
 #include "support/started_host.h"
 
 namespace fennick::bench {
@@ -13,9 +15,17 @@ AlignedBytes::AlignedBytes(size_t bytes, uint8_t seed) : size_(bytes) {
   }
 }
 
+uint8_t* SharedBuffer(int index, size_t bytes) {
+  static std::map<int, std::unique_ptr<AlignedBytes>> buffers;
+  std::unique_ptr<AlignedBytes>& buffer = buffers[index];
+  if (buffer == nullptr || buffer->size() < bytes) buffer = std::make_unique<AlignedBytes>(bytes, uint8_t(index + 1));
+  return buffer->data();
+}
+
 void Register(const std::string& routine, const std::string& variant, const std::string& size, int64_t bytes,
               std::function<void()> run) {
   benchmark::RegisterBenchmark((routine + "/" + variant + "/" + size).c_str(), [bytes, run](benchmark::State& state) {
+    run();  // untimed: buffers allocated and caches warmed as in every later call
     for (auto _ : state) {
       run();
       benchmark::ClobberMemory();

@@ -33,6 +33,11 @@ class AlignedBytes {
   size_t size_;
 };
 
+// A 64-byte aligned buffer of at least `bytes` bytes that every benchmark asking
+// for the same index shares, allocated (with the repeatable pattern) on first
+// use, so that benchmarks left out by a filter allocate nothing.
+uint8_t* SharedBuffer(int index, size_t bytes);
+
 // Registers `run` (one call of the routine under test) as "routine/variant/size";
 // `bytes` is what one call moves, for bytes per second.
 void Register(const std::string& routine, const std::string& variant, const std::string& size, int64_t bytes,

@@ -1,5 +1,6 @@
 #include "support/sweep.h"
 
+#include <emmintrin.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,9 +43,10 @@ std::vector<SweepCase> SweepCases(const SweepOptions& options) {
   if (!reduced) widths.insert(1000);
 
   std::vector<int> alignments;
-  for (int a = 0; a < options.maxAlignment; a += options.elementSize) {
-    if (!reduced || a == 0 || a == options.elementSize || a == 7 * options.elementSize % options.maxAlignment ||
-        a == options.maxAlignment - options.elementSize || a == options.maxAlignment / 2 + options.elementSize)
+  const int step = options.alignmentStep > 0 ? options.alignmentStep : options.elementSize;
+  for (int a = 0; a < options.maxAlignment; a += step) {
+    if (!reduced || a == 0 || a == step || a == 7 * step % options.maxAlignment || a == options.maxAlignment - step ||
+        a == options.maxAlignment / 2 + step)
       alignments.push_back(a);
   }
 
@@ -154,6 +156,19 @@ void ForEachSweepCase(const SweepOptions& options, const std::function<bool(cons
     std::mt19937 random(c.seed);
     if (!body(c, random)) return;
   }
+}
+
+void SweepInPlace(const SweepOptions& options, const InPlaceRoutine& routine, const InPlaceRoutine& oracle) {
+  ForEachSweepCase(options, [&](const SweepCase& c, std::mt19937& random) {
+    TestPlane actual(c, 0);
+    actual.FillRandom(random);
+    TestPlane expected = actual;
+    const uint32_t parameter = uint32_t(random());
+    routine(actual, parameter);
+    oracle(expected, parameter);
+    _mm_sfence();
+    return SamePlanes(actual, expected, c);
+  });
 }
 
 }  // namespace fennick::test

@@ -27,6 +27,7 @@ struct SweepOptions {
   bool negativeStrides = true;
   bool contiguous = true;  // also rows with stride equal to the row length
   std::vector<int32_t> extraWidths;
+  int alignmentStep = 0;  // bytes between start alignments tried; 0: the element size
 };
 
 struct SweepCase {
@@ -111,5 +112,13 @@ bool SamePlanes(const TestPlane& actual, const TestPlane& expected, const SweepC
 
 // Runs `body` for every case; stops at the first case that returns false.
 void ForEachSweepCase(const SweepOptions& options, const std::function<bool(const SweepCase&, std::mt19937&)>& body);
+
+// A routine that works on one plane in place, with a parameter (a fill value).
+using InPlaceRoutine = std::function<void(TestPlane& plane, uint32_t parameter)>;
+
+// For every case: runs `routine` on a random plane and `oracle` on a copy of it
+// with the same random parameter, fences streaming stores, and compares every
+// byte of the two allocations (canaries included).
+void SweepInPlace(const SweepOptions& options, const InPlaceRoutine& routine, const InPlaceRoutine& oracle);
 
 }  // namespace fennick::test

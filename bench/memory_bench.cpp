@@ -1,0 +1,350 @@
+// Memory routines beside their scalar oracles (-O2 without vectorisation and
+// -O3) and the routines a user would call instead: glibc memset, memcpy and
+// memcmp, OpenCV flip, transpose and rotate.
+#include <emmintrin.h>
+
+#include <cstring>
+#include <opencv2/core.hpp>
+
+#include "bench_support.h"
+#include "frame/cpu_features.h"
+#include "frame/host_suites.h"
+#include "memory/memory_routines.h"
+#include "reference/memory_reference.h"  // fennick::ref
+#undef FENNICK_REFERENCE_NAMESPACE
+#define FENNICK_REFERENCE_NAMESPACE ref_o3
+#include "reference/memory_reference.h"  // the same oracles built with -O3
+#undef FENNICK_REFERENCE_NAMESPACE
+#define FENNICK_REFERENCE_NAMESPACE ref
+
+namespace fennick::bench {
+namespace {
+
+// Shared buffers: destinations, sources, uniform planes and their twins.
+enum Buffer { kDestination, kSource, kUniform, kUniformTwin, kBoundsPlane };
+constexpr uint8_t kValue = 0x42;
+constexpr int32_t kGap = 64;  // bytes between the rows of a rectangle
+
+// A buffer whose bytes all hold kValue (prepared once per size).
+uint8_t* Uniform(Buffer which, size_t bytes) {
+  static size_t prepared[kBoundsPlane + 1] = {};
+  uint8_t* p = SharedBuffer(which, bytes);
+  if (prepared[which] < bytes) {
+    std::memset(p, kValue, bytes);
+    prepared[which] = bytes;
+  }
+  return p;
+}
+
+struct Run {
+  const char* size;
+  int64_t bytes;
+};
+const Run kRuns[] = {{"64KiB", kInCacheRun}, {"64MiB", kOutOfCacheRun}};
+
+// A rows x columns rectangle of elements of `elementSize` bytes, rows kGap
+// bytes apart beyond their length (square, as in an image).
+struct Rect {
+  const char* size;
+  int32_t side;
+  int32_t Stride(int elementSize) const { return side * elementSize + kGap; }
+  int64_t Bytes(int elementSize) const { return int64_t(side) * side * elementSize; }
+  size_t Footprint(int elementSize) const { return size_t(Stride(elementSize)) * size_t(side); }
+};
+const Rect kRects[] = {{"256x256", kInCacheSide}, {"8192x8192", kOutOfCacheSide}};
+
+bool HasAVX() { return ProcessorFeatures().HasFastAVX != 0; }
+
+// Each routine over `rows` rows of `rowBytes`, as memset/memcpy/memcmp peers do it.
+template <class Row>
+void EachRow(int32_t rows, int32_t stride, Row row) {
+  for (int32_t r = 0; r < rows; ++r) row(int64_t(r) * stride);
+}
+
+void RegisterFills() {
+  for (const Run& run : kRuns) {
+    const int64_t n = run.bytes;
+    auto d = [n] { return SharedBuffer(kDestination, size_t(n)); };
+    Register("FillBytes", "fennick_sse2", run.size, n, [=] { FillBytes(d(), int32_t(n), kValue); });
+    if (HasAVX()) Register("FillBytes", "fennick_avx", run.size, n, [=] { FillBytesAVX(d(), int32_t(n), kValue); });
+    Register("FillBytes", "oracle_O2", run.size, n, [=] { ref::FillBytes(d(), int32_t(n), kValue); });
+    Register("FillBytes", "oracle_O3", run.size, n, [=] { ref_o3::FillBytes(d(), int32_t(n), kValue); });
+    Register("FillBytes", "memset", run.size, n, [=] { std::memset(d(), kValue, size_t(n)); });
+
+    auto w = [d] { return reinterpret_cast<uint16_t*>(d()); };
+    Register("FillWords", "fennick", run.size, n, [=] { FillWords(w(), int32_t(n / 2), 0x4242); });
+    Register("FillWords", "oracle_O2", run.size, n, [=] { ref::FillWords(w(), int32_t(n / 2), 0x4242); });
+    Register("FillWords", "oracle_O3", run.size, n, [=] { ref_o3::FillWords(w(), int32_t(n / 2), 0x4242); });
+    Register("FillWords", "memset", run.size, n, [=] { std::memset(d(), kValue, size_t(n)); });
+
+    Register("FillDwords", "fennick_sse2", run.size, n, [=] { FillDwords(d(), int32_t(n / 4), 0x42424242); });
+    if (HasAVX())
+      Register("FillDwords", "fennick_avx", run.size, n, [=] { FillDwordsAVX(d(), int32_t(n / 4), 0x42424242); });
+    Register("FillDwords", "oracle_O2", run.size, n, [=] { ref::FillDwords(d(), int32_t(n / 4), 0x42424242); });
+    Register("FillDwords", "oracle_O3", run.size, n, [=] { ref_o3::FillDwords(d(), int32_t(n / 4), 0x42424242); });
+    Register("FillDwords", "memset", run.size, n, [=] { std::memset(d(), kValue, size_t(n)); });
+  }
+  for (const Rect& rect : kRects) {
+    const int32_t side = rect.side;
+    auto d = [rect] { return SharedBuffer(kDestination, rect.Footprint(4)); };
+    for (int size : {1, 2, 4}) {
+      const int32_t stride = rect.Stride(size);
+      const int64_t bytes = rect.Bytes(size);
+      auto memsetRows = [=] { EachRow(side, stride, [&](int64_t at) { std::memset(d() + at, kValue, size_t(side) * size); }); };
+      if (size == 1) {
+        Register("FillByteRect", "fennick_sse2", rect.size, bytes, [=] { FillByteRect(d(), side, side, stride, kValue); });
+        if (HasAVX())
+          Register("FillByteRect", "fennick_avx", rect.size, bytes,
+                   [=] { FillByteRectAVX(d(), side, side, stride, kValue); });
+        Register("FillByteRect", "oracle_O2", rect.size, bytes, [=] { ref::FillByteRect(d(), side, side, stride, kValue); });
+        Register("FillByteRect", "oracle_O3", rect.size, bytes,
+                 [=] { ref_o3::FillByteRect(d(), side, side, stride, kValue); });
+        Register("FillByteRect", "memset", rect.size, bytes, memsetRows);
+      } else if (size == 2) {
+        auto w = [d] { return reinterpret_cast<uint16_t*>(d()); };
+        Register("FillWordRect", "fennick", rect.size, bytes, [=] { FillWordRect(w(), side, side, stride, 0x4242); });
+        Register("FillWordRect", "oracle_O2", rect.size, bytes,
+                 [=] { ref::FillWordRect(w(), side, side, stride, 0x4242); });
+        Register("FillWordRect", "oracle_O3", rect.size, bytes,
+                 [=] { ref_o3::FillWordRect(w(), side, side, stride, 0x4242); });
+        Register("FillWordRect", "memset", rect.size, bytes, memsetRows);
+      } else if (HasAVX()) {
+        Register("FillDwordRect", "fennick_avx", rect.size, bytes,
+                 [=] { FillDwordRect(d(), side, side, stride, 0x42424242); });
+        Register("FillDwordRect", "oracle_O2", rect.size, bytes,
+                 [=] { ref::FillDwordRect(d(), side, side, stride, 0x42424242); });
+        Register("FillDwordRect", "oracle_O3", rect.size, bytes,
+                 [=] { ref_o3::FillDwordRect(d(), side, side, stride, 0x42424242); });
+        Register("FillDwordRect", "memset", rect.size, bytes, memsetRows);
+      }
+    }
+  }
+}
+
+void RegisterTests() {
+  for (const Run& run : kRuns) {
+    const int64_t n = run.bytes;
+    auto s = [n] { return Uniform(kUniform, size_t(n)); };
+    auto twin = [n] { return Uniform(kUniformTwin, size_t(n)); };
+    Register("AllBytesEqual", "fennick", run.size, n, [=] { benchmark::DoNotOptimize(AllBytesEqual(s(), int32_t(n), kValue)); });
+    Register("AllBytesEqual", "oracle_O2", run.size, n,
+             [=] { benchmark::DoNotOptimize(ref::AllBytesEqual(s(), int32_t(n), kValue)); });
+    Register("AllBytesEqual", "oracle_O3", run.size, n,
+             [=] { benchmark::DoNotOptimize(ref_o3::AllBytesEqual(s(), int32_t(n), kValue)); });
+    Register("AllBytesEqual", "memcmp", run.size, n,
+             [=] { benchmark::DoNotOptimize(std::memcmp(s(), twin(), size_t(n))); });
+  }
+  using RectTest = int64_t (*)(const uint8_t*, int32_t, int32_t, int32_t);
+  struct TestRoutine {
+    const char* name;
+    int elementSize;
+    bool avx;
+    RectTest fennick, o2, o3;
+  };
+  const TestRoutine routines[] = {
+      {"AllBytesEqualRect", 1, false,
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t { return AllBytesEqualRect(p, r, c, s, kValue); },
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t { return ref::AllBytesEqualRect(p, r, c, s, kValue); },
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
+         return ref_o3::AllBytesEqualRect(p, r, c, s, kValue);
+       }},
+      {"AllWordsEqualRect", 2, false,
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
+         return AllWordsEqualRect(reinterpret_cast<const uint16_t*>(p), r, c, s, 0x4242);
+       },
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
+         return ref::AllWordsEqualRect(reinterpret_cast<const uint16_t*>(p), r, c, s, 0x4242);
+       },
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
+         return ref_o3::AllWordsEqualRect(reinterpret_cast<const uint16_t*>(p), r, c, s, 0x4242);
+       }},
+      {"UniformValue16", 2, false,
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
+         return UniformValue16(reinterpret_cast<const uint16_t*>(p), r, c, s);
+       },
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
+         return ref::UniformValue16(reinterpret_cast<const uint16_t*>(p), r, c, s);
+       },
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
+         return ref_o3::UniformValue16(reinterpret_cast<const uint16_t*>(p), r, c, s);
+       }},
+      {"UniformValue32", 4, true,
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
+         return UniformValue32(reinterpret_cast<const uint32_t*>(p), r, c, s, nullptr);
+       },
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
+         return ref::UniformValue32(reinterpret_cast<const uint32_t*>(p), r, c, s, nullptr);
+       },
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
+         return ref_o3::UniformValue32(reinterpret_cast<const uint32_t*>(p), r, c, s, nullptr);
+       }},
+  };
+  for (const TestRoutine& t : routines) {
+    if (t.avx && !HasAVX()) continue;
+    for (const Rect& rect : kRects) {
+      const int32_t side = rect.side, stride = rect.Stride(t.elementSize);
+      const int64_t bytes = rect.Bytes(t.elementSize);
+      const size_t footprint = rect.Footprint(t.elementSize);
+      auto s = [footprint] { return Uniform(kUniform, footprint); };
+      auto twin = [footprint] { return Uniform(kUniformTwin, footprint); };
+      for (auto [variant, routine] : {std::pair{"fennick", t.fennick}, {"oracle_O2", t.o2}, {"oracle_O3", t.o3}})
+        Register(t.name, variant, rect.size, bytes,
+                 [=] { benchmark::DoNotOptimize(routine(s(), side, side, stride)); });
+      const size_t rowBytes = size_t(side) * size_t(t.elementSize);
+      Register(t.name, "memcmp", rect.size, bytes, [=] {
+        int differ = 0;
+        EachRow(side, stride, [&](int64_t at) { differ |= std::memcmp(s() + at, twin() + at, rowBytes); });
+        benchmark::DoNotOptimize(differ);
+      });
+    }
+  }
+}
+
+// The substitute host records every call of its block copy; a host's own is a
+// plain copy, which CopyRect's row walk is measured against.
+void PlainBlockCopy(const void* source, void* destination, uint64_t count) { std::memcpy(destination, source, count); }
+
+class WithPlainBlockCopy {
+ public:
+  WithPlainBlockCopy() : saved_(LiveTable(Suite::Memory)[0]) {
+    LiveTable(Suite::Memory)[0] = reinterpret_cast<Routine>(&PlainBlockCopy);
+  }
+  ~WithPlainBlockCopy() { LiveTable(Suite::Memory)[0] = saved_; }
+
+ private:
+  Routine saved_;
+};
+
+// A stepped copy of a square plane and the OpenCV call that does the same.
+struct SteppedShape {
+  const char* name;
+  // Steps for a side x side plane with the given row strides in elements;
+  // `offset` is where element (0, 0) lies in the destination, in elements.
+  void (*steps)(int64_t side, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs,
+                int64_t& offset);
+  void (*opencv)(const cv::Mat& source, cv::Mat& destination);
+};
+
+const SteppedShape kSteppedShapes[] = {
+    {"transpose",
+     [](int64_t, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs, int64_t& offset) {
+       srs = int32_t(stride), scs = 1, drs = 1, dcs = int32_t(stride), offset = 0;
+     },
+     [](const cv::Mat& s, cv::Mat& d) { cv::transpose(s, d); }},
+    {"turn_clockwise",
+     [](int64_t side, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs, int64_t& offset) {
+       srs = int32_t(stride), scs = 1, drs = -1, dcs = int32_t(stride), offset = side - 1;
+     },
+     [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_CLOCKWISE); }},
+    {"turn_anticlockwise",
+     [](int64_t side, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs, int64_t& offset) {
+       srs = int32_t(stride), scs = 1, drs = 1, dcs = -int32_t(stride), offset = (side - 1) * stride;
+     },
+     [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_COUNTERCLOCKWISE); }},
+    {"flip_horizontal",
+     [](int64_t side, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs, int64_t& offset) {
+       srs = int32_t(stride), scs = 1, drs = int32_t(stride), dcs = -1, offset = side - 1;
+     },
+     [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 1); }},
+    {"flip_vertical",
+     [](int64_t side, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs, int64_t& offset) {
+       srs = int32_t(stride), scs = 1, drs = -int32_t(stride), dcs = 1, offset = (side - 1) * stride;
+     },
+     [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); }},
+    {"turn_half",
+     [](int64_t side, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs, int64_t& offset) {
+       srs = int32_t(stride), scs = 1, drs = -int32_t(stride), dcs = -1, offset = (side - 1) * stride + side - 1;
+     },
+     [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_180); }},
+};
+
+template <class T>
+void RegisterSteppedCopies(const char* routine,
+                           void (*fennick)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
+                           void (*o2)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
+                           void (*o3)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t), int cvType) {
+  for (const Rect& rect : kRects)
+    for (const SteppedShape& shape : kSteppedShapes) {
+      const int32_t side = rect.side;
+      const int32_t strideBytes = rect.Stride(sizeof(T));
+      const int64_t stride = strideBytes / int64_t(sizeof(T));
+      int32_t srs, drs, scs, dcs;
+      int64_t offset;
+      shape.steps(side, stride, srs, drs, scs, dcs, offset);
+      const size_t footprint = rect.Footprint(sizeof(T));
+      auto s = [footprint] { return reinterpret_cast<const T*>(SharedBuffer(kSource, footprint)); };
+      auto d = [footprint, offset] { return reinterpret_cast<T*>(SharedBuffer(kDestination, footprint)) + offset; };
+      const std::string name = std::string(routine) + "_" + shape.name;
+      const int64_t bytes = rect.Bytes(sizeof(T));
+      for (auto [variant, copy] : {std::pair{"fennick", fennick}, {"oracle_O2", o2}, {"oracle_O3", o3}})
+        Register(name, variant, rect.size, bytes, [=] {
+          const WithPlainBlockCopy plain;  // plain copies reach it through CopyRect
+          copy(s(), d(), side, side, srs, drs, scs, dcs);
+        });
+      auto opencv = shape.opencv;
+      Register(name, "opencv", rect.size, bytes, [=] {
+        const cv::Mat source(side, side, cvType, const_cast<T*>(s()), size_t(strideBytes));
+        cv::Mat destination(side, side, cvType, d() - offset, size_t(strideBytes));
+        opencv(source, destination);
+      });
+    }
+}
+
+void RegisterCopies() {
+  for (const Rect& rect : kRects) {
+    const int32_t side = rect.side, stride = rect.Stride(1);
+    const size_t footprint = rect.Footprint(1);
+    auto s = [footprint] { return SharedBuffer(kSource, footprint); };
+    auto d = [footprint] { return SharedBuffer(kDestination, footprint); };
+    const int64_t bytes = rect.Bytes(1);
+    Register("CopyRect", "fennick", rect.size, bytes, [=] {
+      const WithPlainBlockCopy plain;
+      CopyRect(s(), d(), side, side, stride, stride);
+    });
+    Register("CopyRect", "oracle_O2", rect.size, bytes, [=] { ref::CopyRect(s(), d(), side, side, stride, stride); });
+    Register("CopyRect", "oracle_O3", rect.size, bytes, [=] { ref_o3::CopyRect(s(), d(), side, side, stride, stride); });
+    Register("CopyRect", "memcpy", rect.size, bytes,
+             [=] { EachRow(side, stride, [&](int64_t at) { std::memcpy(d() + at, s() + at, size_t(side)); }); });
+  }
+  RegisterSteppedCopies<uint8_t>("CopySteppedBytes", CopySteppedBytes, ref::CopySteppedBytes,
+                                 ref_o3::CopySteppedBytes, CV_8UC1);
+  RegisterSteppedCopies<uint16_t>("CopySteppedWords", CopySteppedWords, ref::CopySteppedWords,
+                                  ref_o3::CopySteppedWords, CV_16UC1);
+}
+
+// A 4096 x 4096 plane of one value with a differing 16 x 16 block in its middle.
+void RegisterDifferingBounds() {
+  if (!ProcessorFeatures().HasSSE41) return;
+  constexpr int32_t kSide = 4096;
+  auto plane = [] {
+    uint8_t* p = Uniform(kBoundsPlane, size_t(kSide) * kSide);
+    for (int32_t r = kSide / 2 - 8; r < kSide / 2 + 8; ++r) std::memset(p + int64_t(r) * kSide + kSide / 2 - 8, 7, 16);
+    return p;
+  };
+  const int64_t bytes = int64_t(kSide) * kSide;
+  Register("FindDifferingBounds8", "fennick", "4096x4096", bytes, [=] {
+    DifferingBounds bounds;
+    benchmark::DoNotOptimize(FindDifferingBounds8(plane(), kSide, kSide, kSide, kValue, &bounds));
+  });
+  Register("FindDifferingBounds8", "oracle_O2", "4096x4096", bytes, [=] {
+    uint16_t bounds[4];
+    ref::FindDifferingBounds8(plane(), kSide, kSide, kSide, kValue, bounds);
+    benchmark::DoNotOptimize(bounds);
+  });
+  Register("FindDifferingBounds8", "oracle_O3", "4096x4096", bytes, [=] {
+    uint16_t bounds[4];
+    ref_o3::FindDifferingBounds8(plane(), kSide, kSide, kSide, kValue, bounds);
+    benchmark::DoNotOptimize(bounds);
+  });
+}
+
+const bool kRegistered = [] {
+  RegisterFills();
+  RegisterTests();
+  RegisterCopies();
+  RegisterDifferingBounds();
+  return true;
+}();
+
+}  // namespace
+}  // namespace fennick::bench

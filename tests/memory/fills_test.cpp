@@ -1,0 +1,150 @@
+// Fills: every form against its oracle over the sweep, and flush against
+// guard pages.
+#include <gtest/gtest.h>
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+#include "memory/memory_routines.h"
+#include "memory_test_support.h"
+#include "reference/memory_reference.h"
+#include "support/guarded_buffer.h"
+#include "support/sweep.h"
+
+namespace fennick {
+namespace {
+
+using test::SweepOptions;
+using test::TestPlane;
+
+// A fill by its shape: a run of `count` elements or a rectangle.
+using RunFill = void (*)(void*, int32_t, uint32_t);
+using RectFill = void (*)(void*, int32_t, int32_t, int32_t, uint32_t);
+
+template <auto Fill, class Element, class Value>
+void AsRun(void* destination, int32_t count, uint32_t value) {
+  Fill(static_cast<Element*>(destination), count, Value(value));
+}
+template <auto Fill, class Element, class Value>
+void AsRect(void* destination, int32_t rows, int32_t columns, int32_t stride, uint32_t value) {
+  Fill(static_cast<Element*>(destination), rows, columns, stride, Value(value));
+}
+
+struct FillCase {
+  const char* name;
+  int elementSize;
+  bool avx;
+  RunFill run, runOracle;        // set for runs
+  RectFill rect, rectOracle;     // set for rectangles
+  std::vector<int32_t> blocks;   // element counts at which the code changes path
+  int alignmentStep;             // 1: any byte address is allowed
+};
+void PrintTo(const FillCase& f, std::ostream* out) { *out << f.name; }
+
+const FillCase kFills[] = {
+    {"FillBytes", 1, false, AsRun<FillBytes, void, uint8_t>, AsRun<ref::FillBytes, void, uint8_t>, nullptr, nullptr,
+     {16, 32, 128}, 1},
+    {"FillBytesAVX", 1, true, AsRun<FillBytesAVX, void, uint8_t>, AsRun<ref::FillBytes, void, uint8_t>, nullptr,
+     nullptr, {16, 32, 128}, 1},
+    {"FillWords", 2, false, AsRun<FillWords, uint16_t, uint16_t>, AsRun<ref::FillWords, uint16_t, uint16_t>, nullptr,
+     nullptr, {8, 16, 64}, 2},
+    {"FillDwords", 4, false, AsRun<FillDwords, void, uint32_t>, AsRun<ref::FillDwords, void, uint32_t>, nullptr,
+     nullptr, {4, 16, 32}, 1},
+    {"FillDwordsAVX", 4, true, AsRun<FillDwordsAVX, void, uint32_t>, AsRun<ref::FillDwords, void, uint32_t>, nullptr,
+     nullptr, {4, 8, 32}, 1},
+    {"FillByteRect", 1, false, nullptr, nullptr, AsRect<FillByteRect, void, uint8_t>,
+     AsRect<ref::FillByteRect, void, uint8_t>, {16, 32}, 1},
+    {"FillByteRectAVX", 1, true, nullptr, nullptr, AsRect<FillByteRectAVX, void, uint8_t>,
+     AsRect<ref::FillByteRect, void, uint8_t>, {16, 32, 128}, 1},
+    {"FillWordRect", 2, false, nullptr, nullptr, AsRect<FillWordRect, uint16_t, uint16_t>,
+     AsRect<ref::FillWordRect, uint16_t, uint16_t>, {8, 16}, 2},
+    {"FillDwordRect", 4, true, nullptr, nullptr, AsRect<FillDwordRect, void, uint32_t>,
+     AsRect<ref::FillDwordRect, void, uint32_t>, {4, 8, 32}, 1},
+};
+
+class Fill : public ::testing::TestWithParam<FillCase> {
+ protected:
+  void SetUp() override {
+    test::StartedHost();
+    if (GetParam().avx) FENNICK_REQUIRE_FAST_AVX();
+  }
+  // Runs the routine (or its oracle) on the plane: a run covers its first row.
+  void Apply(TestPlane& plane, uint32_t value, bool oracle) const {
+    const FillCase& f = GetParam();
+    if (f.run != nullptr)
+      (oracle ? f.runOracle : f.run)(plane.First(), plane.Columns(), value);
+    else
+      (oracle ? f.rectOracle : f.rect)(plane.First(), plane.Rows(), plane.Columns(), plane.Stride(), value);
+  }
+};
+
+TEST_P(Fill, MatchesOracleAtEveryAlignmentAndShape) {
+  const FillCase& f = GetParam();
+  SweepOptions options;
+  options.blockLengths = f.blocks;
+  options.elementSize = f.elementSize;
+  options.alignmentStep = f.alignmentStep;
+  options.maxAlignment = 32;
+  if (f.run != nullptr) {
+    options.rows = {1};
+    options.negativeStrides = false;
+    options.contiguous = false;
+    options.extraWidths = {2, 3, 5, 7, 9, 63, 64, 65, 129};
+  }
+  test::SweepInPlace(
+      options, [&](TestPlane& plane, uint32_t value) { Apply(plane, value, false); },
+      [&](TestPlane& plane, uint32_t value) { Apply(plane, value, true); });
+}
+
+// Runs and rectangles placed flush against the front and the back guard page.
+TEST_P(Fill, StaysInsideGuardPages) {
+  const FillCase& f = GetParam();
+  test::GuardedBuffer buffer(8192);
+  std::mt19937 random(7);
+  for (int32_t columns = 0; columns <= 70; ++columns)
+    for (int32_t rows : {1, 2, 5}) {
+      if (f.run != nullptr && rows != 1) continue;
+      const int32_t stride = columns * f.elementSize + (rows == 5 ? 2 * f.elementSize : 0);
+      const int64_t span = int64_t(rows - 1) * stride + int64_t(columns) * f.elementSize;
+      for (uint8_t* first : {buffer.Begin(), buffer.FlushEnd(size_t(span))}) {
+        std::memset(buffer.Begin(), 0xA5, buffer.Usable());
+        const uint32_t value = uint32_t(random()) | 0x01010101;  // never 0xA5A5A5A5
+        if (f.run != nullptr)
+          f.run(first, columns, value);
+        else
+          f.rect(first, rows, columns, stride, value);
+        _mm_sfence();
+        for (int32_t r = 0; r < rows; ++r)
+          for (int32_t byte = 0; byte < columns * f.elementSize; ++byte)
+            ASSERT_EQ(first[int64_t(r) * stride + byte], uint8_t(value >> (8 * (byte % f.elementSize))))
+                << "row " << r << " byte " << byte << " of " << columns << " columns";
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Memory, Fill, ::testing::ValuesIn(kFills),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FillEdges, NonPositiveCountsWriteNothing) {
+  uint8_t bytes[64];
+  std::memset(bytes, 0x5A, sizeof bytes);
+  for (int32_t count : {0, -1, -1000}) {
+    FillBytes(bytes, count, 1);
+    FillWords(reinterpret_cast<uint16_t*>(bytes), count, 1);
+    FillDwords(bytes, count, 1);
+    FillByteRect(bytes, count, 4, 4, 1);
+    FillByteRect(bytes, 4, count, 4, 1);
+    FillWordRect(reinterpret_cast<uint16_t*>(bytes), 2, count, 8, 1);
+    if (ProcessorFeatures().HasFastAVX) {
+      FillBytesAVX(bytes, count, 1);
+      FillDwordsAVX(bytes, count, 1);
+      FillByteRectAVX(bytes, count, 4, 4, 1);
+      FillDwordRect(bytes, 4, count, 16, 1);
+    }
+  }
+  for (uint8_t b : bytes) ASSERT_EQ(b, 0x5A);
+}
+
+}  // namespace
+}  // namespace fennick

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <cstring>
+
 #include "support/started_host.h"
 
 namespace fennick::bench {
@@ -34,6 +36,18 @@ void Register(const std::string& routine, const std::string& variant, const std:
   });
 }
 
-void EnsureStarted() { test::StartedHost(); }
+namespace {
+
+// A host's own block copy is a plain copy; the substitute host's also records
+// every call under a lock, which would be timed with every routine that copies
+// through live 'memo' slot 0.
+void PlainBlockCopy(const void* source, void* destination, uint64_t bytes) { std::memmove(destination, source, bytes); }
+
+}  // namespace
+
+void EnsureStarted() {
+  test::StartedHost();
+  LiveTable(Suite::Memory)[0] = reinterpret_cast<Routine>(&PlainBlockCopy);
+}
 
 }  // namespace fennick::bench

@@ -43,7 +43,8 @@ uint8_t* SharedBuffer(int index, size_t bytes);
 void Register(const std::string& routine, const std::string& variant, const std::string& size, int64_t bytes,
               std::function<void()> run);
 
-// Starts the plug-in in the substitute host once, so live slots hold our routines.
+// Starts the plug-in in the substitute host once, so live slots hold our
+// routines, and gives the host a plain block copy in 'memo' slot 0.
 void EnsureStarted();
 
 }  // namespace fennick::bench

@@ -200,21 +200,6 @@ void RegisterTests() {
   }
 }
 
-// The substitute host records every call of its block copy; a host's own is a
-// plain copy, which CopyRect's row walk is measured against.
-void PlainBlockCopy(const void* source, void* destination, uint64_t count) { std::memcpy(destination, source, count); }
-
-class WithPlainBlockCopy {
- public:
-  WithPlainBlockCopy() : saved_(LiveTable(Suite::Memory)[0]) {
-    LiveTable(Suite::Memory)[0] = reinterpret_cast<Routine>(&PlainBlockCopy);
-  }
-  ~WithPlainBlockCopy() { LiveTable(Suite::Memory)[0] = saved_; }
-
- private:
-  Routine saved_;
-};
-
 // A stepped copy of a square plane and the OpenCV call that does the same.
 struct SteppedShape {
   const char* name;
@@ -278,7 +263,6 @@ void RegisterSteppedCopies(const char* routine,
       const int64_t bytes = rect.Bytes(sizeof(T));
       for (auto [variant, copy] : {std::pair{"fennick", fennick}, {"oracle_O2", o2}, {"oracle_O3", o3}})
         Register(name, variant, rect.size, bytes, [=] {
-          const WithPlainBlockCopy plain;  // plain copies reach it through CopyRect
           copy(s(), d(), side, side, srs, drs, scs, dcs);
         });
       auto opencv = shape.opencv;
@@ -298,7 +282,6 @@ void RegisterCopies() {
     auto d = [footprint] { return SharedBuffer(kDestination, footprint); };
     const int64_t bytes = rect.Bytes(1);
     Register("CopyRect", "fennick", rect.size, bytes, [=] {
-      const WithPlainBlockCopy plain;
       CopyRect(s(), d(), side, side, stride, stride);
     });
     Register("CopyRect", "oracle_O2", rect.size, bytes, [=] { ref::CopyRect(s(), d(), side, side, stride, stride); });

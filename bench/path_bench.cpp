@@ -23,18 +23,6 @@ namespace {
 constexpr int32_t kBandRows = 1024;
 constexpr uint32_t kOldBoundaries = 8;
 
-// The host's block copy without the substitute host's call recording.
-void PlainBlockCopy(const void* source, void* destination, uint64_t bytes) { std::memmove(destination, source, bytes); }
-
-// Runs once the plug-in has started (benchmarks run after main starts it).
-void UsePlainBlockCopy() {
-  static const bool installed = [] {
-    LiveTable(Suite::Memory)[0] = reinterpret_cast<Routine>(&PlainBlockCopy);
-    return true;
-  }();
-  (void)installed;
-}
-
 struct Band {
   test::FillArray pristine;
   test::FillArray work;
@@ -67,7 +55,6 @@ void RegisterFillArrayBenchmarks() {
       const int64_t bytes = int64_t(band->pristine.Words().size()) * 4;
       for (const auto& [name, operation] : variants) {
         Register("ApplyFillArrayOperation", name, size, bytes, [band, operation = operation, nonzero] {
-          UsePlainBlockCopy();
           std::memcpy(band->work.Words().data(), band->pristine.Words().data(), band->pristine.Words().size() * 4);
           operation(band->work.Address(), kFillUnion, nonzero);
         });

@@ -196,7 +196,7 @@ class SteppedCopyCalls : public ::testing::Test {
 };
 
 TEST_F(SteppedCopyCalls, PlainCopyIsOneRectangleCopy) {
-  test::ScopedMemoSlot slot(1, RecordRectCopy);
+  test::ScopedLiveSlot slot(Suite::Memory, 1, RecordRectCopy);
   CopySteppedBytes(s, d, 300, 100, 128, -160, 1, 1);
   EXPECT_EQ(gCalls, (CallList{RectCall(s, d, 300, 100, 128, -160)}));
   gCalls.clear();
@@ -209,7 +209,7 @@ TEST_F(SteppedCopyCalls, PlainCopyIsOneRectangleCopy) {
 // Rows and row lengths beyond signed 16 bits go over in bands and strips that
 // fit, so that nothing is lost.
 TEST_F(SteppedCopyCalls, LargeRectanglesAreCopiedInPiecesThatFit16Bits) {
-  test::ScopedMemoSlot slot(1, RecordRectCopy);
+  test::ScopedLiveSlot slot(Suite::Memory, 1, RecordRectCopy);
   CopySteppedBytes(s, d, 40000, 2, 3, 4, 1, 1);
   EXPECT_EQ(gCalls, (CallList{RectCall(s, d, 32767, 2, 3, 4),
                                           RectCall(s + 32767 * 3, d + 32767 * 4, 7233, 2, 3, 4)}));
@@ -233,7 +233,7 @@ TEST_F(SteppedCopyCalls, BroadcastsOf32BytesOrMoreUseTheLiveByteFill) {
   const uint8_t source[11] = {7, 0, 0, 0, 0, 8, 0, 0, 0, 0, 9};
   std::vector<uint8_t> destination(64 * 3);
   uint8_t* to = destination.data();
-  test::ScopedMemoSlot slot(3, RecordByteFill);
+  test::ScopedLiveSlot slot(Suite::Memory, 3, RecordByteFill);
   CopySteppedBytes(source, to, 3, 40, 5, 64, 0, 1);
   EXPECT_EQ(gCalls, (CallList{{int64_t(Word(to)), 40, 7}, {int64_t(Word(to + 64)), 40, 8},
                               {int64_t(Word(to + 128)), 40, 9}}));

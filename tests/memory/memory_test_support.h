@@ -16,24 +16,6 @@ namespace fennick::test {
 inline constexpr uint32_t kMemo = FourCharCode("memo");
 inline constexpr uint32_t kCore = FourCharCode("core");
 
-// Puts a routine of the test into a live 'memo' slot for the life of the object.
-class ScopedMemoSlot {
- public:
-  template <class F>
-  ScopedMemoSlot(int32_t slot, F* routine) : slot_(slot) {
-    StartedHost();
-    saved_ = LiveTable(Suite::Memory)[slot];
-    LiveTable(Suite::Memory)[slot] = reinterpret_cast<Routine>(routine);
-  }
-  ~ScopedMemoSlot() { LiveTable(Suite::Memory)[slot_] = saved_; }
-  ScopedMemoSlot(const ScopedMemoSlot&) = delete;
-  ScopedMemoSlot& operator=(const ScopedMemoSlot&) = delete;
-
- private:
-  int32_t slot_;
-  Routine saved_;
-};
-
 inline uint64_t Word(const void* address) { return uint64_t(reinterpret_cast<uintptr_t>(address)); }
 
 }  // namespace fennick::test

@@ -17,4 +17,24 @@ Signature* LiveRoutine(Suite suite, int32_t slot) {
   return reinterpret_cast<Signature*>(LiveTable(suite)[slot]);
 }
 
+// Puts a routine of the test into a live slot for the life of the object, so a
+// test can watch or replace what an installed routine calls.
+class ScopedLiveSlot {
+ public:
+  template <class F>
+  ScopedLiveSlot(Suite suite, int32_t slot, F* routine) : suite_(suite), slot_(slot) {
+    StartedHost();
+    saved_ = LiveTable(suite)[slot];
+    LiveTable(suite)[slot] = reinterpret_cast<Routine>(routine);
+  }
+  ~ScopedLiveSlot() { LiveTable(suite_)[slot_] = saved_; }
+  ScopedLiveSlot(const ScopedLiveSlot&) = delete;
+  ScopedLiveSlot& operator=(const ScopedLiveSlot&) = delete;
+
+ private:
+  Suite suite_;
+  int32_t slot_;
+  Routine saved_;
+};
+
 }  // namespace fennick::test

@@ -129,10 +129,9 @@ std::optional<std::string> PePropertyList(const std::vector<uint8_t>& file, std:
     return std::nullopt;
   }
   const uint64_t optionalHeader = uint64_t(peOffset) + 24;
-  uint32_t directoryCount = 0, resourceRva = 0, resourceSize = 0;
+  uint32_t directoryCount = 0, resourceRva = 0;
   if (!ReadAt(file, optionalHeader + 108, directoryCount) || directoryCount < 3 || optionalSize < 112 + 3 * 8 ||
-      !ReadAt(file, optionalHeader + 112 + 2 * 8, resourceRva) ||
-      !ReadAt(file, optionalHeader + 112 + 2 * 8 + 4, resourceSize) || resourceRva == 0) {
+      !ReadAt(file, optionalHeader + 112 + 2 * 8, resourceRva) || resourceRva == 0) {
     error = "the module has no resources";
     return std::nullopt;
   }
@@ -176,6 +175,14 @@ std::optional<std::string> PePropertyList(const std::vector<uint8_t>& file, std:
 
 }  // namespace
 
+std::optional<std::string> PropertyListOf(const std::vector<uint8_t>& file, std::string& error) {
+  if (file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F')
+    return ElfPropertyList(file, error);
+  if (file.size() >= 2 && file[0] == 'M' && file[1] == 'Z') return PePropertyList(file, error);
+  error = "not a module this probe can read";
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadPropertyList(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -183,11 +190,9 @@ std::optional<std::string> ReadPropertyList(const std::string& path, std::string
     return std::nullopt;
   }
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F')
-    return ElfPropertyList(file, error);
-  if (file.size() >= 2 && file[0] == 'M' && file[1] == 'Z') return PePropertyList(file, error);
-  error = path + " is not a module this probe can read";
-  return std::nullopt;
+  auto properties = PropertyListOf(file, error);
+  if (!properties) error = path + ": " + error;
+  return properties;
 }
 
 }  // namespace fennick::tools

@@ -1,11 +1,15 @@
 // fennick-probe: loads a built plug-in the way the host does, runs its start-up
 // against the substitute host and reports what it installed.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "frame/cpu_features.h"
 #include "frame/registration.h"
@@ -25,10 +29,59 @@ constexpr const char* kModuleName = "Fennick.so";
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: fennick-probe [--plugin PATH] [--without-suite CODE]\n"
+               "usage: fennick-probe [--plugin PATH] [--without-suite CODE] [--expect-features NAME=VALUE,...]\n"
                "  --plugin PATH          the module to load (default: the plug-in beside the probe)\n"
-               "  --without-suite CODE   leave the four-character suite CODE out of the host's suite list\n");
+               "  --without-suite CODE   leave the four-character suite CODE out of the host's suite list\n"
+               "  --expect-features      check the sampled values: NAME is a feature flag (HasSSE41, ...),\n"
+               "                         signature (CPUID leaf 1 EAX), AVX (leaf 1 ECX bit 28) or\n"
+               "                         osSavesVectorState\n");
   return 2;
+}
+
+// The sampled value of a feature flag or of a processor-record field it derives from.
+std::optional<uint32_t> FeatureValue(const std::string& name, const CpuFeatures& f, const ProcessorInfoRecord& info) {
+  const std::pair<const char*, uint32_t> values[] = {
+      {"HasMMX", f.HasMMX},
+      {"HasSSEControl", f.HasSSEControl},
+      {"HasSSE", f.HasSSE},
+      {"HasHyperThreading", f.HasHyperThreading},
+      {"HasSSE2", f.HasSSE2},
+      {"HasSSE3", f.HasSSE3},
+      {"HasSSSE3", f.HasSSSE3},
+      {"HasSSE41", f.HasSSE41},
+      {"HasFastAVX", f.HasFastAVX},
+      {"HasFastAVX2", f.HasFastAVX2},
+      {"signature", info.signature},
+      {"AVX", (info.featuresA >> 28) & 1},
+      {"osSavesVectorState", info.osSavesVectorState},
+  };
+  for (const auto& [known, value] : values)
+    if (name == known) return value;
+  return std::nullopt;
+}
+
+// Compares "NAME=VALUE,..." with what was sampled; prints each difference.
+// Returns the number of differences, or -1 for a malformed list.
+int CheckExpectedFeatures(const std::string& list, const CpuFeatures& f, const ProcessorInfoRecord& info) {
+  int differences = 0;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t end = std::min(list.find(',', start), list.size());
+    const std::string item = list.substr(start, end - start);
+    start = end + 1;
+    const size_t equals = item.find('=');
+    if (equals == std::string::npos) return -1;
+    const std::string name = item.substr(0, equals), text = item.substr(equals + 1);
+    char* rest = nullptr;
+    const unsigned long expected = std::strtoul(text.c_str(), &rest, 0);
+    const auto value = FeatureValue(name, f, info);
+    if (!value || text.empty() || *rest != '\0') return -1;
+    if (*value != expected) {
+      std::fprintf(stderr, "fennick-probe: %s is 0x%X, expected 0x%lX\n", name.c_str(), *value, expected);
+      ++differences;
+    }
+  }
+  return differences;
 }
 
 // The routine names start-up stores into each slot for these features: the
@@ -50,6 +103,7 @@ std::map<int32_t, const char*> ExpectedSlots(Suite suite, const CpuFeatures& fea
 int main(int argc, char** argv) {
   std::string path = (std::filesystem::path(argv[0]).parent_path() / kModuleName).string();
   host::HostOptions options;
+  std::optional<std::string> expectedFeatures;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) {
       path = argv[++i];
@@ -57,6 +111,8 @@ int main(int argc, char** argv) {
       const char* name = argv[++i];
       const uint32_t code = FourCharCode({name[0], name[1], name[2], name[3], 0});
       std::erase_if(options.entries, [code](const host::SuiteSpec& s) { return s.code == code; });
+    } else if (std::strcmp(argv[i], "--expect-features") == 0 && i + 1 < argc) {
+      expectedFeatures = argv[++i];
     } else {
       return Usage();
     }
@@ -84,11 +140,23 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const ProcessorInfoRecord& info = ProcessorInfo();
+  std::printf("processor: signature=0x%08X leaf1.ecx=0x%08X leaf1.edx=0x%08X leaf7.ebx=0x%08X osSavesVectorState=%u\n",
+              info.signature, info.featuresA, info.featuresB, info.leaf7Features, info.osSavesVectorState);
   const CpuFeatures& f = ProcessorFeatures();
   std::printf("features: HasMMX=%u HasSSEControl=%u HasSSE=%u HasHyperThreading=%u HasSSE2=%u HasSSE3=%u "
               "HasSSSE3=%u HasSSE41=%u HasFastAVX=%u HasFastAVX2=%u\n",
               f.HasMMX, f.HasSSEControl, f.HasSSE, f.HasHyperThreading, f.HasSSE2, f.HasSSE3, f.HasSSSE3, f.HasSSE41,
               f.HasFastAVX, f.HasFastAVX2);
+
+  if (expectedFeatures) {
+    const int differences = CheckExpectedFeatures(*expectedFeatures, f, info);
+    if (differences < 0) return Usage();
+    if (differences > 0) {
+      std::fprintf(stderr, "fennick-probe: %d feature(s) differ from the expected ones\n", differences);
+      return 1;
+    }
+  }
 
   int mismatches = 0;
   int total = 0;

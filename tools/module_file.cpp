@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace fennick::tools {
@@ -57,7 +58,130 @@ std::optional<std::string> ElfPropertyList(const std::vector<uint8_t>& file, std
   return std::nullopt;
 }
 
+
+// PE32+ resources: type "JSON", name "JSON_VREK", language 0x0409 (US English).
+constexpr uint16_t kPropertyListLanguage = 0x0409;
+
+struct PeImage {
+  const std::vector<uint8_t>& file;
+  uint64_t sectionTable = 0;
+  uint16_t sectionCount = 0;
+
+  // The file offset of `size` bytes at relative virtual address `rva`, when a
+  // section holds them all in the file.
+  std::optional<uint64_t> FileOffset(uint32_t rva, uint32_t size) const {
+    for (uint16_t i = 0; i < sectionCount; ++i) {
+      const uint64_t header = sectionTable + uint64_t(i) * 40;
+      uint32_t virtualAddress = 0, rawSize = 0, rawOffset = 0;
+      if (!ReadAt(file, header + 12, virtualAddress) || !ReadAt(file, header + 16, rawSize) ||
+          !ReadAt(file, header + 20, rawOffset))
+        return std::nullopt;
+      if (rva < virtualAddress || rva - virtualAddress >= rawSize) continue;
+      const uint64_t offset = uint64_t(rawOffset) + (rva - virtualAddress);
+      if (rawSize - (rva - virtualAddress) < size || offset > file.size() || file.size() - offset < size)
+        return std::nullopt;
+      return offset;
+    }
+    return std::nullopt;
+  }
+};
+
+// A resource directory entry's name: a counted UTF-16 string (ASCII letters
+// compared without case, as the loader does) or a numeric identifier.
+bool ResourceNameIs(const std::vector<uint8_t>& file, uint64_t directoryBase, uint32_t name, const char* wanted) {
+  if ((name & 0x80000000u) == 0) return false;
+  const uint64_t at = directoryBase + (name & 0x7FFFFFFFu);
+  uint16_t length = 0;
+  if (!ReadAt(file, at, length) || length != std::strlen(wanted)) return false;
+  for (uint16_t i = 0; i < length; ++i) {
+    uint16_t unit = 0;
+    if (!ReadAt(file, at + 2 + 2 * uint64_t(i), unit) || unit > 0x7F) return false;
+    const auto upper = [](unsigned c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    if (upper(unit) != upper(static_cast<unsigned char>(wanted[i]))) return false;
+  }
+  return true;
+}
+
+// What the first entry of a resource directory whose name `matches` leads to:
+// an offset from the resource section's start, bit 31 set for a subdirectory.
+template <class Match>
+std::optional<uint32_t> FindResourceEntry(const std::vector<uint8_t>& file, uint64_t directory, Match matches) {
+  uint16_t named = 0, numbered = 0;
+  if (!ReadAt(file, directory + 12, named) || !ReadAt(file, directory + 14, numbered)) return std::nullopt;
+  for (uint32_t i = 0; i < uint32_t(named) + numbered; ++i) {
+    uint32_t name = 0, target = 0;
+    if (!ReadAt(file, directory + 16 + 8 * uint64_t(i), name) ||
+        !ReadAt(file, directory + 20 + 8 * uint64_t(i), target))
+      return std::nullopt;
+    if (matches(name)) return target;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> PePropertyList(const std::vector<uint8_t>& file, std::string& error) {
+  uint32_t peOffset = 0, signature = 0;
+  uint16_t machine = 0, sectionCount = 0, optionalSize = 0, magic = 0;
+  if (!ReadAt(file, 0x3C, peOffset) || !ReadAt(file, peOffset, signature) || signature != 0x00004550 ||
+      !ReadAt(file, uint64_t(peOffset) + 4, machine) || !ReadAt(file, uint64_t(peOffset) + 6, sectionCount) ||
+      !ReadAt(file, uint64_t(peOffset) + 20, optionalSize) || !ReadAt(file, uint64_t(peOffset) + 24, magic) ||
+      machine != 0x8664 || magic != 0x20B) {
+    error = "not a 64-bit x86 PE module";
+    return std::nullopt;
+  }
+  const uint64_t optionalHeader = uint64_t(peOffset) + 24;
+  uint32_t directoryCount = 0, resourceRva = 0;
+  if (!ReadAt(file, optionalHeader + 108, directoryCount) || directoryCount < 3 || optionalSize < 112 + 3 * 8 ||
+      !ReadAt(file, optionalHeader + 112 + 2 * 8, resourceRva) || resourceRva == 0) {
+    error = "the module has no resources";
+    return std::nullopt;
+  }
+  const PeImage image{file, optionalHeader + optionalSize, sectionCount};
+  const auto base = image.FileOffset(resourceRva, 16);
+  if (!base) {
+    error = "the resource directory lies outside the file";
+    return std::nullopt;
+  }
+  // Three levels: type, name, language; only the last leads to data.
+  const auto subdirectory = [&](std::optional<uint32_t> target) -> std::optional<uint64_t> {
+    if (!target || (*target & 0x80000000u) == 0) return std::nullopt;
+    return *base + (*target & 0x7FFFFFFFu);
+  };
+  const auto names = subdirectory(FindResourceEntry(file, *base, [&](uint32_t name) {
+    return ResourceNameIs(file, *base, name, "JSON");
+  }));
+  const auto languages = names ? subdirectory(FindResourceEntry(file, *names, [&](uint32_t name) {
+    return ResourceNameIs(file, *base, name, "JSON_VREK");
+  })) : std::nullopt;
+  if (!languages) {
+    error = "the module carries no property list (resource JSON_VREK of type JSON)";
+    return std::nullopt;
+  }
+  const auto data = FindResourceEntry(file, *languages,
+                                      [](uint32_t name) { return name == kPropertyListLanguage; });
+  if (!data || (*data & 0x80000000u) != 0) {
+    error = "the property list resource has no entry for language 0x0409";
+    return std::nullopt;
+  }
+  uint32_t dataRva = 0, dataSize = 0;
+  const auto text = ReadAt(file, *base + *data, dataRva) && ReadAt(file, *base + *data + 4, dataSize)
+                        ? image.FileOffset(dataRva, dataSize)
+                        : std::nullopt;
+  if (!text) {
+    error = "the property list resource lies outside the file";
+    return std::nullopt;
+  }
+  return std::string(reinterpret_cast<const char*>(file.data() + *text), dataSize);
+}
+
 }  // namespace
+
+std::optional<std::string> PropertyListOf(const std::vector<uint8_t>& file, std::string& error) {
+  if (file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F')
+    return ElfPropertyList(file, error);
+  if (file.size() >= 2 && file[0] == 'M' && file[1] == 'Z') return PePropertyList(file, error);
+  error = "not a module this probe can read";
+  return std::nullopt;
+}
 
 std::optional<std::string> ReadPropertyList(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -66,10 +190,9 @@ std::optional<std::string> ReadPropertyList(const std::string& path, std::string
     return std::nullopt;
   }
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F')
-    return ElfPropertyList(file, error);
-  error = path + " is not a module this probe can read";
-  return std::nullopt;
+  auto properties = PropertyListOf(file, error);
+  if (!properties) error = path + ": " + error;
+  return properties;
 }
 
 }  // namespace fennick::tools

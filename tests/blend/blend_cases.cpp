@@ -1,0 +1,127 @@
+#include "blend_cases.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "blend/blend_routines.h"
+#include "reference/blend_reference.h"
+
+namespace fennick::test {
+namespace {
+
+template <class T>
+T* As(uint8_t* p) {
+  return reinterpret_cast<T*>(p);
+}
+
+// One adapter per argument shape; P stands for a sample pointer type.
+template <class P, class C, class F>
+BlendInvoke Bind(void (*f)(P*, uint32_t, C, int32_t, F)) {
+  return [f](uint8_t* const* p, const int32_t* s, int32_t rows, int32_t columns, uint32_t parameter) {
+    f(As<P>(p[0]), uint32_t(rows), C(columns), s[0], F(parameter));
+  };
+}
+template <class P0, class P1>
+BlendInvoke Bind(void (*f)(P0*, P1*, int32_t, int32_t, int32_t, int32_t)) {
+  return [f](uint8_t* const* p, const int32_t* s, int32_t rows, int32_t columns, uint32_t) {
+    f(As<P0>(p[0]), As<P1>(p[1]), rows, columns, s[0], s[1]);
+  };
+}
+template <class P0, class P1, class V>
+BlendInvoke Bind(void (*f)(P0*, P1*, int32_t, int32_t, int32_t, int32_t, V)) {
+  return [f](uint8_t* const* p, const int32_t* s, int32_t rows, int32_t columns, uint32_t parameter) {
+    f(As<P0>(p[0]), As<P1>(p[1]), rows, columns, s[0], s[1], V(parameter));
+  };
+}
+template <class P0, class P1>
+BlendInvoke Bind(void (*f)(int16_t, P0*, P1*, int32_t, int32_t, int32_t, int32_t)) {
+  return [f](uint8_t* const* p, const int32_t* s, int32_t rows, int32_t columns, uint32_t parameter) {
+    f(int16_t(parameter), As<P0>(p[0]), As<P1>(p[1]), rows, columns, s[0], s[1]);
+  };
+}
+template <class P0, class P1, class P2>
+BlendInvoke Bind(void (*f)(P0*, P1*, P2*, int32_t, int32_t, int32_t, int32_t, int32_t)) {
+  return [f](uint8_t* const* p, const int32_t* s, int32_t rows, int32_t columns, uint32_t) {
+    f(As<P0>(p[0]), As<P1>(p[1]), As<P2>(p[2]), rows, columns, s[0], s[1], s[2]);
+  };
+}
+template <class P0, class P1, class P2>
+BlendInvoke Bind(void (*f)(P0*, P1*, P2*, int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t, uint8_t, uint8_t)) {
+  return [f](uint8_t* const* p, const int32_t* s, int32_t rows, int32_t columns, uint32_t parameter) {
+    f(As<P0>(p[0]), As<P1>(p[1]), As<P2>(p[2]), rows, columns, s[0], s[1], s[2], uint8_t(parameter),
+      uint8_t(parameter >> 8), uint8_t(parameter >> 16));
+  };
+}
+
+constexpr int kFirst[] = {0};
+constexpr int kFirstOrThird[] = {0, 2};
+constexpr int kFirstOrSecond[] = {0, 1};
+constexpr std::span<const int> kNoAlias{}, kAliasFirst{kFirst}, kAliasFirstOrThird{kFirstOrThird},
+    kAliasFirstOrSecond{kFirstOrSecond};
+
+#define BLEND_CASE(name, slot, size, planes, block, parameter, written, alias)                                  \
+  BlendCase {                                                                                                    \
+    #name, slot, reinterpret_cast<Routine>(&::fennick::name), Bind(&::fennick::name), Bind(&::fennick::ref::name), \
+        size, planes, block, Parameter::parameter, written, alias                          \
+  }
+
+const std::vector<BlendCase>& AllCases() {
+  static const std::vector<BlendCase> cases = [] {
+    std::vector<BlendCase> c = {
+        BLEND_CASE(ScalePlane8, 1, 1, 1, 16, Sample, 0, kNoAlias),
+        BLEND_CASE(ScalePlane16, 193, 2, 1, 16, Sample, 0, kNoAlias),
+        // products: the destination may be either source
+        BLEND_CASE(MultiplyInPlace8, 24, 1, 2, 16, None, 1, kAliasFirst),
+        BLEND_CASE(MultiplyInPlace16, 194, 2, 2, 16, None, 1, kAliasFirst),
+        BLEND_CASE(MultiplyPlanes8, 74, 1, 3, 32, None, 1, kAliasFirstOrThird),
+        BLEND_CASE(MultiplyPlanes16, 219, 2, 3, 16, None, 1, kAliasFirstOrThird),
+        BLEND_CASE(ComplementMultiply8, 75, 1, 3, 16, None, 1, kAliasFirstOrThird),
+        BLEND_CASE(ComplementMultiply16, 221, 2, 3, 16, None, 1, kAliasFirstOrThird),
+        BLEND_CASE(MultiplyWithInversions8, 97, 1, 3, 16, Flags, 2, kAliasFirstOrSecond),
+        BLEND_CASE(MultiplyWithInversions16, 195, 2, 3, 8, Flags, 2, kAliasFirstOrSecond),
+        // mixing through a mask or an opacity
+        BLEND_CASE(BlendThroughMask8, 2, 1, 3, 16, None, 1, kNoAlias),
+        BLEND_CASE(BlendThroughMask16, 235, 2, 3, 16, None, 1, kNoAlias),
+        BLEND_CASE(BlendValueThroughMask8, 3, 1, 2, 16, Sample, 0, kNoAlias),
+        BLEND_CASE(MultiplyThroughMask8, 22, 1, 3, 16, None, 1, kNoAlias),
+        BLEND_CASE(MultiplyThroughMask16, 261, 2, 3, 16, None, 1, kNoAlias),
+        BLEND_CASE(MultiplyWithOpacity8, 56, 1, 2, 16, Sample, 1, kNoAlias),
+        BLEND_CASE(DarkenThroughMask8, 7, 1, 3, 16, None, 1, kNoAlias),
+        BLEND_CASE(DarkenValueThroughMask8, 8, 1, 2, 16, Sample, 0, kNoAlias),
+        BLEND_CASE(LightenThroughMask8, 10, 1, 3, 16, None, 1, kNoAlias),
+        BLEND_CASE(LightenValueThroughMask8, 11, 1, 2, 16, Sample, 0, kNoAlias),
+        // mask combination and masked fills
+        BLEND_CASE(MaxPlanes8, 28, 1, 2, 32, None, 1, kNoAlias),
+        BLEND_CASE(MinPlanes8, 29, 1, 2, 32, None, 1, kNoAlias),
+        BLEND_CASE(SoftMinimum8, 115, 1, 3, 16, None, 2, kNoAlias),
+        BLEND_CASE(SoftMinimum16, 223, 2, 3, 8, None, 2, kNoAlias),
+        BLEND_CASE(EraseThroughMask8, 54, 1, 2, 16, None, 1, kNoAlias),
+        BLEND_CASE(EraseThroughMask16, 192, 2, 2, 8, None, 1, kNoAlias),
+        BLEND_CASE(CopyWhereMaskHigh8, 30, 1, 3, 32, None, 1, kNoAlias),
+        BLEND_CASE(FillWhereMaskHigh8, 31, 1, 2, 32, Word, 0, kNoAlias),
+        BLEND_CASE(FillWhereMaskZero8, 106, 1, 2, 16, Sample, 1, kNoAlias),
+        BLEND_CASE(FillWhereMaskZero16, 222, 2, 2, 8, Word, 1, kNoAlias),
+    };
+    return c;
+  }();
+  return cases;
+}
+
+}  // namespace
+
+std::span<const BlendCase> BlendCases() { return AllCases(); }
+
+const BlendCase& FindBlendCase(const char* name) {
+  for (const BlendCase& c : AllCases())
+    if (std::strcmp(c.name, name) == 0) return c;
+  throw std::invalid_argument(std::string("no blend case ") + name);
+}
+
+uint32_t FlagParameter(uint32_t bits) {
+  const uint32_t a = (bits & 1) != 0 ? 0x01 : 0, b = (bits & 2) != 0 ? 0x80 : 0, r = (bits & 4) != 0 ? 0xFF : 0;
+  return a | b << 8 | r << 16;
+}
+
+}  // namespace fennick::test

@@ -119,6 +119,18 @@ const BlendCase& FindBlendCase(const char* name) {
   throw std::invalid_argument(std::string("no blend case ") + name);
 }
 
+void RunOnPlanes(const BlendCase& blend, const BlendInvoke& invoke, std::vector<TestPlane>& planes, int32_t rows,
+                 int32_t columns, uint32_t parameter, int alias) {
+  uint8_t* pointers[kMaxPlanes] = {};
+  int32_t strides[kMaxPlanes] = {};
+  for (int k = 0; k < blend.planeCount; ++k) {
+    const int from = k == alias ? blend.written : k;
+    pointers[k] = planes[from].First();
+    strides[k] = planes[from].Stride();
+  }
+  invoke(pointers, strides, rows, columns, parameter);
+}
+
 uint32_t FlagParameter(uint32_t bits) {
   const uint32_t a = (bits & 1) != 0 ? 0x01 : 0, b = (bits & 2) != 0 ? 0x80 : 0, r = (bits & 4) != 0 ? 0xFF : 0;
   return a | b << 8 | r << 16;

@@ -8,8 +8,10 @@
 #include <functional>
 #include <ostream>
 #include <span>
+#include <vector>
 
 #include "frame/host_suites.h"
+#include "support/sweep.h"
 
 namespace fennick::test {
 
@@ -43,6 +45,11 @@ inline void PrintTo(const BlendCase& blend, std::ostream* out) { *out << blend.n
 
 std::span<const BlendCase> BlendCases();
 const BlendCase& FindBlendCase(const char* name);
+
+// Calls `invoke` (the case's routine or oracle) on the planes; plane `alias`,
+// if not -1, is replaced by the written plane.
+void RunOnPlanes(const BlendCase& blend, const BlendInvoke& invoke, std::vector<TestPlane>& planes, int32_t rows,
+                 int32_t columns, uint32_t parameter, int alias = -1);
 
 // Three flag bytes from the low three bits of `bits`, with several encodings of "set".
 uint32_t FlagParameter(uint32_t bits);

@@ -56,18 +56,8 @@ bool RunCase(const BlendCase& blend, const SweepCase& c, std::mt19937& random, i
   }
   std::vector<TestPlane> expected = actual;
   const uint32_t parameter = PickParameter(blend, random);
-  const auto run = [&](const BlendInvoke& invoke, std::vector<TestPlane>& planes) {
-    uint8_t* pointers[kMaxPlanes] = {};
-    int32_t strides[kMaxPlanes] = {};
-    for (int k = 0; k < blend.planeCount; ++k) {
-      const int from = k == alias ? blend.written : k;
-      pointers[k] = planes[from].First();
-      strides[k] = planes[from].Stride();
-    }
-    invoke(pointers, strides, c.rows, c.columns, parameter);
-  };
-  run(blend.routine, actual);
-  run(blend.oracle, expected);
+  RunOnPlanes(blend, blend.routine, actual, c.rows, c.columns, parameter, alias);
+  RunOnPlanes(blend, blend.oracle, expected, c.rows, c.columns, parameter, alias);
   for (int k = 0; k < blend.planeCount; ++k)
     if (!SamePlanes(actual[k], expected[k], c, k == blend.written ? "written plane" : "plane")) {
       ADD_FAILURE() << blend.name << " with parameter " << parameter

@@ -32,8 +32,8 @@ inline void StoreChangedBlocks8(Scalar scalar, Op op, const uint8_t* source, uin
 // Stores `v` where the mask sample is zero, touching only blocks that hold a
 // zero mask sample.
 template <int B, class T, class Zero>
-inline void FillWhereZero(Zero zero, const T* mask, T* destination, int32_t rows, int32_t columns,
-                          int32_t maskStride, int32_t destinationStride, T value, __m128i v) {
+inline void FillWhereZero(Zero zero, const T* mask, T* destination, int32_t rows, int32_t columns, int32_t maskStride,
+                          int32_t destinationStride, T value, __m128i v) {
   WalkRows<B>(
       [&](int32_t i, T* d, const T* m) {
         if (m[i] == 0) d[i] = value;
@@ -84,7 +84,8 @@ void MaxPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows, int32
       [](uint8_t& d, uint8_t s) {
         if (s > d) d = s;
       },
-      [](__m128i d, __m128i s) { return _mm_max_epu8(d, s); }, source, destination, rows, columns, sourceStride, destinationStride);
+      [](__m128i d, __m128i s) { return _mm_max_epu8(d, s); }, source, destination, rows, columns, sourceStride,
+      destinationStride);
 }
 
 void MinPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
@@ -93,7 +94,8 @@ void MinPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows, int32
       [](uint8_t& d, uint8_t s) {
         if (s < d) d = s;
       },
-      [](__m128i d, __m128i s) { return _mm_min_epu8(d, s); }, source, destination, rows, columns, sourceStride, destinationStride);
+      [](__m128i d, __m128i s) { return _mm_min_epu8(d, s); }, source, destination, rows, columns, sourceStride,
+      destinationStride);
 }
 
 // The body's streaming stores are followed by a store fence so that the
@@ -136,39 +138,36 @@ void SoftMinimum16(const uint16_t* a, const uint16_t* b, uint16_t* destination, 
 }
 
 void EraseThroughMask8(uint8_t* a, uint8_t* b, int32_t rows, int32_t columns, int32_t aStride, int32_t bStride) {
-  WalkRows<16>(
-      [](int32_t i, uint8_t* y, uint8_t* x) { EraseSample<255>(x[i], y[i], Mul8); },
-      [](int32_t i, uint8_t* y, uint8_t* x) {
-        const __m128i coverage = LoadUnaligned(x + i), erased = Load(y + i);
-        const __m128i kept = MulRound255Epu8(Complement(coverage), erased);
-        const __m128i full = _mm_cmpeq_epi8(coverage, _mm_set1_epi8(-1));
-        // a partial coverage over a nonzero sample that it erases entirely becomes full
-        const __m128i cleared =
-            _mm_andnot_si128(_mm_or_si128(ZeroEpu8(coverage), ZeroEpu8(erased)), ZeroEpu8(kept));
-        Store(y + i, kept);
-        StoreUnaligned(x + i, _mm_or_si128(full, cleared));
-      },
-      rows, columns, Plane{b, bStride}, Plane{a, aStride});
+  WalkRows<16>([](int32_t i, uint8_t* y, uint8_t* x) { EraseSample<255>(x[i], y[i], Mul8); },
+               [](int32_t i, uint8_t* y, uint8_t* x) {
+                 const __m128i coverage = LoadUnaligned(x + i), erased = Load(y + i);
+                 const __m128i kept = MulRound255Epu8(Complement(coverage), erased);
+                 const __m128i full = _mm_cmpeq_epi8(coverage, _mm_set1_epi8(-1));
+                 // a partial coverage over a nonzero sample that it erases entirely becomes full
+                 const __m128i cleared =
+                     _mm_andnot_si128(_mm_or_si128(ZeroEpu8(coverage), ZeroEpu8(erased)), ZeroEpu8(kept));
+                 Store(y + i, kept);
+                 StoreUnaligned(x + i, _mm_or_si128(full, cleared));
+               },
+               rows, columns, Plane{b, bStride}, Plane{a, aStride});
 }
 
-void EraseThroughMask16(uint16_t* a, uint16_t* b, int32_t rows, int32_t columns, int32_t aStride,
-                        int32_t bStride) {
-  WalkRows<8>(
-      [](int32_t i, uint16_t* y, uint16_t* x) { EraseSample<kFull16>(x[i], y[i], Mul16); },
-      [](int32_t i, uint16_t* y, uint16_t* x) {
-        const __m128i coverage = LoadUnaligned(x + i), erased = Load(y + i);
-        const __m128i kept = MulQ15Epu16(InvertQ15(coverage), erased);
-        const __m128i full = _mm_cmpeq_epi16(coverage, _mm_set1_epi16(-32768));
-        const __m128i cleared =
-            _mm_andnot_si128(_mm_or_si128(ZeroEpu16(coverage), ZeroEpu16(erased)), ZeroEpu16(kept));
-        Store(y + i, kept);
-        StoreUnaligned(x + i, _mm_and_si128(_mm_or_si128(full, cleared), _mm_set1_epi16(-32768)));
-      },
-      rows, columns, Plane{b, bStride}, Plane{a, aStride});
+void EraseThroughMask16(uint16_t* a, uint16_t* b, int32_t rows, int32_t columns, int32_t aStride, int32_t bStride) {
+  WalkRows<8>([](int32_t i, uint16_t* y, uint16_t* x) { EraseSample<kFull16>(x[i], y[i], Mul16); },
+              [](int32_t i, uint16_t* y, uint16_t* x) {
+                const __m128i coverage = LoadUnaligned(x + i), erased = Load(y + i);
+                const __m128i kept = MulQ15Epu16(InvertQ15(coverage), erased);
+                const __m128i full = _mm_cmpeq_epi16(coverage, _mm_set1_epi16(-32768));
+                const __m128i cleared =
+                    _mm_andnot_si128(_mm_or_si128(ZeroEpu16(coverage), ZeroEpu16(erased)), ZeroEpu16(kept));
+                Store(y + i, kept);
+                StoreUnaligned(x + i, _mm_and_si128(_mm_or_si128(full, cleared), _mm_set1_epi16(-32768)));
+              },
+              rows, columns, Plane{b, bStride}, Plane{a, aStride});
 }
 
-void CopyWhereMaskHigh8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows,
-                        int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+void CopyWhereMaskHigh8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                        int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
   SelectWhereMaskHigh8([](int32_t i, const uint8_t* s) { return s[i]; },
                        [](int32_t k, const uint8_t* s) { return LoadUnaligned(s + k); }, destination, mask, rows,
                        columns, destinationStride, maskStride, Plane{source, sourceStride});
@@ -181,16 +180,16 @@ void FillWhereMaskHigh8(int16_t value, uint8_t* destination, const uint8_t* mask
                        columns, destinationStride, maskStride);
 }
 
-void FillWhereMaskZero8(const uint8_t* mask, uint8_t* destination, int32_t rows, int32_t columns,
-                        int32_t maskStride, int32_t destinationStride, uint8_t value) {
-  FillWhereZero<16>(ZeroEpu8, mask, destination, rows, columns, maskStride, destinationStride, value,
-                    _mm_set1_epi8(char(value)));
+void FillWhereMaskZero8(const uint8_t* mask, uint8_t* destination, int32_t rows, int32_t columns, int32_t maskStride,
+                        int32_t destinationStride, uint8_t value) {
+  FillWhereZero<16>([](__m128i m) { return ZeroEpu8(m); }, mask, destination, rows, columns, maskStride,
+                    destinationStride, value, _mm_set1_epi8(char(value)));
 }
 
-void FillWhereMaskZero16(const uint16_t* mask, uint16_t* destination, int32_t rows, int32_t columns,
-                         int32_t maskStride, int32_t destinationStride, uint16_t value) {
-  FillWhereZero<8>(ZeroEpu16, mask, destination, rows, columns, maskStride, destinationStride, value,
-                   _mm_set1_epi16(int16_t(value)));
+void FillWhereMaskZero16(const uint16_t* mask, uint16_t* destination, int32_t rows, int32_t columns, int32_t maskStride,
+                         int32_t destinationStride, uint16_t value) {
+  FillWhereZero<8>([](__m128i m) { return ZeroEpu16(m); }, mask, destination, rows, columns, maskStride,
+                   destinationStride, value, _mm_set1_epi16(int16_t(value)));
 }
 
 }  // namespace fennick

@@ -17,18 +17,24 @@ namespace {
 inline __m128i MultiplyMixEpu16(__m128i d, __m128i s, __m128i w) {
   return _mm_sub_epi16(d, MulRound255Epu16(w, _mm_sub_epi16(d, MulRound255Epu16(s, d))));
 }
-inline uint8_t MultiplyMix8(uint32_t d, uint32_t s, uint32_t w) { return uint8_t(d - Mul8(w, d - Mul8(s, d))); }
+constexpr auto MultiplyMix8 = [](uint32_t d, uint32_t s, uint32_t w) -> uint8_t {
+  return uint8_t(d - Mul8(w, d - Mul8(s, d)));
+};
 
 // d > t ? d - Mul8(w, d - t) : d, per byte (the saturated difference is 0 where d <= t)
-inline __m128i DarkenEpu8(__m128i d, __m128i t, __m128i w) {
+constexpr auto DarkenEpu8 = [](__m128i d, __m128i t, __m128i w) -> __m128i {
   return _mm_sub_epi8(d, MulRound255Epu8(w, _mm_subs_epu8(d, t)));
-}
-inline uint8_t Darken8(int32_t d, int32_t t, uint32_t w) { return d > t ? uint8_t(d - Mul8(w, uint32_t(d - t))) : uint8_t(d); }
+};
+constexpr auto Darken8 = [](int32_t d, int32_t t, uint32_t w) -> uint8_t {
+  return d > t ? uint8_t(d - Mul8(w, uint32_t(d - t))) : uint8_t(d);
+};
 // t > d ? d + Mul8(w, t - d) : d, per byte
-inline __m128i LightenEpu8(__m128i d, __m128i t, __m128i w) {
+constexpr auto LightenEpu8 = [](__m128i d, __m128i t, __m128i w) -> __m128i {
   return _mm_add_epi8(d, MulRound255Epu8(w, _mm_subs_epu8(t, d)));
-}
-inline uint8_t Lighten8(int32_t d, int32_t t, uint32_t w) { return t > d ? uint8_t(d + Mul8(w, uint32_t(t - d))) : uint8_t(d); }
+};
+constexpr auto Lighten8 = [](int32_t d, int32_t t, uint32_t w) -> uint8_t {
+  return t > d ? uint8_t(d + Mul8(w, uint32_t(t - d))) : uint8_t(d);
+};
 
 // Runs a per-sample mix d = mix(d, s, m) with source, destination and mask planes.
 template <class Scalar, class Vector>
@@ -48,25 +54,28 @@ template <class Scalar, class Vector>
 inline void MixWithValue8(Scalar scalar, Vector vector, int16_t value, uint8_t* destination, const uint8_t* mask,
                           int32_t rows, int32_t columns, int32_t destinationStride, int32_t maskStride) {
   const __m128i v = _mm_set1_epi8(char(value));
-  WalkRows<16>([&](int32_t i, uint8_t* d, const uint8_t* m) { d[i] = scalar(d[i], int32_t(value), m[i]); },
-               [&](int32_t i, uint8_t* d, const uint8_t* m) { Store(d + i, vector(Load(d + i), v, LoadUnaligned(m + i))); },
-               rows, columns, Plane{destination, destinationStride}, Plane{mask, maskStride});
+  WalkRows<16>(
+      [&](int32_t i, uint8_t* d, const uint8_t* m) { d[i] = scalar(d[i], int32_t(value), m[i]); },
+      [&](int32_t i, uint8_t* d, const uint8_t* m) { Store(d + i, vector(Load(d + i), v, LoadUnaligned(m + i))); },
+      rows, columns, Plane{destination, destinationStride}, Plane{mask, maskStride});
 }
 
 // d + S(m, t - d), only the low byte of the signed product being added
-inline uint8_t Blend8(int32_t d, int32_t t, uint32_t m) { return uint8_t(d + SignedMul8(m, t - d)); }
-inline __m128i BlendEpu8(__m128i d, __m128i t, __m128i m) { return PerWordEpu8(d, t, m, MixRound255Epu16); }
+constexpr auto Blend8 = [](int32_t d, int32_t t, uint32_t m) -> uint8_t { return uint8_t(d + SignedMul8(m, t - d)); };
+constexpr auto BlendEpu8 = [](__m128i d, __m128i t, __m128i m) -> __m128i {
+  return PerWordEpu8(d, t, m, MixRound255Epu16);
+};
 
 }  // namespace
 
-void BlendThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows,
-                       int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+void BlendThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                       int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
   MixWithSource8(Blend8, BlendEpu8, source, destination, mask, rows, columns, sourceStride, destinationStride,
                  maskStride);
 }
 
-void BlendValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows,
-                            int32_t columns, int32_t destinationStride, int32_t maskStride) {
+void BlendValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                            int32_t destinationStride, int32_t maskStride) {
   MixWithValue8(Blend8, BlendEpu8, value, destination, mask, rows, columns, destinationStride, maskStride);
 }
 
@@ -83,8 +92,9 @@ void BlendThroughMask16(const uint16_t* source, uint16_t* destination, const uin
 
 void MultiplyThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows,
                           int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
-  MixWithSource8(MultiplyMix8, [](__m128i d, __m128i s, __m128i m) { return PerWordEpu8(d, s, m, MultiplyMixEpu16); },
-                 source, destination, mask, rows, columns, sourceStride, destinationStride, maskStride);
+  MixWithSource8(
+      MultiplyMix8, [](__m128i d, __m128i s, __m128i m) { return PerWordEpu8(d, s, m, MultiplyMixEpu16); }, source,
+      destination, mask, rows, columns, sourceStride, destinationStride, maskStride);
 }
 
 void MultiplyThroughMask16(const uint16_t* source, uint16_t* destination, const uint16_t* mask, int32_t rows,
@@ -112,14 +122,14 @@ void MultiplyWithOpacity8(const uint8_t* source, uint8_t* destination, int32_t r
       rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
 }
 
-void DarkenThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows,
-                        int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+void DarkenThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                        int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
   MixWithSource8(Darken8, DarkenEpu8, source, destination, mask, rows, columns, sourceStride, destinationStride,
                  maskStride);
 }
 
-void DarkenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows,
-                             int32_t columns, int32_t destinationStride, int32_t maskStride) {
+void DarkenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                             int32_t destinationStride, int32_t maskStride) {
   MixWithValue8(Darken8, DarkenEpu8, value, destination, mask, rows, columns, destinationStride, maskStride);
 }
 
@@ -129,8 +139,8 @@ void LightenThroughMask8(const uint8_t* source, uint8_t* destination, const uint
                  maskStride);
 }
 
-void LightenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows,
-                              int32_t columns, int32_t destinationStride, int32_t maskStride) {
+void LightenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                              int32_t destinationStride, int32_t maskStride) {
   MixWithValue8(Lighten8, LightenEpu8, value, destination, mask, rows, columns, destinationStride, maskStride);
 }
 

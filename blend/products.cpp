@@ -29,13 +29,12 @@ inline uint32_t InvertIf16(uint32_t x, uint8_t flag) { return flag != 0 ? kFull1
 
 }  // namespace
 
-void MultiplyInPlace8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
-                      int32_t sourceStride, int32_t destinationStride) {
-  WalkRows<16>([](int32_t i, uint8_t* d, const uint8_t* s) { d[i] = Mul8(s[i], d[i]); },
-               [](int32_t i, uint8_t* d, const uint8_t* s) {
-                 Store(d + i, MulRound255Epu8(LoadUnaligned(s + i), Load(d + i)));
-               },
-               rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
+void MultiplyInPlace8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
+                      int32_t destinationStride) {
+  WalkRows<16>(
+      [](int32_t i, uint8_t* d, const uint8_t* s) { d[i] = Mul8(s[i], d[i]); },
+      [](int32_t i, uint8_t* d, const uint8_t* s) { Store(d + i, MulRound255Epu8(LoadUnaligned(s + i), Load(d + i))); },
+      rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
 }
 
 void MultiplyInPlace16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns,
@@ -80,35 +79,31 @@ void ComplementMultiply8(const uint8_t* a, uint8_t* destination, const uint8_t* 
   FenceMemory();
 }
 
-void ComplementMultiply16(const uint16_t* a, uint16_t* destination, const uint16_t* b, int32_t rows,
-                          int32_t columns, int32_t aStride, int32_t destinationStride, int32_t bStride) {
-  WalkRows<16>(
-      [](int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
-        d[i] = uint16_t(kFull16 - Mul16(kFull16 - x[i], y[i]));
-      },
-      [](int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
-        for (int32_t k = i; k < i + 16; k += 8)
-          StoreStreaming(d + k, InvertQ15(MulQ15Epu16(InvertQ15(LoadUnaligned(x + k)), LoadUnaligned(y + k))));
-      },
-      rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
+void ComplementMultiply16(const uint16_t* a, uint16_t* destination, const uint16_t* b, int32_t rows, int32_t columns,
+                          int32_t aStride, int32_t destinationStride, int32_t bStride) {
+  WalkRows<16>([](int32_t i, uint16_t* d, const uint16_t* x,
+                  const uint16_t* y) { d[i] = uint16_t(kFull16 - Mul16(kFull16 - x[i], y[i])); },
+               [](int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
+                 for (int32_t k = i; k < i + 16; k += 8)
+                   StoreStreaming(d + k, InvertQ15(MulQ15Epu16(InvertQ15(LoadUnaligned(x + k)), LoadUnaligned(y + k))));
+               },
+               rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
   FenceStores();
 }
 
-void MultiplyWithInversions8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int32_t rows,
-                             int32_t columns, int32_t aStride, int32_t bStride, int32_t destinationStride,
-                             uint8_t invertA, uint8_t invertB, uint8_t invertResult) {
+void MultiplyWithInversions8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int32_t rows, int32_t columns,
+                             int32_t aStride, int32_t bStride, int32_t destinationStride, uint8_t invertA,
+                             uint8_t invertB, uint8_t invertResult) {
   const uint8_t ia = ByteMask(invertA), ib = ByteMask(invertB), ir = ByteMask(invertResult);
   const __m128i va = _mm_set1_epi8(char(ia)), vb = _mm_set1_epi8(char(ib)), vr = _mm_set1_epi8(char(ir));
-  WalkRows<16>(
-      [&](int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
-        d[i] = uint8_t(ir ^ Mul8(x[i] ^ ia, y[i] ^ ib));
-      },
-      [&](int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
-        const __m128i product =
-            MulRound255Epu8(_mm_xor_si128(LoadUnaligned(x + i), va), _mm_xor_si128(LoadUnaligned(y + i), vb));
-        StoreBeside(d + i, d, x, y, _mm_xor_si128(product, vr));
-      },
-      rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
+  WalkRows<16>([&](int32_t i, uint8_t* d, const uint8_t* x,
+                   const uint8_t* y) { d[i] = uint8_t(ir ^ Mul8(x[i] ^ ia, y[i] ^ ib)); },
+               [&](int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
+                 const __m128i product =
+                     MulRound255Epu8(_mm_xor_si128(LoadUnaligned(x + i), va), _mm_xor_si128(LoadUnaligned(y + i), vb));
+                 StoreBeside(d + i, d, x, y, _mm_xor_si128(product, vr));
+               },
+               rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
   FenceMemory();
 }
 

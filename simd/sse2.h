@@ -54,10 +54,10 @@ static inline __m128i WidenHighEpu8(__m128i x) { return _mm_unpackhi_epi8(x, _mm
 // 16 bytes from two vectors of 16-bit lanes, clamped to 0..255
 static inline __m128i NarrowEpu16(__m128i low, __m128i high) { return _mm_packus_epi16(low, high); }
 
-// R8(x) = (t + (t >> 8)) >> 8 with t = x + 128, which is x / 255 rounded, for x <= 65025
+// R8(x) = (t + (t >> 8)) >> 8 with t = x + 128, which is x / 255 rounded, for x <= 65025;
+// computed as (t * 257) >> 16, which floors the same sum without the inner floor
 static inline __m128i Round255Epu16(__m128i x) {
-  const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 // Mul8(a, b) = R8(a * b), for a, b <= 255 in 16-bit lanes
 static inline __m128i MulRound255Epu16(__m128i a, __m128i b) { return Round255Epu16(_mm_mullo_epi16(a, b)); }

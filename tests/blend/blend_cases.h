@@ -10,15 +10,13 @@
 #include <span>
 #include <vector>
 
+#include "blend_invoke.h"
 #include "frame/host_suites.h"
 #include "support/sweep.h"
 
 namespace fennick::test {
 
 inline constexpr int kMaxPlanes = 3;
-
-using BlendInvoke = std::function<void(uint8_t* const* planes, const int32_t* strides, int32_t rows,
-                                       int32_t columns, uint32_t parameter)>;
 
 enum class Parameter : uint8_t {
   None,
@@ -36,7 +34,7 @@ struct BlendCase {
   int planeCount;
   int32_t blockLength;
   Parameter parameter;
-  int written;                 // the plane whose alignment defines the body
+  int written;                     // the plane whose alignment defines the body
   std::span<const int> aliasable;  // source planes that may be the written plane itself
 };
 

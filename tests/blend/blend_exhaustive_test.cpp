@@ -34,9 +34,12 @@ int32_t ChunkCount(const BlendCase& blend) {
 
 uint32_t ChunkParameter(const BlendCase& blend, int32_t k) {
   switch (blend.parameter) {
-    case Parameter::Flags: return FlagParameter(uint32_t(k));
-    case Parameter::Word: return uint32_t(k) | uint32_t(k * 37 & 0xFF) << 8;  // the high byte must not matter
-    default: return uint32_t(k);
+    case Parameter::Flags:
+      return FlagParameter(uint32_t(k));
+    case Parameter::Word:
+      return uint32_t(k) | uint32_t(k * 37 & 0xFF) << 8;  // the high byte must not matter
+    default:
+      return uint32_t(k);
   }
 }
 

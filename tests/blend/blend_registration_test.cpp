@@ -13,7 +13,7 @@ namespace fennick::test {
 namespace {
 
 TEST(BlendRegistration, RowsInStoreOrderAllUnderSSE2) {
-  const int32_t slots[] = {1,  3,  2,   30,  31,  24,  28,  29,  54,  7,   8,   10,  11,  22,  261,
+  const int32_t slots[] = {1,  3,  2,  30,  31,  24,  28,  29,  54,  7,   8,   10,  11,  22,  261,
                            74, 75, 97, 106, 115, 193, 235, 194, 192, 219, 221, 195, 222, 223, 56};
   ASSERT_EQ(kBlendRoutines.size(), std::size(slots));
   for (size_t i = 0; i < std::size(slots); ++i) {
@@ -115,7 +115,8 @@ TEST_P(BlendNamedValues, InEveryPartOfTheRow) {
     const int32_t strides[kMaxPlanes] = {0, 0, 0};
     for (int p = 0; p < blend.planeCount; ++p) {
       pointers[p] = planes[p] + offset * blend.elementSize;
-      for (int32_t c = 0; c < kColumns; ++c) std::memcpy(pointers[p] + c * blend.elementSize, &v.before[p], blend.elementSize);
+      for (int32_t c = 0; c < kColumns; ++c)
+        std::memcpy(pointers[p] + c * blend.elementSize, &v.before[p], blend.elementSize);
     }
     blend.routine(pointers, strides, 1, kColumns, v.parameter);
     for (int p = 0; p < blend.planeCount; ++p)

@@ -57,7 +57,7 @@ void RunAroundReadOnlyPages(const StoreCase& store, const BlendCase& blend, int3
   const int size = blend.elementSize;
   GuardedBuffer probe(1);
   const size_t page = probe.PageBytes();
-  const size_t lead = 37 * size;           // head and first body blocks change before the kept page
+  const size_t lead = 37 * size;                    // head and first body blocks change before the kept page
   const size_t rowBytes = page + lead + 45 * size;  // then the rest of the body and the tail change after it
   const size_t pitch = 3 * page;
   GuardedBuffer destination(pitch * rows), source(pitch * rows);

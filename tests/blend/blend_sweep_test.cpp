@@ -34,14 +34,17 @@ void FillSamples(TestPlane& plane, std::mt19937& random) {
 
 uint32_t PickParameter(const BlendCase& blend, std::mt19937& random) {
   switch (blend.parameter) {
-    case Parameter::None: return 0;
+    case Parameter::None:
+      return 0;
     case Parameter::Sample: {
       const uint32_t full = blend.elementSize == 1 ? 255 : 32768;
       const uint32_t pick = random() % 8;
       return pick == 0 ? 0 : pick == 1 ? full : pick == 2 ? full / 2 + 1 : random() % (full + 1);
     }
-    case Parameter::Word: return random() & 0xFFFF;
-    case Parameter::Flags: return FlagParameter(random());
+    case Parameter::Word:
+      return random() & 0xFFFF;
+    case Parameter::Flags:
+      return FlagParameter(random());
   }
   return 0;
 }

@@ -29,8 +29,12 @@ int32_t SignedMul8(int32_t m, int32_t delta) {
 }
 
 uint8_t Blend8(int32_t d, int32_t target, int32_t m) { return uint8_t(d + SignedMul8(m, target - d)); }
-uint8_t Darken8(int32_t d, int32_t target, int32_t m) { return d > target ? uint8_t(d - Mul8(m, d - target)) : uint8_t(d); }
-uint8_t Lighten8(int32_t d, int32_t target, int32_t m) { return target > d ? uint8_t(d + Mul8(m, target - d)) : uint8_t(d); }
+uint8_t Darken8(int32_t d, int32_t target, int32_t m) {
+  return d > target ? uint8_t(d - Mul8(m, d - target)) : uint8_t(d);
+}
+uint8_t Lighten8(int32_t d, int32_t target, int32_t m) {
+  return target > d ? uint8_t(d + Mul8(m, target - d)) : uint8_t(d);
+}
 uint8_t MultiplyMix8(int32_t d, int32_t s, int32_t m) { return uint8_t(d - Mul8(m, d - Mul8(s, d))); }
 
 // The destination updated from (d, s, m) planes.
@@ -78,8 +82,8 @@ void ScalePlane16(uint16_t* plane, uint32_t rows, int32_t columns, int32_t strid
   });
 }
 
-void MultiplyInPlace8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
-                      int32_t sourceStride, int32_t destinationStride) {
+void MultiplyInPlace8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
+                      int32_t destinationStride) {
   CombinePlanes(source, destination, destination, rows, columns, sourceStride, destinationStride, destinationStride,
                 [](uint32_t s, uint32_t d) { return Mul8(s, d); });
 }
@@ -108,15 +112,15 @@ void ComplementMultiply8(const uint8_t* a, uint8_t* destination, const uint8_t* 
                 [](uint32_t x, uint32_t y) { return uint8_t(255 - Mul8(255 - x, y)); });
 }
 
-void ComplementMultiply16(const uint16_t* a, uint16_t* destination, const uint16_t* b, int32_t rows,
-                          int32_t columns, int32_t aStride, int32_t destinationStride, int32_t bStride) {
+void ComplementMultiply16(const uint16_t* a, uint16_t* destination, const uint16_t* b, int32_t rows, int32_t columns,
+                          int32_t aStride, int32_t destinationStride, int32_t bStride) {
   CombinePlanes(a, b, destination, rows, columns, aStride, bStride, destinationStride,
                 [](uint32_t x, uint32_t y) { return uint16_t(kFull - Mul16(kFull - x, y)); });
 }
 
-void MultiplyWithInversions8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int32_t rows,
-                             int32_t columns, int32_t aStride, int32_t bStride, int32_t destinationStride,
-                             uint8_t invertA, uint8_t invertB, uint8_t invertResult) {
+void MultiplyWithInversions8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int32_t rows, int32_t columns,
+                             int32_t aStride, int32_t bStride, int32_t destinationStride, uint8_t invertA,
+                             uint8_t invertB, uint8_t invertResult) {
   const auto invert = [](uint32_t x, uint8_t flag) { return flag != 0 ? 255 - x : x; };
   CombinePlanes(a, b, destination, rows, columns, aStride, bStride, destinationStride, [&](uint32_t x, uint32_t y) {
     return uint8_t(invert(Mul8(invert(x, invertA), invert(y, invertB)), invertResult));
@@ -132,8 +136,8 @@ void MultiplyWithInversions16(const uint16_t* a, const uint16_t* b, uint16_t* de
   });
 }
 
-void BlendThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows,
-                       int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+void BlendThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                       int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
   MixPlanes(source, destination, mask, rows, columns, sourceStride, destinationStride, maskStride, Blend8);
 }
 
@@ -143,8 +147,8 @@ void BlendThroughMask16(const uint16_t* source, uint16_t* destination, const uin
             [](uint32_t d, uint32_t s, uint32_t m) { return uint16_t(((kFull - m) * d + m * s + 16384) >> 15); });
 }
 
-void BlendValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows,
-                            int32_t columns, int32_t destinationStride, int32_t maskStride) {
+void BlendValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                            int32_t destinationStride, int32_t maskStride) {
   MixValue(value, destination, mask, rows, columns, destinationStride, maskStride, Blend8);
 }
 
@@ -168,13 +172,13 @@ void MultiplyWithOpacity8(const uint8_t* source, uint8_t* destination, int32_t r
                 [&](int32_t s, int32_t d) { return MultiplyMix8(d, s, opacity); });
 }
 
-void DarkenThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows,
-                        int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+void DarkenThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                        int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
   MixPlanes(source, destination, mask, rows, columns, sourceStride, destinationStride, maskStride, Darken8);
 }
 
-void DarkenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows,
-                             int32_t columns, int32_t destinationStride, int32_t maskStride) {
+void DarkenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                             int32_t destinationStride, int32_t maskStride) {
   MixValue(value, destination, mask, rows, columns, destinationStride, maskStride, Darken8);
 }
 
@@ -183,8 +187,8 @@ void LightenThroughMask8(const uint8_t* source, uint8_t* destination, const uint
   MixPlanes(source, destination, mask, rows, columns, sourceStride, destinationStride, maskStride, Lighten8);
 }
 
-void LightenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows,
-                              int32_t columns, int32_t destinationStride, int32_t maskStride) {
+void LightenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                              int32_t destinationStride, int32_t maskStride) {
   MixValue(value, destination, mask, rows, columns, destinationStride, maskStride, Lighten8);
 }
 
@@ -237,8 +241,7 @@ void EraseThroughMask8(uint8_t* a, uint8_t* b, int32_t rows, int32_t columns, in
   });
 }
 
-void EraseThroughMask16(uint16_t* a, uint16_t* b, int32_t rows, int32_t columns, int32_t aStride,
-                        int32_t bStride) {
+void EraseThroughMask16(uint16_t* a, uint16_t* b, int32_t rows, int32_t columns, int32_t aStride, int32_t bStride) {
   ForEachSample(rows, columns, [&](int32_t r, int32_t c) {
     uint16_t& x = At(a, aStride, r, c);
     uint16_t& y = At(b, bStride, r, c);
@@ -253,8 +256,8 @@ void EraseThroughMask16(uint16_t* a, uint16_t* b, int32_t rows, int32_t columns,
   });
 }
 
-void CopyWhereMaskHigh8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows,
-                        int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+void CopyWhereMaskHigh8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                        int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
   MixPlanes(source, destination, mask, rows, columns, sourceStride, destinationStride, maskStride,
             [](uint8_t d, uint8_t s, uint8_t m) { return m >= 128 ? s : d; });
 }
@@ -265,15 +268,15 @@ void FillWhereMaskHigh8(int16_t value, uint8_t* destination, const uint8_t* mask
            [](uint8_t d, int32_t v, uint8_t m) { return m >= 128 ? uint8_t(v & 0xFF) : d; });
 }
 
-void FillWhereMaskZero8(const uint8_t* mask, uint8_t* destination, int32_t rows, int32_t columns,
-                        int32_t maskStride, int32_t destinationStride, uint8_t value) {
+void FillWhereMaskZero8(const uint8_t* mask, uint8_t* destination, int32_t rows, int32_t columns, int32_t maskStride,
+                        int32_t destinationStride, uint8_t value) {
   ForEachSample(rows, columns, [&](int32_t r, int32_t c) {
     if (At(mask, maskStride, r, c) == 0) At(destination, destinationStride, r, c) = value;
   });
 }
 
-void FillWhereMaskZero16(const uint16_t* mask, uint16_t* destination, int32_t rows, int32_t columns,
-                         int32_t maskStride, int32_t destinationStride, uint16_t value) {
+void FillWhereMaskZero16(const uint16_t* mask, uint16_t* destination, int32_t rows, int32_t columns, int32_t maskStride,
+                         int32_t destinationStride, uint16_t value) {
   ForEachSample(rows, columns, [&](int32_t r, int32_t c) {
     if (At(mask, maskStride, r, c) == 0) At(destination, destinationStride, r, c) = value;
   });

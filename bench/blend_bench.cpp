@@ -187,6 +187,14 @@ const int kRegistered = [] {
   cv::setNumThreads(1);  // one call on one thread, as the host calls the routines
   for (int32_t side : {kInCacheSide, kOutOfCacheSide}) {
     const std::string size = SizeName(side);
+    // Builds the planes before the first timed routine (a name of one part,
+    // which the performance table leaves out).
+    benchmark::RegisterBenchmark(("BlendPlanes" + size).c_str(), [side](benchmark::State& state) {
+      for (auto _ : state) {
+        PlanesOf(side, 1);
+        PlanesOf(side, 2);
+      }
+    })->Iterations(1);
     for (const BenchRoutine& r : kRoutines) {
       const auto add = [&](const char* variant, const BlendInvoke& invoke) {
         const uint32_t parameter = r.parameter;

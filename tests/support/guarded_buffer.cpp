@@ -62,6 +62,10 @@ GuardedBuffer::~GuardedBuffer() {
 }
 
 void GuardedBuffer::MakeReadOnly() { Protect(begin_, usable_, true, false); }
+void GuardedBuffer::MakePagesReadOnly(size_t first, size_t count) {
+  if (first + count > usable_ / page_) std::abort();
+  Protect(begin_ + first * page_, count * page_, true, false);
+}
 void GuardedBuffer::MakeWritable() { Protect(begin_, usable_, true, true); }
 
 }  // namespace fennick::test

@@ -25,6 +25,10 @@ class GuardedBuffer {
 
   void MakeReadOnly();
   void MakeWritable();
+  // Only the usable pages first .. first + count - 1 become read-only, so a
+  // routine may write around them but not into them.
+  void MakePagesReadOnly(size_t first, size_t count);
+  size_t PageBytes() const { return page_; }
 
  private:
   uint8_t* base_ = nullptr;

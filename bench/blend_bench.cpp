@@ -1,0 +1,233 @@
+// Blend routines on 256 x 256 and 8192 x 8192 planes against the oracle at -O2
+// without vectorisation, the oracle at -O3, the pixman and OpenCV operations a
+// user would pick instead, and memcpy moving the same number of bytes (the
+// bandwidth bound). Routines that update their destination in place run on the
+// result of the previous call; MaxPlanes8 and MinPlanes8 then store nothing.
+// OpenCV runs on one thread, like the routines.
+#include <pixman.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "blend/blend_invoke.h"
+#include "blend/blend_routines.h"
+#include "reference/blend_reference.h"
+#undef FENNICK_REFERENCE_NAMESPACE
+#define FENNICK_REFERENCE_NAMESPACE ref_o3
+#include "reference/blend_reference.h"
+
+namespace fennick::bench {
+namespace {
+
+using test::Bind;
+using test::BlendInvoke;
+
+// Three planes of side x side samples, 16-bit samples kept to 0..32768.
+struct Planes {
+  int32_t side, elementSize;
+  std::vector<std::unique_ptr<AlignedBytes>> data;
+  uint8_t* pointers[3];
+  int32_t strides[3];
+
+  Planes(int32_t s, int32_t size) : side(s), elementSize(size) {
+    for (int k = 0; k < 3; ++k) {
+      data.push_back(std::make_unique<AlignedBytes>(size_t(s) * s * size, uint8_t(k + 1)));
+      if (size == 2) {
+        auto* words = reinterpret_cast<uint16_t*>(data.back()->data());
+        for (size_t i = 0; i < size_t(s) * s; ++i) words[i] &= 0x7FFF;
+      }
+      pointers[k] = data.back()->data();
+      strides[k] = s * size;
+    }
+  }
+  int64_t PlaneBytes() const { return int64_t(side) * side * elementSize; }
+  cv::Mat Mat(int k) { return cv::Mat(side, side, elementSize == 1 ? CV_8U : CV_16U, pointers[k]); }
+  pixman_image_t* A8(int k) {
+    return pixman_image_create_bits(PIXMAN_a8, side, side, reinterpret_cast<uint32_t*>(pointers[k]), side);
+  }
+};
+
+Planes& PlanesOf(int32_t side, int32_t elementSize) {
+  static std::map<std::pair<int32_t, int32_t>, std::unique_ptr<Planes>> planes;
+  auto& slot = planes[{side, elementSize}];
+  if (!slot) slot = std::make_unique<Planes>(side, elementSize);
+  return *slot;
+}
+
+struct BenchRoutine {
+  const char* name;
+  BlendInvoke ours, o2, o3;
+  int32_t elementSize;
+  int traffic;  // planes read plus planes written per call
+  uint32_t parameter;
+};
+
+#define BENCH_ROUTINE(routine, size, traffic, parameter)                                                       \
+  BenchRoutine {                                                                                               \
+#routine, Bind(&::fennick::routine), Bind(&ref::routine), Bind(&ref_o3::routine), size, traffic, parameter \
+  }
+
+const BenchRoutine kRoutines[] = {
+    BENCH_ROUTINE(ScalePlane8, 1, 2, 200),
+    BENCH_ROUTINE(ScalePlane16, 2, 2, 30000),
+    BENCH_ROUTINE(MultiplyInPlace8, 1, 3, 0),
+    BENCH_ROUTINE(MultiplyInPlace16, 2, 3, 0),
+    BENCH_ROUTINE(MultiplyPlanes8, 1, 3, 0),
+    BENCH_ROUTINE(MultiplyPlanes16, 2, 3, 0),
+    BENCH_ROUTINE(ComplementMultiply8, 1, 3, 0),
+    BENCH_ROUTINE(ComplementMultiply16, 2, 3, 0),
+    BENCH_ROUTINE(MultiplyWithInversions8, 1, 3, 0x0001),
+    BENCH_ROUTINE(MultiplyWithInversions16, 2, 3, 0x0001),
+    BENCH_ROUTINE(BlendThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(BlendThroughMask16, 2, 4, 0),
+    BENCH_ROUTINE(BlendValueThroughMask8, 1, 3, 140),
+    BENCH_ROUTINE(MultiplyThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(MultiplyThroughMask16, 2, 4, 0),
+    BENCH_ROUTINE(MultiplyWithOpacity8, 1, 3, 180),
+    BENCH_ROUTINE(DarkenThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(DarkenValueThroughMask8, 1, 3, 140),
+    BENCH_ROUTINE(LightenThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(LightenValueThroughMask8, 1, 3, 140),
+    BENCH_ROUTINE(MaxPlanes8, 1, 3, 0),
+    BENCH_ROUTINE(MinPlanes8, 1, 3, 0),
+    BENCH_ROUTINE(SoftMinimum8, 1, 3, 0),
+    BENCH_ROUTINE(SoftMinimum16, 2, 3, 0),
+    BENCH_ROUTINE(EraseThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(EraseThroughMask16, 2, 4, 0),
+    BENCH_ROUTINE(CopyWhereMaskHigh8, 1, 4, 0),
+    BENCH_ROUTINE(FillWhereMaskHigh8, 1, 3, 77),
+    BENCH_ROUTINE(FillWhereMaskZero8, 1, 3, 77),
+    BENCH_ROUTINE(FillWhereMaskZero16, 2, 3, 777),
+};
+
+std::string SizeName(int32_t side) { return std::to_string(side) + "x" + std::to_string(side); }
+
+// A peer operation: what a user would call instead, on the same planes.
+using PeerRun = std::function<void(Planes&)>;
+struct Peer {
+  const char* routine;
+  const char* variant;
+  PeerRun run;
+};
+
+void Composite(pixman_op_t op, Planes& p, int source, int mask, int destination) {
+  pixman_image_t* s = p.A8(source);
+  pixman_image_t* m = mask >= 0 ? p.A8(mask) : nullptr;
+  pixman_image_t* d = p.A8(destination);
+  pixman_image_composite32(op, s, m, d, 0, 0, 0, 0, 0, 0, p.side, p.side);
+  pixman_image_unref(s);
+  if (m) pixman_image_unref(m);
+  pixman_image_unref(d);
+}
+
+void ScaleBySolid(Planes& p, uint16_t factor) {
+  const pixman_color_t color{0, 0, 0, uint16_t(factor * 257)};
+  pixman_image_t* s = pixman_image_create_solid_fill(&color);
+  pixman_image_t* d = p.A8(0);
+  pixman_image_composite32(PIXMAN_OP_IN, s, nullptr, d, 0, 0, 0, 0, 0, 0, p.side, p.side);
+  pixman_image_unref(s);
+  pixman_image_unref(d);
+}
+
+// Weights of the linear blend as float planes, made once per size.
+std::pair<cv::Mat, cv::Mat>& BlendWeights(Planes& p) {
+  static std::map<int32_t, std::pair<cv::Mat, cv::Mat>> weights;
+  auto& w = weights[p.side];
+  if (w.first.empty()) {
+    p.Mat(2).convertTo(w.first, CV_32F, 1.0 / 255);
+    w.second = 1.0 - w.first;
+  }
+  return w;
+}
+
+const Peer kPeers[] = {
+    {"ScalePlane8", "pixman_IN", [](Planes& p) { ScaleBySolid(p, 200); }},
+    {"ScalePlane8", "opencv_convertTo", [](Planes& p) { p.Mat(0).convertTo(p.Mat(0), -1, 200 / 255.0); }},
+    {"ScalePlane16", "opencv_convertTo", [](Planes& p) { p.Mat(0).convertTo(p.Mat(0), -1, 30000 / 32768.0); }},
+    // d = s IN d
+    {"MultiplyInPlace8", "pixman_IN", [](Planes& p) { Composite(PIXMAN_OP_IN, p, 0, -1, 1); }},
+    // the saturated sum: the cheapest two-plane in-place operation pixman has
+    {"MultiplyInPlace8", "pixman_ADD", [](Planes& p) { Composite(PIXMAN_OP_ADD, p, 0, -1, 1); }},
+    {"MultiplyInPlace8", "opencv_multiply", [](Planes& p) { cv::multiply(p.Mat(1), p.Mat(0), p.Mat(1), 1.0 / 255); }},
+    {"MultiplyInPlace16", "opencv_multiply",
+     [](Planes& p) { cv::multiply(p.Mat(1), p.Mat(0), p.Mat(1), 1.0 / 32768); }},
+    // d = a IN b
+    {"MultiplyPlanes8", "pixman_IN", [](Planes& p) { Composite(PIXMAN_OP_SRC, p, 0, 2, 1); }},
+    {"MultiplyPlanes8", "opencv_multiply", [](Planes& p) { cv::multiply(p.Mat(0), p.Mat(2), p.Mat(1), 1.0 / 255); }},
+    {"MultiplyPlanes16", "opencv_multiply", [](Planes& p) { cv::multiply(p.Mat(0), p.Mat(2), p.Mat(1), 1.0 / 32768); }},
+    {"BlendThroughMask8", "opencv_blendLinear",
+     [](Planes& p) {
+       auto& w = BlendWeights(p);
+       cv::blendLinear(p.Mat(0), p.Mat(1), w.first, w.second, p.Mat(1));
+     }},
+    {"MaxPlanes8", "opencv_max",
+     [](Planes& p) {
+       cv::Mat d = p.Mat(1);
+       cv::max(d, p.Mat(0), d);
+     }},
+    {"MinPlanes8", "opencv_min",
+     [](Planes& p) {
+       cv::Mat d = p.Mat(1);
+       cv::min(d, p.Mat(0), d);
+     }},
+    {"CopyWhereMaskHigh8", "opencv_copyTo", [](Planes& p) { p.Mat(0).copyTo(p.Mat(1), p.Mat(2)); }},
+    {"FillWhereMaskHigh8", "opencv_setTo", [](Planes& p) { p.Mat(0).setTo(77, p.Mat(1)); }},
+    {"FillWhereMaskZero8", "opencv_setTo", [](Planes& p) { p.Mat(1).setTo(77, p.Mat(0)); }},
+    // setTo takes only 8-bit masks
+    {"FillWhereMaskZero16", "opencv_setTo", [](Planes& p) { p.Mat(1).setTo(777, PlanesOf(p.side, 1).Mat(0)); }},
+};
+
+const int kRegistered = [] {
+  cv::setNumThreads(1);  // one call on one thread, as the host calls the routines
+  for (int32_t side : {kInCacheSide, kOutOfCacheSide}) {
+    const std::string size = SizeName(side);
+    // Builds the planes before the first timed routine (a name of one part,
+    // which the performance table leaves out).
+    benchmark::RegisterBenchmark(("BlendPlanes" + size).c_str(), [side](benchmark::State& state) {
+      for (auto _ : state) {
+        PlanesOf(side, 1);
+        PlanesOf(side, 2);
+      }
+    })->Iterations(1);
+    for (const BenchRoutine& r : kRoutines) {
+      const auto add = [&](const char* variant, const BlendInvoke& invoke) {
+        const uint32_t parameter = r.parameter;
+        const int32_t elementSize = r.elementSize;
+        Register(r.name, variant, size, r.traffic * int64_t(side) * side * elementSize, [=] {
+          Planes& p = PlanesOf(side, elementSize);
+          invoke(p.pointers, p.strides, side, side, parameter);
+        });
+      };
+      add("fennick", r.ours);
+      add("oracle_O2", r.o2);
+      add("oracle_O3", r.o3);
+      for (const Peer& peer : kPeers)
+        if (std::strcmp(peer.routine, r.name) == 0) {
+          const int32_t elementSize = r.elementSize;
+          PeerRun run = peer.run;
+          Register(r.name, peer.variant, size, r.traffic * int64_t(side) * side * elementSize,
+                   [=] { run(PlanesOf(side, elementSize)); });
+        }
+      // memcpy moving the routine's bytes: half of them read, half written
+      const int64_t bytes = r.traffic * int64_t(side) * side * r.elementSize;
+      const int32_t elementSize = r.elementSize;
+      Register(r.name, "memcpy", size, bytes, [=] {
+        Planes& p = PlanesOf(side, elementSize);
+        const int64_t half = bytes / 2;
+        const int64_t plane = p.PlaneBytes();
+        for (int64_t done = 0; done < half; done += plane)
+          std::memcpy(p.pointers[2], p.pointers[0], size_t(std::min(plane, half - done)));
+      });
+    }
+  }
+  return 0;
+}();
+
+}  // namespace
+}  // namespace fennick::bench

@@ -1,0 +1,147 @@
+// Moving each destination sample toward a target (a source sample, a value,
+// the product of source and destination, the darker or the brighter of the
+// two) by a weight from a mask plane or a constant opacity.
+#include "blend/blend_routines.h"
+#include "blend/row_walk.h"
+#include "blend/sample_arithmetic.h"
+#include "simd/sse2.h"
+
+namespace fennick {
+
+using namespace blend;
+using namespace simd;
+
+namespace {
+
+// d - Mul8(w, d - Mul8(s, d)), per 16-bit lane
+inline __m128i MultiplyMixEpu16(__m128i d, __m128i s, __m128i w) {
+  return _mm_sub_epi16(d, MulRound255Epu16(w, _mm_sub_epi16(d, MulRound255Epu16(s, d))));
+}
+constexpr auto MultiplyMix8 = [](uint32_t d, uint32_t s, uint32_t w) -> uint8_t {
+  return uint8_t(d - Mul8(w, d - Mul8(s, d)));
+};
+
+// d > t ? d - Mul8(w, d - t) : d, per byte (the saturated difference is 0 where d <= t)
+constexpr auto DarkenEpu8 = [](__m128i d, __m128i t, __m128i w) -> __m128i {
+  return _mm_sub_epi8(d, MulRound255Epu8(w, _mm_subs_epu8(d, t)));
+};
+constexpr auto Darken8 = [](int32_t d, int32_t t, uint32_t w) -> uint8_t {
+  return d > t ? uint8_t(d - Mul8(w, uint32_t(d - t))) : uint8_t(d);
+};
+// t > d ? d + Mul8(w, t - d) : d, per byte
+constexpr auto LightenEpu8 = [](__m128i d, __m128i t, __m128i w) -> __m128i {
+  return _mm_add_epi8(d, MulRound255Epu8(w, _mm_subs_epu8(t, d)));
+};
+constexpr auto Lighten8 = [](int32_t d, int32_t t, uint32_t w) -> uint8_t {
+  return t > d ? uint8_t(d + Mul8(w, uint32_t(t - d))) : uint8_t(d);
+};
+
+// Runs a per-sample mix d = mix(d, s, m) with source, destination and mask planes.
+template <class Scalar, class Vector>
+inline void MixWithSource8(Scalar scalar, Vector vector, const uint8_t* source, uint8_t* destination,
+                           const uint8_t* mask, int32_t rows, int32_t columns, int32_t sourceStride,
+                           int32_t destinationStride, int32_t maskStride) {
+  WalkRows<16>([&](int32_t i, uint8_t* d, const uint8_t* s, const uint8_t* m) { d[i] = scalar(d[i], s[i], m[i]); },
+               [&](int32_t i, uint8_t* d, const uint8_t* s, const uint8_t* m) {
+                 Store(d + i, vector(Load(d + i), LoadUnaligned(s + i), LoadUnaligned(m + i)));
+               },
+               rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride},
+               Plane{mask, maskStride});
+}
+
+// Runs a per-sample mix d = mix(d, value, m) with destination and mask planes.
+template <class Scalar, class Vector>
+inline void MixWithValue8(Scalar scalar, Vector vector, int16_t value, uint8_t* destination, const uint8_t* mask,
+                          int32_t rows, int32_t columns, int32_t destinationStride, int32_t maskStride) {
+  const __m128i v = _mm_set1_epi8(char(value));
+  WalkRows<16>(
+      [&](int32_t i, uint8_t* d, const uint8_t* m) { d[i] = scalar(d[i], int32_t(value), m[i]); },
+      [&](int32_t i, uint8_t* d, const uint8_t* m) { Store(d + i, vector(Load(d + i), v, LoadUnaligned(m + i))); },
+      rows, columns, Plane{destination, destinationStride}, Plane{mask, maskStride});
+}
+
+// d + S(m, t - d), only the low byte of the signed product being added
+constexpr auto Blend8 = [](int32_t d, int32_t t, uint32_t m) -> uint8_t { return uint8_t(d + SignedMul8(m, t - d)); };
+constexpr auto BlendEpu8 = [](__m128i d, __m128i t, __m128i m) -> __m128i {
+  return PerWordEpu8(d, t, m, MixRound255Epu16);
+};
+
+}  // namespace
+
+void BlendThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                       int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+  MixWithSource8(Blend8, BlendEpu8, source, destination, mask, rows, columns, sourceStride, destinationStride,
+                 maskStride);
+}
+
+void BlendValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                            int32_t destinationStride, int32_t maskStride) {
+  MixWithValue8(Blend8, BlendEpu8, value, destination, mask, rows, columns, destinationStride, maskStride);
+}
+
+void BlendThroughMask16(const uint16_t* source, uint16_t* destination, const uint16_t* mask, int32_t rows,
+                        int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+  WalkRows<16>([](int32_t i, uint16_t* d, const uint16_t* s, const uint16_t* m) { d[i] = Mix16(d[i], s[i], m[i]); },
+               [](int32_t i, uint16_t* d, const uint16_t* s, const uint16_t* m) {
+                 for (int32_t k = i; k < i + 16; k += 8)
+                   Store(d + k, MixQ15Epu16(Load(d + k), LoadUnaligned(s + k), LoadUnaligned(m + k)));
+               },
+               rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride},
+               Plane{mask, maskStride});
+}
+
+void MultiplyThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows,
+                          int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+  MixWithSource8(
+      MultiplyMix8, [](__m128i d, __m128i s, __m128i m) { return PerWordEpu8(d, s, m, MultiplyMixEpu16); }, source,
+      destination, mask, rows, columns, sourceStride, destinationStride, maskStride);
+}
+
+void MultiplyThroughMask16(const uint16_t* source, uint16_t* destination, const uint16_t* mask, int32_t rows,
+                           int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+  WalkRows<16>(
+      [](int32_t i, uint16_t* d, const uint16_t* s, const uint16_t* m) { d[i] = Mix16(d[i], Mul16(s[i], d[i]), m[i]); },
+      [](int32_t i, uint16_t* d, const uint16_t* s, const uint16_t* m) {
+        for (int32_t k = i; k < i + 16; k += 8) {
+          const __m128i x = Load(d + k);
+          Store(d + k, MixQ15Epu16(x, MulQ15Epu16(LoadUnaligned(s + k), x), LoadUnaligned(m + k)));
+        }
+      },
+      rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride}, Plane{mask, maskStride});
+}
+
+void MultiplyWithOpacity8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
+                          int32_t sourceStride, int32_t destinationStride, uint8_t opacity) {
+  const __m128i o = _mm_set1_epi16(opacity);
+  WalkRows<16, RowStart::FirstSample>(
+      [&](int32_t i, uint8_t* d, const uint8_t* s) { d[i] = MultiplyMix8(d[i], s[i], opacity); },
+      [&](int32_t i, uint8_t* d, const uint8_t* s) {
+        const auto mix = [&](__m128i x, __m128i y) { return MultiplyMixEpu16(x, y, o); };
+        StoreUnaligned(d + i, PerWordEpu8(LoadUnaligned(d + i), LoadUnaligned(s + i), mix));
+      },
+      rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
+}
+
+void DarkenThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                        int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+  MixWithSource8(Darken8, DarkenEpu8, source, destination, mask, rows, columns, sourceStride, destinationStride,
+                 maskStride);
+}
+
+void DarkenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                             int32_t destinationStride, int32_t maskStride) {
+  MixWithValue8(Darken8, DarkenEpu8, value, destination, mask, rows, columns, destinationStride, maskStride);
+}
+
+void LightenThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows,
+                         int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+  MixWithSource8(Lighten8, LightenEpu8, source, destination, mask, rows, columns, sourceStride, destinationStride,
+                 maskStride);
+}
+
+void LightenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                              int32_t destinationStride, int32_t maskStride) {
+  MixWithValue8(Lighten8, LightenEpu8, value, destination, mask, rows, columns, destinationStride, maskStride);
+}
+
+}  // namespace fennick

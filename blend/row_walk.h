@@ -1,0 +1,60 @@
+// The row walk every 8-bit and 16-bit blend routine shares: rows top to bottom,
+// each plane advancing by its own byte stride, and each row split into a
+// scalar head up to the first 16-byte-aligned sample of the written plane, a
+// vector body of whole blocks of B samples and a scalar tail.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+namespace fennick::blend {
+
+// One plane: its first sample and the signed byte distance between rows.
+template <class T>
+struct Plane {
+  T* first;
+  int32_t stride;
+
+  T* Row(int32_t r) const {
+    using Byte = std::conditional_t<std::is_const_v<T>, const char, char>;
+    return reinterpret_cast<T*>(reinterpret_cast<Byte*>(first) + int64_t(r) * stride);
+  }
+};
+template <class T>
+Plane(T*, int32_t) -> Plane<T>;
+
+enum class RowStart {
+  AlignedBody,  // scalar head up to the first 16-byte-aligned written sample
+  FirstSample,  // blocks from the first sample with unaligned accesses, no head
+};
+
+// Samples before the first 16-byte-aligned address, capped at `columns`.
+template <class T>
+inline int32_t HeadLength(const T* row, int32_t columns) {
+  const int32_t misalignment = int32_t(reinterpret_cast<uintptr_t>(row) % 16);
+  const int32_t head = misalignment == 0 ? 0 : (16 - misalignment) / int32_t(sizeof(T));
+  return head < columns ? head : columns;
+}
+
+// Walks `rows` rows of `columns` samples. `scalar(i, w, p...)` computes sample
+// i of the row and `vector(i, w, p...)` the block of B samples from i, where w
+// and p... are the current rows of `written` and of `planes`. The written plane
+// defines the alignment of the body.
+template <int B, RowStart start = RowStart::AlignedBody, class Scalar, class Vector, class W, class... P>
+inline void WalkRows(Scalar scalar, Vector vector, int32_t rows, int32_t columns, Plane<W> written,
+                     Plane<P>... planes) {
+  if (columns <= 0) return;
+  for (int32_t r = 0; r < rows; ++r) {
+    W* const w = written.Row(r);
+    const int32_t head = start == RowStart::AlignedBody ? HeadLength(w, columns) : 0;
+    const int32_t end = columns - (columns - head) % B;
+    [&](auto*... p) {
+      int32_t i = 0;
+      for (; i < head; ++i) scalar(i, w, p...);
+      for (; i < end; i += B) vector(i, w, p...);
+      for (; i < columns; ++i) scalar(i, w, p...);
+    }(planes.Row(r)...);
+  }
+}
+
+}  // namespace fennick::blend

@@ -1,0 +1,141 @@
+// SSE2 helpers for 8-bit and 16-bit sample arithmetic. Each computes, lane by
+// lane, exactly the scalar formula in its comment. Everything is static inline
+// so that a unit compiled for a later instruction set keeps its own copy.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace fennick::simd {
+
+// --- loads and stores ---------------------------------------------------------
+
+// *p, p 16-byte aligned
+static inline __m128i Load(const void* p) { return _mm_load_si128(static_cast<const __m128i*>(p)); }
+// *p, any address
+static inline __m128i LoadUnaligned(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+// *p = v, p 16-byte aligned
+static inline void Store(void* p, __m128i v) { _mm_store_si128(static_cast<__m128i*>(p), v); }
+// *p = v, any address
+static inline void StoreUnaligned(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+// *p = v bypassing the caches, p 16-byte aligned; needs a fence before others read it
+static inline void StoreStreaming(void* p, __m128i v) { _mm_stream_si128(static_cast<__m128i*>(p), v); }
+// orders every earlier store (streaming ones included) before every later one
+static inline void FenceStores() { _mm_sfence(); }
+// orders every earlier load and store before every later one
+static inline void FenceMemory() { _mm_mfence(); }
+
+// --- lane-wise logic ------------------------------------------------------------
+
+// mask ? a : b, bit by bit
+static inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+// true when any byte of the vector is nonzero in its top bit
+static inline bool AnyTopBitSet(__m128i mask) { return _mm_movemask_epi8(mask) != 0; }
+// true when every byte of a equals the byte of b
+static inline bool SameBytes(__m128i a, __m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF; }
+// ~x
+static inline __m128i Complement(__m128i x) { return _mm_xor_si128(x, _mm_set1_epi32(-1)); }
+// x == 0 ? 0xFF : 0, per byte
+static inline __m128i ZeroEpu8(__m128i x) { return _mm_cmpeq_epi8(x, _mm_setzero_si128()); }
+// x == 0 ? 0xFFFF : 0, per 16-bit lane
+static inline __m128i ZeroEpu16(__m128i x) { return _mm_cmpeq_epi16(x, _mm_setzero_si128()); }
+// x >= 128 ? 0xFF : 0, per byte
+static inline __m128i HighEpu8(__m128i x) { return _mm_cmplt_epi8(x, _mm_setzero_si128()); }
+
+// --- 8-bit samples in 16-bit lanes ------------------------------------------------
+
+// the low 8 bytes zero-extended to 16-bit lanes
+static inline __m128i WidenLowEpu8(__m128i x) { return _mm_unpacklo_epi8(x, _mm_setzero_si128()); }
+// the high 8 bytes zero-extended to 16-bit lanes
+static inline __m128i WidenHighEpu8(__m128i x) { return _mm_unpackhi_epi8(x, _mm_setzero_si128()); }
+// 16 bytes from two vectors of 16-bit lanes, clamped to 0..255
+static inline __m128i NarrowEpu16(__m128i low, __m128i high) { return _mm_packus_epi16(low, high); }
+
+// R8(x) = (t + (t >> 8)) >> 8 with t = x + 128, which is x / 255 rounded, for x <= 65025;
+// computed as (t * 257) >> 16, which floors the same sum without the inner floor
+static inline __m128i Round255Epu16(__m128i x) {
+  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+// Mul8(a, b) = R8(a * b), for a, b <= 255 in 16-bit lanes
+static inline __m128i MulRound255Epu16(__m128i a, __m128i b) { return Round255Epu16(_mm_mullo_epi16(a, b)); }
+// R8((255 - w) * x + w * y), the mix of x toward y by weight w, for x, y, w <= 255 in 16-bit lanes
+static inline __m128i MixRound255Epu16(__m128i x, __m128i y, __m128i w) {
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), w);
+  return Round255Epu16(_mm_add_epi16(_mm_mullo_epi16(keep, x), _mm_mullo_epi16(w, y)));
+}
+
+// Applies a 16-bit lane operation to both halves of 16 bytes and packs the
+// results back: op(WidenLow...), op(WidenHigh...), clamped to 0..255.
+template <class Op>
+static inline __m128i PerWordEpu8(__m128i a, __m128i b, Op op) {
+  return NarrowEpu16(op(WidenLowEpu8(a), WidenLowEpu8(b)), op(WidenHighEpu8(a), WidenHighEpu8(b)));
+}
+template <class Op>
+static inline __m128i PerWordEpu8(__m128i a, __m128i b, __m128i c, Op op) {
+  return NarrowEpu16(op(WidenLowEpu8(a), WidenLowEpu8(b), WidenLowEpu8(c)),
+                     op(WidenHighEpu8(a), WidenHighEpu8(b), WidenHighEpu8(c)));
+}
+
+// Mul8(a, b) per byte
+static inline __m128i MulRound255Epu8(__m128i a, __m128i b) { return PerWordEpu8(a, b, MulRound255Epu16); }
+// a + b - Mul8(a, b) = 255 - Mul8(255 - a, 255 - b), the screen of a and b, per byte
+static inline __m128i ScreenEpu8(__m128i a, __m128i b) {
+  return Complement(MulRound255Epu8(Complement(a), Complement(b)));
+}
+
+// --- 16-bit samples (0..32768) ---------------------------------------------------
+
+// 32768 - x, for x <= 32768
+static inline __m128i InvertQ15(__m128i x) { return _mm_sub_epi16(_mm_set1_epi16(-32768), x); }
+
+// Mul16(a, b) = (a * b + 16384) >> 15 on unsigned 32-bit products, for a, b <= 32768.
+// With a * b = hi * 65536 + lo this is 2 * hi + ((lo + 16384) >> 15), and
+// (lo + 16384) >> 15 = avg(lo, 16383) >> 14 because avg rounds in 17 bits.
+static inline __m128i MulQ15Epu16(__m128i a, __m128i b) {
+  const __m128i high = _mm_mulhi_epu16(a, b);
+  const __m128i low = _mm_mullo_epi16(a, b);
+  const __m128i carry = _mm_srli_epi16(_mm_avg_epu16(low, _mm_set1_epi16(16383)), 14);
+  return _mm_add_epi16(_mm_add_epi16(high, high), carry);
+}
+
+// the full 32-bit products a * b of the low four 16-bit lanes (unsigned)
+static inline __m128i MulLowWideEpu16(__m128i a, __m128i b) {
+  return _mm_unpacklo_epi16(_mm_mullo_epi16(a, b), _mm_mulhi_epu16(a, b));
+}
+// the full 32-bit products a * b of the high four 16-bit lanes (unsigned)
+static inline __m128i MulHighWideEpu16(__m128i a, __m128i b) {
+  return _mm_unpackhi_epi16(_mm_mullo_epi16(a, b), _mm_mulhi_epu16(a, b));
+}
+// eight 16-bit lanes from two vectors of 32-bit lanes holding 0..65535
+static inline __m128i NarrowEpu32(__m128i low, __m128i high) {
+  const __m128i bias = _mm_set1_epi32(32768);
+  const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(low, bias), _mm_sub_epi32(high, bias));
+  return _mm_xor_si128(packed, _mm_set1_epi16(-32768));
+}
+// (a * x + b * y + 16384) >> 15 on unsigned 32-bit sums, for a * x + b * y <= 2^31
+static inline __m128i WeightedSumQ15Epu16(__m128i a, __m128i x, __m128i b, __m128i y) {
+  const __m128i half = _mm_set1_epi32(16384);
+  const __m128i low = _mm_add_epi32(_mm_add_epi32(MulLowWideEpu16(a, x), MulLowWideEpu16(b, y)), half);
+  const __m128i high = _mm_add_epi32(_mm_add_epi32(MulHighWideEpu16(a, x), MulHighWideEpu16(b, y)), half);
+  return NarrowEpu32(_mm_srli_epi32(low, 15), _mm_srli_epi32(high, 15));
+}
+// ((32768 - w) * x + w * y + 16384) >> 15, the mix of x toward y by weight w, for x, y, w <= 32768
+static inline __m128i MixQ15Epu16(__m128i x, __m128i y, __m128i w) {
+  return WeightedSumQ15Epu16(InvertQ15(w), x, w, y);
+}
+
+// min(a, b) on unsigned 16-bit lanes
+static inline __m128i MinEpu16(__m128i a, __m128i b) {
+  const __m128i flip = _mm_set1_epi16(-32768);
+  return _mm_xor_si128(_mm_min_epi16(_mm_xor_si128(a, flip), _mm_xor_si128(b, flip)), flip);
+}
+// max(a, b) on unsigned 16-bit lanes
+static inline __m128i MaxEpu16(__m128i a, __m128i b) {
+  const __m128i flip = _mm_set1_epi16(-32768);
+  return _mm_xor_si128(_mm_max_epi16(_mm_xor_si128(a, flip), _mm_xor_si128(b, flip)), flip);
+}
+
+}  // namespace fennick::simd

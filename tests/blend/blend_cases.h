@@ -1,0 +1,55 @@
+// Every blend routine of the suite beside its oracle, called through one
+// uniform adapter: planes in the order of the routine's address arguments,
+// their byte strides, rows, columns and one scalar parameter (value, factor,
+// opacity, or three flag bytes).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <span>
+#include <vector>
+
+#include "blend_invoke.h"
+#include "frame/host_suites.h"
+#include "support/sweep.h"
+
+namespace fennick::test {
+
+inline constexpr int kMaxPlanes = 3;
+
+enum class Parameter : uint8_t {
+  None,
+  Sample,  // 0..255 at 8 bits, 0..32768 at 16 bits
+  Word,    // any 16-bit value
+  Flags,   // three flag bytes, low byte first
+};
+
+struct BlendCase {
+  const char* name;
+  int32_t slot;
+  Routine address;
+  BlendInvoke routine, oracle;
+  int elementSize;
+  int planeCount;
+  int32_t blockLength;
+  Parameter parameter;
+  int written;                     // the plane whose alignment defines the body
+  std::span<const int> aliasable;  // source planes that may be the written plane itself
+};
+
+// Test names and failure messages show the routine's name.
+inline void PrintTo(const BlendCase& blend, std::ostream* out) { *out << blend.name; }
+
+std::span<const BlendCase> BlendCases();
+const BlendCase& FindBlendCase(const char* name);
+
+// Calls `invoke` (the case's routine or oracle) on the planes; plane `alias`,
+// if not -1, is replaced by the written plane.
+void RunOnPlanes(const BlendCase& blend, const BlendInvoke& invoke, std::vector<TestPlane>& planes, int32_t rows,
+                 int32_t columns, uint32_t parameter, int alias = -1);
+
+// Three flag bytes from the low three bits of `bits`, with several encodings of "set".
+uint32_t FlagParameter(uint32_t bits);
+
+}  // namespace fennick::test

@@ -1,0 +1,78 @@
+// Oracles of the blend routines, written from their formulas, with the same
+// argument lists as the routines.
+// No include guard: included once per oracle build namespace.
+#include <cstdint>
+
+#ifndef FENNICK_REFERENCE_NAMESPACE
+#define FENNICK_REFERENCE_NAMESPACE ref
+#endif
+
+namespace fennick::FENNICK_REFERENCE_NAMESPACE {
+
+// Plane scaling.
+void ScalePlane8(uint8_t* plane, uint32_t rows, uint32_t columns, int32_t stride, int16_t factor);
+void ScalePlane16(uint16_t* plane, uint32_t rows, int32_t columns, int32_t stride, uint16_t factor);
+
+// Products of planes.
+void MultiplyInPlace8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
+                      int32_t destinationStride);
+void MultiplyInPlace16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns,
+                       int32_t sourceStride, int32_t destinationStride);
+void MultiplyPlanes8(const uint8_t* a, uint8_t* destination, const uint8_t* b, int32_t rows, int32_t columns,
+                     int32_t aStride, int32_t destinationStride, int32_t bStride);
+void MultiplyPlanes16(const uint16_t* a, uint16_t* destination, const uint16_t* b, int32_t rows, int32_t columns,
+                      int32_t aStride, int32_t destinationStride, int32_t bStride);
+void ComplementMultiply8(const uint8_t* a, uint8_t* destination, const uint8_t* b, int32_t rows, int32_t columns,
+                         int32_t aStride, int32_t destinationStride, int32_t bStride);
+void ComplementMultiply16(const uint16_t* a, uint16_t* destination, const uint16_t* b, int32_t rows, int32_t columns,
+                          int32_t aStride, int32_t destinationStride, int32_t bStride);
+void MultiplyWithInversions8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int32_t rows, int32_t columns,
+                             int32_t aStride, int32_t bStride, int32_t destinationStride, uint8_t invertA,
+                             uint8_t invertB, uint8_t invertResult);
+void MultiplyWithInversions16(const uint16_t* a, const uint16_t* b, uint16_t* destination, int32_t rows,
+                              int32_t columns, int32_t aStride, int32_t bStride, int32_t destinationStride,
+                              uint8_t invertA, uint8_t invertB, uint8_t invertResult);
+
+// Mixing through a mask or an opacity.
+void BlendThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                       int32_t sourceStride, int32_t destinationStride, int32_t maskStride);
+void BlendThroughMask16(const uint16_t* source, uint16_t* destination, const uint16_t* mask, int32_t rows,
+                        int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride);
+void BlendValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                            int32_t destinationStride, int32_t maskStride);
+void MultiplyThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows,
+                          int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride);
+void MultiplyThroughMask16(const uint16_t* source, uint16_t* destination, const uint16_t* mask, int32_t rows,
+                           int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride);
+void MultiplyWithOpacity8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
+                          int32_t sourceStride, int32_t destinationStride, uint8_t opacity);
+void DarkenThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                        int32_t sourceStride, int32_t destinationStride, int32_t maskStride);
+void DarkenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                             int32_t destinationStride, int32_t maskStride);
+void LightenThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows,
+                         int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride);
+void LightenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                              int32_t destinationStride, int32_t maskStride);
+
+// Mask combination and masked fills.
+void MaxPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
+                int32_t destinationStride);
+void MinPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
+                int32_t destinationStride);
+void SoftMinimum8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int32_t rows, int32_t columns,
+                  int32_t aStride, int32_t bStride, int32_t destinationStride);
+void SoftMinimum16(const uint16_t* a, const uint16_t* b, uint16_t* destination, int32_t rows, int32_t columns,
+                   int32_t aStride, int32_t bStride, int32_t destinationStride);
+void EraseThroughMask8(uint8_t* a, uint8_t* b, int32_t rows, int32_t columns, int32_t aStride, int32_t bStride);
+void EraseThroughMask16(uint16_t* a, uint16_t* b, int32_t rows, int32_t columns, int32_t aStride, int32_t bStride);
+void CopyWhereMaskHigh8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                        int32_t sourceStride, int32_t destinationStride, int32_t maskStride);
+void FillWhereMaskHigh8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
+                        int32_t destinationStride, int32_t maskStride);
+void FillWhereMaskZero8(const uint8_t* mask, uint8_t* destination, int32_t rows, int32_t columns, int32_t maskStride,
+                        int32_t destinationStride, uint8_t value);
+void FillWhereMaskZero16(const uint16_t* mask, uint16_t* destination, int32_t rows, int32_t columns, int32_t maskStride,
+                         int32_t destinationStride, uint16_t value);
+
+}  // namespace fennick::FENNICK_REFERENCE_NAMESPACE

@@ -22,7 +22,7 @@ inline __m128 TwoWeights(const int16_t* w) {
   return _mm_cvtepi32_ps(_mm_cvtepi16_epi32(_mm_cvtsi32_si128(pair)));
 }
 // Two samples (lanes 2 and 3 zero).
-inline __m128 TwoSamples(const float* s) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s))); }
+inline __m128 TwoSamples(const float* s) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s))); }
 
 // Σ weight_k × window_k in lane 0: dot products of four taps, then of two,
 // then single taps; T < 0 is the run-time tap count.

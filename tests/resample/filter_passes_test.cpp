@@ -120,7 +120,7 @@ void AcceptReordering(TestPlane& expected, const TestPlane& actual, const TestPl
 bool RunPassCase(const PassCase& p, const SweepCase& c, std::mt19937& random, int32_t taps) {
   const int es = ElementSize(p.samples);
   const int32_t mapEntries = p.horizontal ? c.columns : c.rows;
-  const int32_t extent = TapsRead(taps) + 1 + int32_t(random() % 24);
+  const int32_t extent = TapsRead(taps) + 4 + int32_t(random() % 24);  // room for negative counts too
   const int32_t sourceRows = p.horizontal ? c.rows : extent;
   const int32_t sourceColumns = p.horizontal ? extent + c.columns / 4 : c.columns;
   TestPlane source(es, sourceRows, sourceColumns, c.gapBytes, c.Alignment(0), c.negativeStride);

@@ -1,0 +1,414 @@
+// Separable filter passes: weighted sums of `taps` source samples along rows
+// (horizontal) or down columns (vertical), for 8-bit, 16-bit and float samples.
+// Vector loads cover exactly the taps of a window, never the bytes beyond it.
+#include <emmintrin.h>
+
+#include <cstring>
+
+#include "resample/resample_routines.h"
+
+namespace fennick {
+namespace {
+
+constexpr int32_t kRounding = 8192;       // half of the 16384 weight unit
+constexpr float kWeightUnit = 6.1035156e-5f;  // 2^-14
+
+// First tap relative to the mapped position: 1 - taps / 2 (one past it for 0 and 1 taps).
+inline int32_t TapOrigin(int32_t taps) { return 1 - taps / 2; }
+
+// The weights of a phase (no weights at all for empty or negative tap counts).
+inline const int16_t* PhaseWeights(const int16_t* weights, uint8_t phase, int32_t taps) {
+  return taps > 0 ? weights + int64_t(phase) * taps : weights;
+}
+
+// (sum >> 14) clamped to 0..255.
+inline uint8_t ClampToByte(int32_t sum) {
+  const int32_t v = sum >> 14;
+  return v < 0 ? 0 : v > 255 ? 255 : uint8_t(v);
+}
+
+inline uint32_t Load16(const void* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+inline int32_t Load32(const void* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// lane 0 + lane 1 + lane 2 + lane 3
+inline int32_t SumOfLanes(__m128i v) {
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(v);
+}
+
+// [sum of a, sum of b, sum of c, sum of d] over their four 32-bit lanes.
+inline __m128i SumsOfLanes(__m128i a, __m128i b, __m128i c, __m128i d) {
+  const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
+  const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(c, d), _mm_unpackhi_epi32(c, d));
+  return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
+}
+
+// Four sums (rounding constant included) shifted by 14 and clamped to bytes.
+inline uint32_t PackSums(__m128i sums) {
+  const __m128i v = _mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(kRounding)), 14);
+  const __m128i words = _mm_packs_epi32(v, v);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
+// --- 8-bit horizontal ---------------------------------------------------------
+
+// Σ weights[k] × window[k] + 8192, eight taps per multiply-add.
+int32_t WeightedSum8(const uint8_t* window, const int16_t* w, int32_t taps) {
+  __m128i pairs = _mm_setzero_si128();
+  int32_t k = 0;
+  for (; k + 8 <= taps; k += 8) {
+    const __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window + k)),
+                                        _mm_setzero_si128());
+    pairs = _mm_add_epi32(pairs, _mm_madd_epi16(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + k))));
+  }
+  uint32_t sum = uint32_t(SumOfLanes(pairs)) + kRounding;
+  for (; k < taps; ++k) sum += uint32_t(int32_t(w[k]) * window[k]);
+  return int32_t(sum);
+}
+
+// Exactly the first T bytes of a window (T = 6, 8, 10, 16), as bytes.
+template <int T>
+inline __m128i LoadWindow(const uint8_t* p) {
+  if constexpr (T == 6) return _mm_insert_epi16(_mm_cvtsi32_si128(Load32(p)), int(Load16(p + 4)), 2);
+  if constexpr (T == 8) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  if constexpr (T == 10)
+    return _mm_insert_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), int(Load16(p + 8)), 4);
+  if constexpr (T == 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Exactly T weights: the first eight (zero-padded) and the rest (zero-padded).
+template <int T>
+inline void LoadWeights(const int16_t* w, __m128i& low, __m128i& high) {
+  const auto at = [w](int k) { return reinterpret_cast<const __m128i*>(w + k); };
+  if constexpr (T == 6) low = _mm_unpacklo_epi64(_mm_loadl_epi64(at(0)), _mm_cvtsi32_si128(Load32(w + 4)));
+  if constexpr (T >= 8) low = _mm_loadu_si128(at(0));
+  if constexpr (T == 10) high = _mm_cvtsi32_si128(Load32(w + 8));
+  if constexpr (T == 16) high = _mm_loadu_si128(at(8));
+  if constexpr (T <= 8) high = _mm_setzero_si128();
+}
+
+// Pair sums of one window of T = 6, 8, 10 or 16 taps.
+template <int T>
+inline __m128i WindowPairs(const uint8_t* window, const int16_t* w) {
+  __m128i low, high;
+  LoadWeights<T>(w, low, high);
+  const __m128i bytes = LoadWindow<T>(window);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i pairs = _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), low);
+  if constexpr (T > 8) pairs = _mm_add_epi32(pairs, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), high));
+  return pairs;
+}
+
+// Sums (without the rounding constant) of four adjacent outputs.
+template <int T>
+inline __m128i FourSums(const uint8_t* row, const int32_t* offsets, const uint8_t* phases, const int16_t* weights) {
+  const uint8_t* window[4];
+  const int16_t* w[4];
+  for (int i = 0; i < 4; ++i) {
+    window[i] = row + offsets[i];
+    w[i] = weights + int32_t(phases[i]) * T;
+  }
+  if constexpr (T == 2) {
+    const __m128i bytes = _mm_set_epi32(0, 0, int32_t(Load16(window[2]) | Load16(window[3]) << 16),
+                                        int32_t(Load16(window[0]) | Load16(window[1]) << 16));
+    const __m128i ws = _mm_set_epi32(Load32(w[3]), Load32(w[2]), Load32(w[1]), Load32(w[0]));
+    return _mm_madd_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), ws);
+  } else if constexpr (T == 4) {
+    const __m128i bytes = _mm_set_epi32(Load32(window[3]), Load32(window[2]), Load32(window[1]), Load32(window[0]));
+    const auto weights4 = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w[i])); };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), _mm_unpacklo_epi64(weights4(0), weights4(1)));
+    const __m128i b = _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), _mm_unpacklo_epi64(weights4(2), weights4(3)));
+    const __m128 even = _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 odd = _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1));
+    return _mm_add_epi32(_mm_castps_si128(even), _mm_castps_si128(odd));
+  } else {
+    return SumsOfLanes(WindowPairs<T>(window[0], w[0]), WindowPairs<T>(window[1], w[1]),
+                       WindowPairs<T>(window[2], w[2]), WindowPairs<T>(window[3], w[3]));
+  }
+}
+
+// One row, four outputs per step, the last width mod 4 singly.
+template <int T>
+void HorizontalRow8(const uint8_t* row, uint8_t* out, int32_t width, const int32_t* offsets, const uint8_t* phases,
+                    const int16_t* weights) {
+  int32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const uint32_t four = PackSums(FourSums<T>(row, offsets + x, phases + x, weights));
+    std::memcpy(out + x, &four, 4);
+  }
+  for (; x < width; ++x) out[x] = ClampToByte(WeightedSum8(row + offsets[x], weights + phases[x] * T, T));
+}
+
+// Row copy for 0 and 1 taps, or the general loop, one output at a time.
+void HorizontalRowSingly8(const uint8_t* row, uint8_t* out, int32_t width, const int32_t* offsets,
+                          const uint8_t* phases, int32_t taps, const int16_t* weights) {
+  if (taps == 0 || taps == 1) {
+    for (int32_t x = 0; x < width; ++x) out[x] = row[offsets[x]];
+    return;
+  }
+  for (int32_t x = 0; x < width; ++x)
+    out[x] = ClampToByte(WeightedSum8(row + offsets[x], PhaseWeights(weights, phases[x], taps), taps));
+}
+
+using HorizontalRow8Routine = void (*)(const uint8_t*, uint8_t*, int32_t, const int32_t*, const uint8_t*,
+                                       const int16_t*);
+
+HorizontalRow8Routine DedicatedHorizontalRow8(int32_t taps) {
+  switch (taps) {
+    case 2: return HorizontalRow8<2>;
+    case 4: return HorizontalRow8<4>;
+    case 6: return HorizontalRow8<6>;
+    case 8: return HorizontalRow8<8>;
+    case 10: return HorizontalRow8<10>;
+    case 16: return HorizontalRow8<16>;
+    default: return nullptr;
+  }
+}
+
+// --- 8-bit vertical -------------------------------------------------------------
+
+// Column x of an output row by the integer formula; `first` is tap row 0.
+inline uint8_t VerticalSample8(const uint8_t* first, int64_t stride, int32_t x, int32_t taps, const int16_t* w) {
+  uint32_t sum = kRounding;
+  for (int32_t k = 0; k < taps; ++k) sum += uint32_t(int32_t(w[k]) * first[k * stride + x]);
+  return ClampToByte(int32_t(sum));
+}
+
+// Eight columns of 32-bit sums, lanes 0..3 and 4..7.
+struct EightSums {
+  __m128i low, high;
+};
+
+// An output row by integer sums: rows taken in pairs, each pair multiplied by
+// its two weights in one multiply-add, eight columns per step.
+void VerticalRowInteger8(const uint8_t* first, int64_t stride, uint8_t* out, int32_t width, int32_t taps,
+                         const int16_t* w) {
+  int32_t x = 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 8 <= width; x += 8) {
+    EightSums acc{_mm_set1_epi32(kRounding), _mm_set1_epi32(kRounding)};
+    for (int32_t k = 0; k < taps; k += 2) {
+      const bool pair = k + 1 < taps;
+      const uint8_t* a = first + k * stride + x;
+      const uint8_t* b = pair ? a + stride : a;
+      const __m128i weightPair =
+          _mm_set1_epi32(int32_t(uint16_t(w[k])) | (pair ? int32_t(uint32_t(uint16_t(w[k + 1])) << 16) : 0));
+      const __m128i interleaved = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+      acc.low = _mm_add_epi32(acc.low, _mm_madd_epi16(_mm_unpacklo_epi8(interleaved, zero), weightPair));
+      acc.high = _mm_add_epi32(acc.high, _mm_madd_epi16(_mm_unpackhi_epi8(interleaved, zero), weightPair));
+    }
+    const __m128i words = _mm_packs_epi32(_mm_srai_epi32(acc.low, 14), _mm_srai_epi32(acc.high, 14));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+  }
+  for (; x < width; ++x) out[x] = VerticalSample8(first, stride, x, taps, w);
+}
+
+// An output row with the sums in single precision: exact integers while the
+// absolute weights of the phase add up to at most 65,760. The weights stay
+// broadcast for the whole row; leftover columns use the integer formula.
+template <int T>
+void VerticalRowFloat8(const uint8_t* first, int64_t stride, uint8_t* out, int32_t width, int32_t, const int16_t* w) {
+  __m128 weight[T];
+  const uint8_t* tapRow[T];
+  for (int k = 0; k < T; ++k) {
+    weight[k] = _mm_set1_ps(float(w[k]));
+    tapRow[k] = first + k * stride;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 rounding = _mm_set1_ps(float(kRounding));
+  int32_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    __m128 low = _mm_setzero_ps(), high = _mm_setzero_ps();
+    for (int k = 0; k < T; ++k) {
+      const __m128i words =
+          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tapRow[k] + x)), zero);
+      low = _mm_add_ps(low, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero)), weight[k]));
+      high = _mm_add_ps(high, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(words, zero)), weight[k]));
+    }
+    const __m128i lowSums = _mm_cvtps_epi32(_mm_add_ps(low, rounding));
+    const __m128i highSums = _mm_cvtps_epi32(_mm_add_ps(high, rounding));
+    const __m128i words = _mm_packs_epi32(_mm_srai_epi32(lowSums, 14), _mm_srai_epi32(highSums, 14));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+  }
+  for (; x < width; ++x) out[x] = VerticalSample8(first, stride, x, T, w);
+}
+
+using VerticalRow8Routine = void (*)(const uint8_t*, int64_t, uint8_t*, int32_t, int32_t, const int16_t*);
+
+VerticalRow8Routine DedicatedVerticalRow8(int32_t taps) {
+  switch (taps) {
+    case 2: return VerticalRowFloat8<2>;
+    case 4: return VerticalRowFloat8<4>;
+    case 6: return VerticalRowFloat8<6>;
+    case 8: return VerticalRowFloat8<8>;
+    case 10: return VerticalRowFloat8<10>;
+    case 16: return VerticalRowFloat8<16>;
+    default: return VerticalRowInteger8;
+  }
+}
+
+// The vertical 8-bit pass with the given row routine; 0 and 1 taps copy
+// source row index + 1 through the live block copy.
+void FilterVertical8With(VerticalRow8Routine rowRoutine, const uint8_t* source, uint8_t* destination, int32_t rows,
+                         int32_t width, const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
+                         int32_t destinationStride, int32_t taps, const int16_t* weights) {
+  if (rows <= 0 || width <= 0) return;
+  const int32_t origin = TapOrigin(taps);
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint8_t* first = source + (int64_t(rowIndices[r]) + origin) * sourceStride;
+    uint8_t* out = destination + int64_t(r) * destinationStride;
+    if (taps == 0 || taps == 1)
+      CallLive(kBlockCopy, first, out, uint64_t(width));
+    else
+      rowRoutine(first, sourceStride, out, width, taps, PhaseWeights(weights, phases[r], taps));
+  }
+}
+
+// --- 16-bit horizontal ---------------------------------------------------------
+
+// Σ weights[k] × window[k] + 8192 modulo 2^32 with unsigned 16-bit samples: the
+// signed multiply-add is corrected by weight × 65536 for samples of 32768 and more.
+inline __m128i UnsignedPairs16(__m128i samples, __m128i w) {
+  const __m128i correction = _mm_madd_epi16(_mm_srli_epi16(samples, 15), w);
+  return _mm_add_epi32(_mm_madd_epi16(samples, w), _mm_slli_epi32(correction, 16));
+}
+
+int32_t WeightedSum16(const uint16_t* window, const int16_t* w, int32_t taps) {
+  const auto at = [](const void* p) { return reinterpret_cast<const __m128i*>(p); };
+  __m128i pairs = _mm_setzero_si128();
+  int32_t k = 0;
+  for (; k + 8 <= taps; k += 8) pairs = _mm_add_epi32(pairs, UnsignedPairs16(_mm_loadu_si128(at(window + k)),
+                                                                             _mm_loadu_si128(at(w + k))));
+  if (k + 4 <= taps) {
+    pairs = _mm_add_epi32(pairs, UnsignedPairs16(_mm_loadl_epi64(at(window + k)), _mm_loadl_epi64(at(w + k))));
+    k += 4;
+  }
+  uint32_t sum = uint32_t(SumOfLanes(pairs)) + kRounding;
+  for (; k < taps; ++k) sum += uint32_t(int32_t(w[k]) * int32_t(window[k]));
+  return int32_t(sum);
+}
+
+// --- float vertical --------------------------------------------------------------
+
+// Column x of a float output row, taps added in order.
+inline float VerticalSampleFloat(const float* first, int64_t stride, int32_t x, int32_t taps, const int16_t* w) {
+  float sum = 0.0f;
+  for (int32_t k = 0; k < taps; ++k) sum += float(w[k]) * first[k * stride + x];
+  return sum * kWeightUnit;
+}
+
+// Four columns per step with one broadcast weight per tap, `Group` taps at a
+// time, taps added in order so every column gets the scalar sum.
+template <int Group>
+void VerticalRowFloat(const float* first, int64_t stride, float* out, int32_t width, int32_t taps, const int16_t* w) {
+  int32_t x = 0;
+  const __m128 unit = _mm_set1_ps(kWeightUnit);
+  for (; x + 4 <= width; x += 4) {
+    __m128 sum = _mm_setzero_ps();
+    int32_t k = 0;
+    for (; k + Group <= taps; k += Group)
+      for (int g = 0; g < Group; ++g)
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(float(w[k + g])), _mm_loadu_ps(first + (k + g) * stride + x)));
+    for (; k < taps; ++k) sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(float(w[k])), _mm_loadu_ps(first + k * stride + x)));
+    _mm_storeu_ps(out + x, _mm_mul_ps(sum, unit));
+  }
+  for (; x < width; ++x) out[x] = VerticalSampleFloat(first, stride, x, taps, w);
+}
+
+template <int Group>
+void FilterVerticalFloatIn(const float* source, float* destination, int32_t rows, int32_t width,
+                           const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
+                           int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  if (rows <= 0 || width <= 0) return;
+  const int64_t stride = sourceStride >> 2;
+  const int32_t origin = TapOrigin(taps);
+  for (int32_t r = 0; r < rows; ++r) {
+    const float* first = source + (int64_t(rowIndices[r]) + origin) * stride;
+    VerticalRowFloat<Group>(first, stride, destination + int64_t(r) * (destinationStride >> 2), width, taps,
+                            PhaseWeights(weights, phases[r], taps));
+  }
+}
+
+}  // namespace
+
+void FilterHorizontal8SSE(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
+                          const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
+                          int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  if (rows <= 0 || width <= 0) return;
+  const int32_t origin = TapOrigin(taps);
+  for (int32_t r = 0; r < rows; ++r)
+    HorizontalRowSingly8(source + int64_t(r) * sourceStride + origin, destination + int64_t(r) * destinationStride,
+                         width, offsets, phases, taps, weights);
+}
+
+void FilterHorizontal8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
+                       const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
+                       int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  const HorizontalRow8Routine dedicated = DedicatedHorizontalRow8(taps);
+  if (dedicated == nullptr) {
+    FilterHorizontal8SSE(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, taps,
+                         weights);
+    return;
+  }
+  if (rows <= 0 || width <= 0) return;
+  const int32_t origin = TapOrigin(taps);
+  for (int32_t r = 0; r < rows; ++r)
+    dedicated(source + int64_t(r) * sourceStride + origin, destination + int64_t(r) * destinationStride, width,
+              offsets, phases, weights);
+}
+
+void FilterVertical8SSE(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
+                        const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
+                        int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  FilterVertical8With(VerticalRowInteger8, source, destination, rows, width, rowIndices, phases, sourceStride,
+                      destinationStride, taps, weights);
+}
+
+void FilterVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
+                     const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
+                     int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  FilterVertical8With(DedicatedVerticalRow8(taps), source, destination, rows, width, rowIndices, phases,
+                      sourceStride, destinationStride, taps, weights);
+}
+
+void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t width,
+                        const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
+                        int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  if (rows <= 0 || width <= 0) return;
+  const int32_t origin = TapOrigin(taps);
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint16_t* row = source + int64_t(r) * (sourceStride >> 1) + origin;
+    uint16_t* out = destination + int64_t(r) * (destinationStride >> 1);
+    for (int32_t x = 0; x < width; ++x) {
+      const int32_t v = WeightedSum16(row + offsets[x], PhaseWeights(weights, phases[x], taps), taps) >> 14;
+      out[x] = uint16_t(v < 0 ? 0 : v > 32768 ? 32768 : v);
+    }
+  }
+}
+
+void FilterVerticalFloatByTap(const float* source, float* destination, int32_t rows, int32_t width,
+                              const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
+                              int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  FilterVerticalFloatIn<1>(source, destination, rows, width, rowIndices, phases, sourceStride, destinationStride,
+                           taps, weights);
+}
+
+void FilterVerticalFloat(const float* source, float* destination, int32_t rows, int32_t width,
+                         const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
+                         int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  FilterVerticalFloatIn<4>(source, destination, rows, width, rowIndices, phases, sourceStride, destinationStride,
+                           taps, weights);
+}
+
+}  // namespace fennick

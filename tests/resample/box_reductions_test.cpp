@@ -1,0 +1,116 @@
+// Box reductions against their oracles over the sweep, the stated values, and
+// the hand-back of wide outputs to the host.
+#include <gtest/gtest.h>
+
+#include "host/substitute_host.h"
+#include "reference/resample_reference.h"
+#include "resample/resample_routines.h"
+#include "resample_test_support.h"
+#include "support/sweep.h"
+
+namespace fennick {
+namespace {
+
+using test::SweepCase;
+using test::TestPlane;
+
+TEST(AverageRowRuns8, MatchesOracleOverTheSweep) {
+  test::StartedHost();
+  test::SweepOptions options;
+  options.blockLengths = {16};
+  test::ForEachSweepCase(options, [&](const SweepCase& c, std::mt19937& random) {
+    std::vector<uint32_t> runs;
+    int32_t sourceRows = 0;
+    for (int32_t r = 0; r < c.rows; ++r) sourceRows += int32_t(runs.emplace_back(random() % 6));
+    TestPlane source(1, sourceRows, c.columns, c.gapBytes, c.Alignment(0), c.negativeStride);
+    source.FillSamples<uint8_t>(random, random() % 2 ? 250 : 0, 255);
+    TestPlane actual(c, 1);
+    actual.FillRandom(random);
+    TestPlane expected = actual;
+    AverageRowRuns8(source.First(), actual.First(), c.rows, c.columns, runs.data(), source.Stride(), actual.Stride());
+    ref::AverageRowRuns8(source.First(), expected.First(), c.rows, c.columns, runs.data(), source.Stride(),
+                         expected.Stride());
+    return test::SamePlanes(actual, expected, c, "AverageRowRuns8");
+  });
+}
+
+TEST(BoxReduce8, MatchesOracleOverTheSweep) {
+  test::StartedHost();
+  test::SweepOptions options;
+  options.blockLengths = {8};
+  test::ForEachSweepCase(options, [&](const SweepCase& c, std::mt19937& random) {
+    const uint32_t boxWidth = 1 + random() % 4, boxHeight = 1 + random() % 3;
+    const int32_t step = 1 + int32_t(random() % 3), destinationStep = 1 + int32_t(random() % 2);
+    TestPlane source(1, c.rows * int32_t(boxHeight), c.columns * int32_t(boxWidth) * step, c.gapBytes,
+                     c.Alignment(0), c.negativeStride);
+    source.FillSamples<uint8_t>(random, 0, 255);
+    TestPlane actual(1, c.rows, c.columns * destinationStep, c.gapBytes, c.Alignment(1), !c.negativeStride);
+    actual.FillRandom(random);
+    TestPlane expected = actual;
+    BoxReduce8(source.First(), actual.First(), uint32_t(c.rows), uint32_t(c.columns), source.Stride(), step,
+               actual.Stride(), destinationStep, boxWidth, boxHeight);
+    ref::BoxReduce8(source.First(), expected.First(), uint32_t(c.rows), uint32_t(c.columns), source.Stride(), step,
+                    expected.Stride(), destinationStep, boxWidth, boxHeight);
+    return test::SamePlanes(actual, expected, c, "BoxReduce8");
+  });
+}
+
+// The reciprocal divides every accumulator exactly, for every box size up to 64 x 64.
+TEST(BoxReduce8, ReciprocalIsExact) {
+  test::StartedHost();
+  std::vector<uint8_t> white(64 * 64, 255);
+  for (uint32_t w = 1; w <= 64; w += test::ReducedSweep() ? 7 : 1)
+    for (uint32_t h = 1; h <= 64; h += test::ReducedSweep() ? 5 : 3) {
+      uint8_t out = 0, expected = 0;
+      for (uint8_t level : {uint8_t(255), uint8_t(1), uint8_t(128)}) {
+        std::fill(white.begin(), white.end(), level);
+        white[0] = uint8_t(level - 1);
+        BoxReduce8(white.data(), &out, 1, 1, 64, 1, 1, 1, w, h);
+        ref::BoxReduce8(white.data(), &expected, 1, 1, 64, 1, 1, 1, w, h);
+        ASSERT_EQ(out, expected) << w << " x " << h << " level " << int(level);
+      }
+    }
+}
+
+TEST(BoxReductions, StatedValues) {
+  test::StartedHost();
+  const uint8_t box[2][2] = {{1, 2}, {3, 4}};
+  uint8_t out = 0;
+  BoxReduce8(&box[0][0], &out, 1, 1, 2, 1, 1, 1, 2, 2);
+  EXPECT_EQ(out, 3);
+  const uint8_t rows[3][16] = {{255, 0}, {255, 0}, {255, 1}};
+  uint8_t averaged[2][16];
+  std::memset(averaged, 9, sizeof averaged);
+  const uint32_t runs[2] = {0, 3};
+  AverageRowRuns8(&rows[0][0], &averaged[0][0], 2, 16, runs, 16, 16);
+  EXPECT_EQ(averaged[0][0], 9);  // a run of 0 leaves its row untouched
+  EXPECT_EQ(averaged[1][0], 255);
+  EXPECT_EQ(averaged[1][1], 0);  // (1 + 1) x 5592405 >> 24
+}
+
+// An output width above 1500 goes, with all ten arguments, to the host's own routine.
+TEST(BoxReduce8, HandsWideOutputsToTheHost) {
+  test::StartedHost();
+  static uint64_t seen[10];
+  Routine* hostCopy = const_cast<Routine*>(PrivateCopy(Suite::Resampling));
+  const Routine saved = hostCopy[24];
+  host::ClearRecords();
+  const auto* source = reinterpret_cast<const uint8_t*>(uintptr_t(0x1000));
+  auto* destination = reinterpret_cast<uint8_t*>(uintptr_t(0x2000));
+  BoxReduce8(source, destination, 3, 1501, -7, 2, 9, 3, 4, 5);
+  EXPECT_EQ(host::CallCount(test::kRsmp, 24), 1u);
+  hostCopy[24] = reinterpret_cast<Routine>(+[](const uint8_t* s, uint8_t* d, uint32_t rows, uint32_t width,
+                                                int32_t rowStride, int32_t step, int32_t dRowStride, int32_t dStep,
+                                                uint32_t bw, uint32_t bh) {
+    const uint64_t args[10] = {uint64_t(uintptr_t(s)), uint64_t(uintptr_t(d)), rows, width, uint64_t(rowStride),
+                               uint64_t(step), uint64_t(dRowStride), uint64_t(dStep), bw, bh};
+    std::copy(args, args + 10, seen);
+  });
+  BoxReduce8(source, destination, 3, 1501, -7, 2, 9, 3, 4, 5);
+  hostCopy[24] = saved;
+  const uint64_t expected[10] = {0x1000, 0x2000, 3, 1501, uint64_t(int32_t(-7)), 2, 9, 3, 4, 5};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(seen[i], expected[i]) << "argument " << i + 1;
+}
+
+}  // namespace
+}  // namespace fennick

@@ -45,7 +45,7 @@ Records& TheRecords() {
 
 uint32_t CodeOf(int suite) { return suite < kSuiteCount ? kRequiredSuites[suite].code : 0; }
 
-void RecordCall(uint32_t code, int32_t slot, std::array<uint64_t, 6> args) {
+void RecordCall(uint32_t code, int32_t slot, std::array<uint64_t, kRecordedArguments> args) {
   Records& r = TheRecords();
   r.counts[SuiteIndex(code) * kOtherTableLength + slot].fetch_add(1, std::memory_order_relaxed);
   std::lock_guard lock(r.mutex);
@@ -72,14 +72,15 @@ uint64_t AsWord(T value) {
 
 template <class... T>
 void Record(uint32_t code, int32_t slot, T... args) {
-  std::array<uint64_t, 6> words{AsWord(args)...};
+  std::array<uint64_t, kRecordedArguments> words{AsWord(args)...};
   RecordCall(code, slot, words);
 }
 
 // --- the host's default routines: one distinct recording function per slot ---
 template <int Suite, int Slot>
-uint64_t DefaultSlotRoutine(uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t a4, uint64_t a5) {
-  RecordCall(CodeOf(Suite), Slot, {a0, a1, a2, a3, a4, a5});
+uint64_t DefaultSlotRoutine(uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t a4, uint64_t a5,
+                            uint64_t a6, uint64_t a7, uint64_t a8, uint64_t a9) {
+  RecordCall(CodeOf(Suite), Slot, {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9});
   return 0;
 }
 

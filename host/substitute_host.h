@@ -39,10 +39,15 @@ struct HostOptions {
   std::map<uint32_t, GestaltAnswer> gestalt = {{FourCharCode("pdbg"), {0}}, {FourCharCode("pdgv"), {0}}};
 };
 
+// The host's default routines record their first ten integer arguments (the
+// words a caller passes in registers or on the stack; words it did not pass
+// read as whatever lies there). Float arguments are not seen.
+inline constexpr int kRecordedArguments = 10;
+
 struct RecordedCall {
   uint32_t code;  // suite code of the table the routine sits in
   int32_t slot;
-  uint64_t args[6];
+  uint64_t args[kRecordedArguments];
 };
 
 struct Report {

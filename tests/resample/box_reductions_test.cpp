@@ -91,25 +91,17 @@ TEST(BoxReductions, StatedValues) {
 // An output width above 1500 goes, with all ten arguments, to the host's own routine.
 TEST(BoxReduce8, HandsWideOutputsToTheHost) {
   test::StartedHost();
-  static uint64_t seen[10];
-  Routine* hostCopy = const_cast<Routine*>(PrivateCopy(Suite::Resampling));
-  const Routine saved = hostCopy[24];
   host::ClearRecords();
   const auto* source = reinterpret_cast<const uint8_t*>(uintptr_t(0x1000));
   auto* destination = reinterpret_cast<uint8_t*>(uintptr_t(0x2000));
   BoxReduce8(source, destination, 3, 1501, -7, 2, 9, 3, 4, 5);
-  EXPECT_EQ(host::CallCount(test::kRsmp, 24), 1u);
-  hostCopy[24] = reinterpret_cast<Routine>(+[](const uint8_t* s, uint8_t* d, uint32_t rows, uint32_t width,
-                                                int32_t rowStride, int32_t step, int32_t dRowStride, int32_t dStep,
-                                                uint32_t bw, uint32_t bh) {
-    const uint64_t args[10] = {uint64_t(uintptr_t(s)), uint64_t(uintptr_t(d)), rows, width, uint64_t(rowStride),
-                               uint64_t(step), uint64_t(dRowStride), uint64_t(dStep), bw, bh};
-    std::copy(args, args + 10, seen);
-  });
-  BoxReduce8(source, destination, 3, 1501, -7, 2, 9, 3, 4, 5);
-  hostCopy[24] = saved;
-  const uint64_t expected[10] = {0x1000, 0x2000, 3, 1501, uint64_t(int32_t(-7)), 2, 9, 3, 4, 5};
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(seen[i], expected[i]) << "argument " << i + 1;
+  const auto calls = host::Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].code, test::kRsmp);
+  EXPECT_EQ(calls[0].slot, 24);
+  const uint64_t expected[10] = {0x1000, 0x2000, 3, 1501, uint32_t(-7), 2, 9, 3, 4, 5};
+  // 32-bit arguments arrive in the low half of their word.
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(i < 2 ? calls[0].args[i] : uint32_t(calls[0].args[i]), expected[i]) << "argument " << i + 1;
 }
 
 }  // namespace

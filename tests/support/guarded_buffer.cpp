@@ -61,7 +61,10 @@ GuardedBuffer::~GuardedBuffer() {
 #endif
 }
 
+size_t GuardedBuffer::PageBytes() { return PageSize(); }
+
 void GuardedBuffer::MakeReadOnly() { Protect(begin_, usable_, true, false); }
 void GuardedBuffer::MakeWritable() { Protect(begin_, usable_, true, true); }
+void GuardedBuffer::MakeInaccessible(uint8_t* from, size_t bytes) { Protect(from, bytes, false, false); }
 
 }  // namespace fennick::test

@@ -18,6 +18,12 @@ __m128i Select(__m128i mask, __m128i a, __m128i b) { return _mm_or_si128(_mm_and
 
 // --- classification -----------------------------------------------------------
 
+// Large masks are read well ahead of use: the hardware prefetcher alone leaves
+// the read below what the processor's caches deliver. A prefetch never faults,
+// also beyond the mask.
+constexpr int64_t kPrefetchDistance = 2048;
+void Prefetch(const uint8_t* p) { _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0); }
+
 // Folds every 16 bytes of one row into the accumulator: an unaligned load at an
 // unaligned row start, aligned loads from the first 16-byte boundary, and one
 // unaligned load ending at the row's end when bytes remain (folding a byte
@@ -31,6 +37,12 @@ void FoldRow(const uint8_t* row, int64_t bytes, Accumulator& accumulator) {
     p += 16 - (reinterpret_cast<uintptr_t>(p) & 15);
   }
   auto aligned = [&](int64_t at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p + at)); };
+  for (; end - p >= 128; p += 128) {
+    Prefetch(p + kPrefetchDistance);
+    Prefetch(p + kPrefetchDistance + 64);
+    accumulator.Add(aligned(0), aligned(16), aligned(32), aligned(48));
+    accumulator.Add(aligned(64), aligned(80), aligned(96), aligned(112));
+  }
   for (; end - p >= 64; p += 64) accumulator.Add(aligned(0), aligned(16), aligned(32), aligned(48));
   for (; end - p >= 16; p += 16) accumulator.Add(aligned(0));
   if (p != end) accumulator.Add(LoadUnaligned(end - 16));
@@ -115,40 +127,49 @@ void PropagateLine(T* distance, T* label, int32_t positions, int64_t positionSte
 // Lane operations of the propagation for 8-bit and 16-bit elements.
 struct ByteLanes {
   static __m128i SaturatingDecrement(__m128i v) { return _mm_subs_epu8(v, _mm_set1_epi8(1)); }
-  static __m128i SaturatingSubtract(__m128i a, __m128i b) { return _mm_subs_epu8(a, b); }
+  static __m128i Max(__m128i a, __m128i b) { return _mm_max_epu8(a, b); }
   static __m128i Subtract(__m128i a, __m128i b) { return _mm_sub_epi8(a, b); }
   static __m128i Equal(__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); }
   static __m128i Splat(int value) { return _mm_set1_epi8(char(value)); }
 };
 struct WordLanes {
   static __m128i SaturatingDecrement(__m128i v) { return _mm_subs_epu16(v, _mm_set1_epi16(1)); }
-  static __m128i SaturatingSubtract(__m128i a, __m128i b) { return _mm_subs_epu16(a, b); }
+  // max(a, b) unsigned = (a - b saturated at 0) + b
+  static __m128i Max(__m128i a, __m128i b) { return _mm_add_epi16(_mm_subs_epu16(a, b), b); }
   static __m128i Subtract(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
   static __m128i Equal(__m128i a, __m128i b) { return _mm_cmpeq_epi16(a, b); }
   static __m128i Splat(int value) { return _mm_set1_epi16(short(value)); }
 };
 
-// The spread along 16 (8) adjacent lines at once, position by position.
-template <class Lanes, class T>
+// The spread along kVectors x 16 (8) adjacent lines at once, position by
+// position; the vectors of lines are independent, so their steps overlap.
+template <class Lanes, int kVectors, class T>
 void PropagateAdjacentLines(T* distance, T* label, int32_t positions, int64_t positionStep) {
-  __m128i previous = LoadUnaligned(distance);
-  __m128i previousLabel = LoadUnaligned(label);
+  constexpr int kLanes = 16 / sizeof(T);
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = Lanes::Splat(1);
-  for (int32_t p = 1; p < positions; ++p) {
-    T* const d = distance + p * positionStep;
-    T* const l = label + p * positionStep;
-    const __m128i current = LoadUnaligned(d);
-    // previous - 1 when previous >= 2, else previous (subtracting the all-ones mask adds 1 back to a 1)
-    const __m128i candidate = Lanes::Subtract(Lanes::SaturatingDecrement(previous), Lanes::Equal(previous, one));
-    // candidate != 0 (previous != 0) and current <= candidate, unsigned
-    const __m128i spreads = _mm_andnot_si128(Lanes::Equal(previous, zero),
-                                             Lanes::Equal(Lanes::SaturatingSubtract(current, candidate), zero));
-    previous = Select(spreads, candidate, current);
-    previousLabel = Select(spreads, previousLabel, LoadUnaligned(l));
-    StoreUnaligned(d, previous);
-    StoreUnaligned(l, previousLabel);
+  __m128i previous[kVectors], previousLabel[kVectors];
+  for (int v = 0; v < kVectors; ++v) {
+    previous[v] = LoadUnaligned(distance + v * kLanes);
+    previousLabel[v] = LoadUnaligned(label + v * kLanes);
   }
+  for (int32_t p = 1; p < positions; ++p)
+    for (int v = 0; v < kVectors; ++v) {
+      T* const d = distance + p * positionStep + v * kLanes;
+      T* const l = label + p * positionStep + v * kLanes;
+      const __m128i current = LoadUnaligned(d);
+      // previous - 1 when previous >= 2, else previous (subtracting the all-ones of previous == 1 adds 1 back)
+      const __m128i candidate =
+          Lanes::Subtract(Lanes::SaturatingDecrement(previous[v]), Lanes::Equal(previous[v], one));
+      // The larger of the two is the new distance: the candidate when current <= candidate, and current when
+      // the candidate is 0. It spreads its label when it is the candidate and not 0 (a tie spreads).
+      const __m128i spread = Lanes::Max(current, candidate);
+      const __m128i spreads = _mm_andnot_si128(Lanes::Equal(previous[v], zero), Lanes::Equal(spread, candidate));
+      previous[v] = spread;
+      previousLabel[v] = Select(spreads, previousLabel[v], LoadUnaligned(l));
+      StoreUnaligned(d, spread);
+      StoreUnaligned(l, previousLabel[v]);
+    }
 }
 
 // Byte distances in elements (16-bit: an arithmetic shift right by 1).
@@ -157,8 +178,9 @@ int64_t InElements(int32_t bytes) {
   return sizeof(T) == 1 ? bytes : bytes >> 1;
 }
 
-// Lines one element apart are adjacent columns, spread 16 (8) at a time, with
-// the lines beyond a whole vector one by one; other line steps line by line.
+// Lines one element apart are adjacent columns, spread 64 (32) and then 16 (8)
+// at a time, with the lines beyond a whole vector one by one; other line steps
+// line by line.
 template <class Lanes, class T>
 void PropagateLabels(T* distance, T* label, int32_t lines, int32_t positions, int32_t lineStepBytes,
                      int32_t positionStepBytes) {
@@ -168,8 +190,10 @@ void PropagateLabels(T* distance, T* label, int32_t lines, int32_t positions, in
   int32_t line = 0;
   if (lineStep == 1) {
     constexpr int32_t kLanes = 16 / sizeof(T);
+    for (; line + 4 * kLanes <= lines; line += 4 * kLanes)
+      PropagateAdjacentLines<Lanes, 4>(distance + line, label + line, positions, positionStep);
     for (; line + kLanes <= lines; line += kLanes)
-      PropagateAdjacentLines<Lanes>(distance + line, label + line, positions, positionStep);
+      PropagateAdjacentLines<Lanes, 1>(distance + line, label + line, positions, positionStep);
   }
   for (; line < lines; ++line)
     PropagateLine(distance + line * lineStep, label + line * lineStep, positions, positionStep);

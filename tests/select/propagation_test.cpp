@@ -83,7 +83,7 @@ TEST_P(Propagation, MatchesOracle) {
   const Depth& d = GetParam();
   test::SweepOptions options;
   options.elementSize = d.elementSize;
-  options.blockLengths = {d.lanes, 2 * d.lanes};
+  options.blockLengths = {d.lanes, 4 * d.lanes};
   options.rows = {0, 1, 2, 3, 40};
   test::ForEachSweepCase(options, [&](const test::SweepCase& c, std::mt19937& random) {
     TestPlane distances(c, 0), labels(c, 1);

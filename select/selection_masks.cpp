@@ -22,7 +22,9 @@ __m128i Select(__m128i mask, __m128i a, __m128i b) { return _mm_or_si128(_mm_and
 // the read below what the processor's caches deliver. A prefetch never faults,
 // also beyond the mask.
 constexpr int64_t kPrefetchDistance = 2048;
-void Prefetch(const uint8_t* p) { _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0); }
+void PrefetchAhead(const uint8_t* p, int64_t distance) {
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + uintptr_t(distance)), _MM_HINT_T0);
+}
 
 // Folds every 16 bytes of one row into the accumulator: an unaligned load at an
 // unaligned row start, aligned loads from the first 16-byte boundary, and one
@@ -38,8 +40,8 @@ void FoldRow(const uint8_t* row, int64_t bytes, Accumulator& accumulator) {
   }
   auto aligned = [&](int64_t at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p + at)); };
   for (; end - p >= 128; p += 128) {
-    Prefetch(p + kPrefetchDistance);
-    Prefetch(p + kPrefetchDistance + 64);
+    PrefetchAhead(p, kPrefetchDistance);
+    PrefetchAhead(p, kPrefetchDistance + 64);
     accumulator.Add(aligned(0), aligned(16), aligned(32), aligned(48));
     accumulator.Add(aligned(64), aligned(80), aligned(96), aligned(112));
   }

@@ -61,11 +61,14 @@ GuardedBuffer::~GuardedBuffer() {
 #endif
 }
 
+size_t GuardedBuffer::PageBytes() { return PageSize(); }
+
 void GuardedBuffer::MakeReadOnly() { Protect(begin_, usable_, true, false); }
 void GuardedBuffer::MakePagesReadOnly(size_t first, size_t count) {
   if (first + count > usable_ / page_) std::abort();
   Protect(begin_ + first * page_, count * page_, true, false);
 }
 void GuardedBuffer::MakeWritable() { Protect(begin_, usable_, true, true); }
+void GuardedBuffer::MakeInaccessible(uint8_t* from, size_t bytes) { Protect(from, bytes, false, false); }
 
 }  // namespace fennick::test

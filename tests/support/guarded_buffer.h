@@ -22,13 +22,16 @@ class GuardedBuffer {
   // An address `bytes` before End(), so data placed there ends at the guard page.
   uint8_t* FlushEnd(size_t bytes) { return End() - bytes; }
   size_t Usable() const { return usable_; }
+  static size_t PageBytes();
 
   void MakeReadOnly();
   void MakeWritable();
   // Only the usable pages first .. first + count - 1 become read-only, so a
   // routine may write around them but not into them.
   void MakePagesReadOnly(size_t first, size_t count);
-  size_t PageBytes() const { return page_; }
+  // Makes the whole pages of [from, from + bytes) inside the buffer inaccessible
+  // (guard pages between rows), until MakeReadOnly or MakeWritable.
+  void MakeInaccessible(uint8_t* from, size_t bytes);
 
  private:
   uint8_t* base_ = nullptr;

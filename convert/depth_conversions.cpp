@@ -42,19 +42,20 @@ void RescaleRows(uint16_t* plane, int32_t rows, int32_t columns, int32_t stride)
   }
 }
 
-// (32768 * x + 127) / 255 for bytes x in 16-bit lanes: 128 x plus
-// (128 x + 127) / 255, the quotient taken as (y * 0x8081) >> 23.
-inline __m128i Widen8To16(__m128i x) {
-  const __m128i scaled = _mm_slli_epi16(x, 7);
-  const __m128i y = _mm_add_epi16(scaled, _mm_set1_epi16(127));
-  return _mm_add_epi16(scaled, _mm_srli_epi16(_mm_mulhi_epu16(y, _mm_set1_epi16(int16_t(0x8081))), 7));
-}
+// (32768 * x + 127) / 255 = 128 x + (x + 1) / 2 for every byte x, which is
+// (257 x + 1) >> 1: the rounding average of the byte doubled into a word with 0.
+inline __m128i Widen8To16Low(__m128i x) { return _mm_avg_epu16(_mm_unpacklo_epi8(x, x), _mm_setzero_si128()); }
+inline __m128i Widen8To16High(__m128i x) { return _mm_avg_epu16(_mm_unpackhi_epi8(x, x), _mm_setzero_si128()); }
 
-// trunc(clamp(x, 0, 1) * 255 + 0.5) in single precision for four lanes; the
-// maximum with 0 takes its second operand for NaN, so NaN gives 0.
+// trunc(clamp(x, 0, 1) * 255 + 0.5) in single precision for four lanes, for
+// the lanes packed with signed saturation to bytes afterwards. Only the upper
+// bound is applied before the arithmetic: the minimum takes its second operand
+// for NaN, whose conversion gives the integer indefinite value, and negative
+// inputs give 0 or less; the unsigned pack turns both into 0, as the clamp to
+// 0 would.
 inline __m128i FloatTo8Epi32(__m128 x) {
-  const __m128 clamped = _mm_min_ps(_mm_max_ps(x, _mm_setzero_ps()), _mm_set1_ps(1.0f));
-  return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+  const __m128 bounded = _mm_min_ps(_mm_set1_ps(1.0f), x);
+  return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(bounded, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
 }
 
 // The same in double precision, for the last columns of a row.
@@ -87,10 +88,9 @@ void Convert8To16(const uint8_t* source, uint16_t* destination, int32_t rows, in
         columns, ColumnsToAlignment(out, 2), [&](int32_t x) { out[x] = uint16_t((32768 * uint32_t(in[x]) + 127) / 255); },
         [&](int32_t x) {
           const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
-          const __m128i zero = _mm_setzero_si128();
           auto* p = reinterpret_cast<__m128i*>(out + x);
-          _mm_storeu_si128(p, Widen8To16(_mm_unpacklo_epi8(bytes, zero)));
-          _mm_storeu_si128(p + 1, Widen8To16(_mm_unpackhi_epi8(bytes, zero)));
+          _mm_storeu_si128(p, Widen8To16Low(bytes));
+          _mm_storeu_si128(p + 1, Widen8To16High(bytes));
         });
   }
 }

@@ -144,9 +144,34 @@ void ReduceRowOf(const PlaneSet<3>& row, int32_t columns, Threshold threshold) {
   ReduceRow3(row.in, row.out, columns, threshold);
 }
 
+// A part of every row that takes its noise from a window of its own: the
+// columns the slack split gives one call, with that call's window.
+struct Piece {
+  int32_t offset, columns;
+  const uint8_t* window;
+};
+constexpr int kMaxPieces = 64;
+
+// Appends the pieces into which the slack split cuts `columns` columns from
+// `offset` on, in order; false when there are more than kMaxPieces.
+bool SplitRows(const NoiseTable& table, const uint8_t* destination, int32_t offset, int32_t columns,
+               Piece (&pieces)[kMaxPieces], int& count) {
+  while (!table.RowFits(columns)) {
+    const int32_t half = columns / 2;
+    if (!SplitRows(table, destination, offset, half, pieces, count)) return false;
+    offset += half;
+    columns -= half;
+  }
+  if (count == kMaxPieces) return false;
+  pieces[count++] = {offset, columns, table.FirstWindow(destination + offset)};
+  return true;
+}
+
 // Converts the planes; `convert` is the routine itself, called for the first
 // half of a row that does not fit one window, and `handBack` passes the call
-// unchanged to the host when the noise table cannot serve it.
+// unchanged to the host when the noise table cannot serve it. The pieces of a
+// split row are converted row by row when they are few, else piece by piece
+// (the routine called for each first half); the results are the same.
 template <int Planes, class Convert, class HandBack>
 void ConvertPlanes(PlaneSet<Planes> planes, int32_t rows, int32_t columns, uint8_t dither, Convert convert,
                    HandBack handBack) {
@@ -160,17 +185,28 @@ void ConvertPlanes(PlaneSet<Planes> planes, int32_t rows, int32_t columns, uint8
     handBack();
     return;
   }
-  while (!table.RowFits(columns)) {
-    const int32_t half = columns / 2;
-    convert(planes, half);
-    planes.SkipColumns(half);
-    columns -= half;
+  Piece pieces[kMaxPieces];
+  int count = 0;
+  if (!SplitRows(table, planes.out[0], 0, columns, pieces, count)) {
+    while (!table.RowFits(columns)) {
+      const int32_t half = columns / 2;
+      convert(planes, half);
+      planes.SkipColumns(half);
+      columns -= half;
+    }
+    pieces[0] = {0, columns, table.FirstWindow(planes.out[0])};
+    count = 1;
   }
-  const uint8_t* window = table.FirstWindow(planes.out[0]);
   for (int32_t r = 0; r < rows; ++r) {
-    const uint8_t* rowStart = NoiseTable::RowStart(window);
-    ReduceRowOf(planes.Row(r), columns, NoiseThreshold{rowStart});
-    window = table.Advance(rowStart, columns);
+    const PlaneSet<Planes> row = planes.Row(r);
+    for (int i = 0; i < count; ++i) {
+      Piece& piece = pieces[i];
+      PlaneSet<Planes> part = row;
+      part.SkipColumns(piece.offset);
+      const uint8_t* rowStart = NoiseTable::RowStart(piece.window);
+      ReduceRowOf(part, piece.columns, NoiseThreshold{rowStart});
+      piece.window = table.Advance(rowStart, piece.columns);
+    }
   }
 }
 

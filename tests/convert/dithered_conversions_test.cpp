@@ -301,7 +301,8 @@ TEST_P(Dithering, ReadsNothingPastTheTable) {
   const Table tables[] = {
       {kSize, kPeriod, {1, 2, 15, 16, 17, 31, 33, 64, 200, 255, 256, 257, 400}, 3},
       {kSize + 1, kPeriod, {1, 16, 33, 256, 257}, 3},   // starts at an odd address
-      {kPeriod + 4, kPeriod, {1, 2, 3, 17}, 3},         // the least slack that serves
+      {kPeriod + 4, kPeriod, {1, 2, 3, 17, 100}, 3},    // the least slack that serves
+      {kPeriod + 40, kPeriod, {640, 700, 1000}, 3},     // pieces of at most 10 columns, more than 64 of them
       {12281 + 40000, 12281, {3000, 8000, 10001}, 12},  // more slack than period: rows stay shorter than it
   };
   const uint8_t* hostNoise = test::StartedHost().NoiseTable();

@@ -1,8 +1,18 @@
-// The rows this subsystem stores into its suite, in store order.
+// The rows the conversion subsystem stores into 'conv', in store order.
+#include "convert/convert_routines.h"
 #include "frame/registration.h"
 
 namespace fennick {
+namespace {
 
-const RoutineTable kConversionRoutines{};
+const RoutineRow kRows[] = {
+    FENNICK_ROW(19, Always, RescaleRange16), FENNICK_ROW(16, SSE2, Convert16To8Planes3),
+    FENNICK_ROW(17, SSE2, Convert16To8),     FENNICK_ROW(18, SSE2, Convert8To16),
+    FENNICK_ROW(58, SSE2, ConvertFloatTo8),
+};
+
+}  // namespace
+
+const RoutineTable kConversionRoutines{kRows};
 
 }  // namespace fennick

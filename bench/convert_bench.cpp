@@ -1,0 +1,137 @@
+// Conversion routines beside their scalar oracles (-O2 without vectorisation
+// and -O3) and OpenCV's cv::Mat::convertTo with the matching scale (the
+// dithered conversion against OpenCV's undithered one).
+#include <cstring>
+#include <opencv2/core.hpp>
+
+#include "bench_support.h"
+#include "convert/convert_routines.h"
+#include "frame/registration.h"
+#include "reference/convert_reference.h"  // fennick::ref
+#undef FENNICK_REFERENCE_NAMESPACE
+#define FENNICK_REFERENCE_NAMESPACE ref_o3
+#include "reference/convert_reference.h"  // the same oracles built with -O3
+#undef FENNICK_REFERENCE_NAMESPACE
+#define FENNICK_REFERENCE_NAMESPACE ref
+
+namespace fennick::bench {
+namespace {
+
+enum Buffer { kBytes = 20, kWords, kFloats, kDestination, kDestination1, kDestination2, kInPlace };
+
+// Samples in each routine's range, prepared once per buffer and size.
+template <class T, class Value>
+T* Samples(Buffer which, size_t count, Value value) {
+  static size_t prepared[kInPlace + 1] = {};
+  T* p = reinterpret_cast<T*>(SharedBuffer(which, count * sizeof(T)));
+  if (prepared[which] < count) {
+    for (size_t i = 0; i < count; ++i) p[i] = value(i);
+    prepared[which] = count;
+  }
+  return p;
+}
+
+struct Rect {
+  const char* size;
+  int32_t side;
+  size_t Count() const { return size_t(side) * size_t(side); }
+};
+const Rect kRects[] = {{"256x256", kInCacheSide}, {"8192x8192", kOutOfCacheSide}};
+
+uint16_t Word16(size_t i) { return uint16_t((i * 2654435761u >> 7) % 32769); }
+float Unit(size_t i) { return float((i * 2654435761u >> 8) % 1201) / 1000.0f - 0.1f; }
+
+void RegisterAll() {
+  for (const Rect& rect : kRects) {
+    const int32_t n = rect.side;
+    const size_t count = rect.Count();
+    auto bytes = [count] { return Samples<uint8_t>(kBytes, count, [](size_t i) { return uint8_t(i * 37 >> 3); }); };
+    auto words = [count] { return Samples<uint16_t>(kWords, count, Word16); };
+    auto floats = [count] { return Samples<float>(kFloats, count, Unit); };
+    auto d8 = [count](Buffer b) { return SharedBuffer(b, count); };
+    auto d16 = [count] { return reinterpret_cast<uint16_t*>(SharedBuffer(kDestination, 2 * count)); };
+
+    // 8-bit to 16-bit: bytes written.
+    const int64_t wide = int64_t(count) * 2;
+    Register("Convert8To16", "fennick", rect.size, wide, [=] { Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    Register("Convert8To16", "oracle_O2", rect.size, wide, [=] { ref::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    Register("Convert8To16", "oracle_O3", rect.size, wide, [=] { ref_o3::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    Register("Convert8To16", "opencv", rect.size, wide, [=] {
+      cv::Mat destination(n, n, CV_16UC1, d16());
+      cv::Mat(n, n, CV_8UC1, bytes()).convertTo(destination, CV_16U, 32768.0 / 255.0);
+    });
+
+    // 16-bit to 8-bit, dithered with the host's noise table: source bytes.
+    auto table = [] { return gNoiseTable; };
+    Register("Convert16To8", "fennick", rect.size, wide, [=] { Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 1); });
+    Register("Convert16To8", "fennick_rounded", rect.size, wide,
+             [=] { Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 0); });
+    Register("Convert16To8", "oracle_O2", rect.size, wide, [=] {
+      const NoiseTableRecord t = table();
+      ref::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
+    });
+    Register("Convert16To8", "oracle_O3", rect.size, wide, [=] {
+      const NoiseTableRecord t = table();
+      ref_o3::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
+    });
+    Register("Convert16To8", "opencv", rect.size, wide, [=] {
+      cv::Mat destination(n, n, CV_8UC1, d8(kDestination));
+      cv::Mat(n, n, CV_16UC1, words()).convertTo(destination, CV_8U, 255.0 / 32768.0);
+    });
+
+    // Three planes at once (the same source three times): source bytes.
+    const int64_t wide3 = 3 * wide;
+    Register("Convert16To8Planes3", "fennick", rect.size, wide3, [=] {
+      Convert16To8Planes3(words(), words(), words(), d8(kDestination), d8(kDestination1), d8(kDestination2), n, n,
+                          2 * n, n, 1);
+    });
+    for (auto [variant, oracle] : {std::pair{"oracle_O2", &ref::Convert16To8Planes3},
+                                   std::pair{"oracle_O3", &ref_o3::Convert16To8Planes3}})
+      Register("Convert16To8Planes3", variant, rect.size, wide3, [=] {
+        const NoiseTableRecord t = table();
+        const uint16_t* in[3] = {words(), words(), words()};
+        uint8_t* const out[3] = {d8(kDestination), d8(kDestination1), d8(kDestination2)};
+        oracle(in, out, n, n, 2 * n, n, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
+      });
+    Register("Convert16To8Planes3", "opencv", rect.size, wide3, [=] {
+      for (Buffer b : {kDestination, kDestination1, kDestination2}) {
+        cv::Mat destination(n, n, CV_8UC1, d8(b));
+        cv::Mat(n, n, CV_16UC1, words()).convertTo(destination, CV_8U, 255.0 / 32768.0);
+      }
+    });
+
+    // Float to 8-bit: source bytes.
+    const int64_t wide4 = int64_t(count) * 4;
+    Register("ConvertFloatTo8", "fennick", rect.size, wide4,
+             [=] { ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n, 0); });
+    Register("ConvertFloatTo8", "oracle_O2", rect.size, wide4,
+             [=] { ref::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n); });
+    Register("ConvertFloatTo8", "oracle_O3", rect.size, wide4,
+             [=] { ref_o3::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n); });
+    Register("ConvertFloatTo8", "opencv", rect.size, wide4, [=] {
+      cv::Mat destination(n, n, CV_8UC1, d8(kDestination));
+      cv::Mat(n, n, CV_32FC1, floats()).convertTo(destination, CV_8U, 255.0);
+    });
+
+    // 65535 -> 32768 in place: the work does not depend on the values, so
+    // the plane is not refilled between calls.
+    auto plane = [count] { return reinterpret_cast<uint16_t*>(SharedBuffer(kInPlace, 2 * count)); };
+    Register("RescaleRange16", "fennick", rect.size, wide, [=] { RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
+    Register("RescaleRange16", "oracle_O2", rect.size, wide,
+             [=] { ref::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
+    Register("RescaleRange16", "oracle_O3", rect.size, wide,
+             [=] { ref_o3::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
+    Register("RescaleRange16", "opencv", rect.size, wide, [=] {
+      cv::Mat m(n, n, CV_16UC1, plane());
+      m.convertTo(m, CV_16U, 32768.0 / 65535.0);
+    });
+  }
+}
+
+const bool kRegistered = [] {
+  RegisterAll();
+  return true;
+}();
+
+}  // namespace
+}  // namespace fennick::bench

@@ -1,0 +1,242 @@
+// 16-bit (0..32768) to 8-bit conversion, rounded to nearest or dithered with
+// thresholds read from the host's noise table through a moving window.
+#include <emmintrin.h>
+
+#include <cstring>
+
+#include "convert/convert_routines.h"
+#include "convert/row_walk.h"
+#include "frame/registration.h"
+
+namespace fennick {
+namespace {
+
+constexpr uint16_t kRoundingThreshold = 16384;  // halves round up
+constexpr uint32_t kWindowStarts = 12281;       // windows start this many positions after the table start
+
+// (255 v + n) >> 15 as (v + ((n - v) >> 8)) >> 7 in 16-bit arithmetic, exactly
+// as the lanes compute it (and saturated to a byte as the pack does), so that
+// single columns and groups agree for every input.
+inline uint8_t Reduce16To8(uint16_t v, uint16_t n) {
+  const int16_t difference = int16_t(uint16_t(n - v));
+  const uint16_t sum = uint16_t(v + (difference >> 8));
+  const uint16_t result = uint16_t(sum >> 7);
+  return uint8_t(result > 255 ? 255 : result);
+}
+
+inline __m128i Reduce16To8Epi16(__m128i v, __m128i n) {
+  const __m128i difference = _mm_sub_epi16(n, v);
+  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srai_epi16(difference, 8)), 7);
+}
+
+// Sixteen samples of one row to sixteen bytes.
+inline __m128i Reduce16Samples(const uint16_t* in, __m128i nLow, __m128i nHigh) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+  return _mm_packus_epi16(Reduce16To8Epi16(low, nLow), Reduce16To8Epi16(high, nHigh));
+}
+
+// Rounding to nearest: the same threshold for every column.
+struct FixedThreshold {
+  uint16_t Single(int32_t) const { return kRoundingThreshold; }
+  __m128i Group(int32_t) const { return _mm_set1_epi16(int16_t(kRoundingThreshold)); }
+};
+
+// Dithering: column x of the row takes the low 15 bits of the little-endian
+// word at window + 2x.
+struct NoiseThreshold {
+  const uint8_t* window;
+  uint16_t Single(int32_t x) const {
+    const uint8_t* word = window + 2 * int64_t(x);
+    return uint16_t((word[0] | (word[1] << 8)) & 0x7FFF);
+  }
+  __m128i Group(int32_t x) const {
+    return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 2 * int64_t(x))),
+                         _mm_set1_epi16(0x7FFF));
+  }
+};
+
+// The noise table as one call sees it.
+struct NoiseTable {
+  NoiseTableRecord record = gNoiseTable;
+
+  // Whether the table can serve dithering at all: registered, with a period
+  // that holds every window start and slack for at least one column.
+  bool Usable() const {
+    return record.NoiseStart != nullptr && record.NoisePeriod >= kWindowStarts &&
+           uint64_t(record.NoiseSize) >= uint64_t(record.NoisePeriod) + 4;
+  }
+  // Whether rows of `columns` pixels fit one window each: reading 2 x columns
+  // bytes past a start before the wrap point stays within the slack, and one
+  // wrap between rows brings the window back before the wrap point.
+  bool RowFits(int32_t columns) const {
+    const uint64_t slack = uint64_t(record.NoiseSize) - record.NoisePeriod;
+    return 4 * uint64_t(columns) <= slack && 2 * uint64_t(columns) <= record.NoisePeriod;
+  }
+  // The window of a call's first row, derived from its (first) destination address.
+  const uint8_t* FirstWindow(const void* destination) const {
+    const uint32_t d = uint32_t(reinterpret_cast<uintptr_t>(destination));
+    return record.NoiseStart + ((d * 1103515245u + 12345u) >> 3) % kWindowStarts;
+  }
+  // The window of a row starts at the next even address.
+  static const uint8_t* RowStart(const uint8_t* window) {
+    return window + (reinterpret_cast<uintptr_t>(window) & 1);
+  }
+  // After a row the window has moved past its 2 x columns bytes and wraps once.
+  const uint8_t* Advance(const uint8_t* rowStart, int32_t columns) const {
+    const uint8_t* next = rowStart + 2 * int64_t(columns);
+    return next >= record.NoiseEnd ? next - record.NoisePeriod : next;
+  }
+};
+
+template <class Threshold>
+void ReduceRow(const uint16_t* in, uint8_t* out, int32_t columns, Threshold threshold) {
+  WalkRow<16>(
+      columns, ColumnsToAlignment(out, 1), [&](int32_t x) { out[x] = Reduce16To8(in[x], threshold.Single(x)); },
+      [&](int32_t x) {
+        const __m128i bytes = Reduce16Samples(in + x, threshold.Group(x), threshold.Group(x + 8));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + x), bytes);
+      });
+}
+
+template <class Threshold>
+void ReduceRow3(const uint16_t* const (&in)[3], uint8_t* const (&out)[3], int32_t columns, Threshold threshold) {
+  WalkRow<16>(
+      columns, 0,
+      [&](int32_t x) {
+        const uint16_t n = threshold.Single(x);
+        for (int k = 0; k < 3; ++k) out[k][x] = Reduce16To8(in[k][x], n);
+      },
+      [&](int32_t x) {
+        const __m128i nLow = threshold.Group(x), nHigh = threshold.Group(x + 8);
+        for (int k = 0; k < 3; ++k)
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out[k] + x), Reduce16Samples(in[k] + x, nLow, nHigh));
+      });
+}
+
+// The planes of one call: sources and destinations moving row by row and
+// column by column together.
+template <int Planes>
+struct PlaneSet {
+  const uint16_t* in[Planes];
+  uint8_t* out[Planes];
+  int32_t sourceStride, destinationStride;
+
+  PlaneSet Row(int32_t r) const {
+    PlaneSet row = *this;
+    for (int k = 0; k < Planes; ++k) {
+      row.in[k] = RowOf(in[k], r, sourceStride >> 1);
+      row.out[k] = RowOf(out[k], r, destinationStride);
+    }
+    return row;
+  }
+  void SkipColumns(int32_t columns) {
+    for (int k = 0; k < Planes; ++k) in[k] += columns, out[k] += columns;
+  }
+};
+
+template <class Threshold>
+void ReduceRowOf(const PlaneSet<1>& row, int32_t columns, Threshold threshold) {
+  ReduceRow(row.in[0], row.out[0], columns, threshold);
+}
+template <class Threshold>
+void ReduceRowOf(const PlaneSet<3>& row, int32_t columns, Threshold threshold) {
+  ReduceRow3(row.in, row.out, columns, threshold);
+}
+
+// A part of every row that takes its noise from a window of its own: the
+// columns the slack split gives one call, with that call's window.
+struct Piece {
+  int32_t offset, columns;
+  const uint8_t* window;
+};
+constexpr int kMaxPieces = 64;
+
+// Appends the pieces into which the slack split cuts `columns` columns from
+// `offset` on, in order; false when there are more than kMaxPieces.
+bool SplitRows(const NoiseTable& table, const uint8_t* destination, int32_t offset, int32_t columns,
+               Piece (&pieces)[kMaxPieces], int& count) {
+  while (!table.RowFits(columns)) {
+    const int32_t half = columns / 2;
+    if (!SplitRows(table, destination, offset, half, pieces, count)) return false;
+    offset += half;
+    columns -= half;
+  }
+  if (count == kMaxPieces) return false;
+  pieces[count++] = {offset, columns, table.FirstWindow(destination + offset)};
+  return true;
+}
+
+// Converts the planes; `convert` is the routine itself, called for the first
+// half of a row that does not fit one window, and `handBack` passes the call
+// unchanged to the host when the noise table cannot serve it. The pieces of a
+// split row are converted row by row when they are few, else piece by piece
+// (the routine called for each first half); the results are the same.
+template <int Planes, class Convert, class HandBack>
+void ConvertPlanes(PlaneSet<Planes> planes, int32_t rows, int32_t columns, uint8_t dither, Convert convert,
+                   HandBack handBack) {
+  if (rows < 1 || columns < 1) return;
+  if (dither == 0) {
+    for (int32_t r = 0; r < rows; ++r) ReduceRowOf(planes.Row(r), columns, FixedThreshold{});
+    return;
+  }
+  const NoiseTable table;
+  if (!table.Usable()) {
+    handBack();
+    return;
+  }
+  Piece pieces[kMaxPieces];
+  int count = 0;
+  if (!SplitRows(table, planes.out[0], 0, columns, pieces, count)) {
+    while (!table.RowFits(columns)) {
+      const int32_t half = columns / 2;
+      convert(planes, half);
+      planes.SkipColumns(half);
+      columns -= half;
+    }
+    pieces[0] = {0, columns, table.FirstWindow(planes.out[0])};
+    count = 1;
+  }
+  for (int32_t r = 0; r < rows; ++r) {
+    const PlaneSet<Planes> row = planes.Row(r);
+    for (int i = 0; i < count; ++i) {
+      Piece& piece = pieces[i];
+      PlaneSet<Planes> part = row;
+      part.SkipColumns(piece.offset);
+      const uint8_t* rowStart = NoiseTable::RowStart(piece.window);
+      ReduceRowOf(part, piece.columns, NoiseThreshold{rowStart});
+      piece.window = table.Advance(rowStart, piece.columns);
+    }
+  }
+}
+
+}  // namespace
+
+void Convert16To8(const uint16_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
+                  int32_t destinationStride, uint8_t dither) {
+  ConvertPlanes(
+      PlaneSet<1>{{source}, {destination}, sourceStride, destinationStride}, rows, columns, dither,
+      [&](const PlaneSet<1>& p, int32_t part) {
+        Convert16To8(p.in[0], p.out[0], rows, part, sourceStride, destinationStride, dither);
+      },
+      [&] { CallHost(kHostConvert16To8, source, destination, rows, columns, sourceStride, destinationStride, dither); });
+}
+
+void Convert16To8Planes3(const uint16_t* source0, const uint16_t* source1, const uint16_t* source2,
+                         uint8_t* destination0, uint8_t* destination1, uint8_t* destination2, int32_t rows,
+                         int32_t columns, int32_t sourceStride, int32_t destinationStride, uint8_t dither) {
+  ConvertPlanes(
+      PlaneSet<3>{{source0, source1, source2}, {destination0, destination1, destination2}, sourceStride,
+                  destinationStride},
+      rows, columns, dither,
+      [&](const PlaneSet<3>& p, int32_t part) {
+        Convert16To8Planes3(p.in[0], p.in[1], p.in[2], p.out[0], p.out[1], p.out[2], rows, part, sourceStride,
+                            destinationStride, dither);
+      },
+      [&] {
+        CallHost(kHostConvert16To8Planes3, source0, source1, source2, destination0, destination1, destination2, rows,
+                 columns, sourceStride, destinationStride, dither);
+      });
+}
+
+}  // namespace fennick

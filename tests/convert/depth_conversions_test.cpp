@@ -1,0 +1,288 @@
+// Range and depth conversions without dithering: every input of one sample,
+// the sweep against the oracles, the precision split of the float conversion
+// and the calls handed to the host.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "convert/convert_routines.h"
+#include "convert_test_support.h"
+#include "reference/convert_reference.h"
+
+namespace fennick {
+namespace {
+
+using test::SweepCase;
+using test::TestPlane;
+
+class DepthConversions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::StartedHost();
+    host::ClearRecords();
+  }
+  void TearDown() override { EXPECT_EQ(host::CallCount(test::kConv, 19) + host::CallCount(test::kConv, 58), 0u); }
+};
+
+// Every 16-bit value, one row starting at an odd element so that vector groups
+// and single columns both see all of them.
+std::vector<uint16_t> EveryWord() {
+  std::vector<uint16_t> words(65536 + 1);
+  for (uint32_t v = 0; v < 65536; ++v) words[1 + v] = uint16_t(v);
+  return words;
+}
+
+TEST_F(DepthConversions, RescaleEveryValueBothWays) {
+  for (auto [from, to] : {std::pair{65535, 32768}, std::pair{32768, 65535}}) {
+    std::vector<uint16_t> actual = EveryWord(), expected = actual;
+    RescaleRange16(actual.data() + 1, from, to, 1, 65536, 2 * 65536);
+    ref::RescaleRange16(expected.data() + 1, from, to, 1, 65536, 2 * 65536);
+    for (uint32_t v = 0; v < 65536; ++v) ASSERT_EQ(actual[1 + v], expected[1 + v]) << from << " -> " << to << ", v " << v;
+    EXPECT_EQ(actual[0], 0) << "the element before the row";
+  }
+}
+
+TEST_F(DepthConversions, RescaleEdgeValues) {
+  struct Edge {
+    int32_t from, to;
+    uint16_t in, out;
+  };
+  for (const Edge& e : {Edge{65535, 32768, 65535, 32768}, Edge{65535, 32768, 32767, 16384}, Edge{65535, 32768, 1, 1},
+                        Edge{65535, 32768, 0, 0}, Edge{32768, 65535, 32768, 65535}, Edge{32768, 65535, 16384, 32768},
+                        Edge{32768, 65535, 1, 2}, Edge{32768, 65535, 40000, 65535}, Edge{32768, 65535, 32767, 65533}}) {
+    std::vector<uint16_t> row(40, e.in);
+    RescaleRange16(row.data(), e.from, e.to, 1, 40, 80);
+    for (uint16_t v : row) ASSERT_EQ(v, e.out) << e.from << " -> " << e.to << " of " << e.in;
+  }
+}
+
+TEST_F(DepthConversions, Convert8To16EveryByte) {
+  std::vector<uint8_t> bytes(256 + 3);
+  for (int x = 0; x < 256; ++x) bytes[3 + x] = uint8_t(x);
+  std::vector<uint16_t> actual(256 + 1, 0xEEEE), expected = actual;
+  Convert8To16(bytes.data() + 3, actual.data() + 1, 1, 256, 256, 512);
+  ref::Convert8To16(bytes.data() + 3, expected.data() + 1, 1, 256, 256, 512);
+  EXPECT_EQ(actual, expected);
+  EXPECT_EQ(actual[1 + 0], 0);
+  EXPECT_EQ(actual[1 + 1], 129);
+  EXPECT_EQ(actual[1 + 128], 16448);
+  EXPECT_EQ(actual[1 + 254], 32639);
+  EXPECT_EQ(actual[1 + 255], 32768);
+}
+
+// Converts one row of `values` as a row of the given width and returns it.
+std::vector<uint8_t> FloatRow(const std::vector<float>& values) {
+  std::vector<uint8_t> out(values.size(), 0xEE);
+  ConvertFloatTo8(values.data(), out.data(), 1, int32_t(values.size()), 0, 0, 0);
+  return out;
+}
+
+TEST_F(DepthConversions, FloatEdgeValues) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Edge {
+    float in;
+    uint8_t out;
+  };
+  for (const Edge& e : {Edge{-0.5f, 0}, Edge{2.0f, 255}, Edge{nan, 0}, Edge{-nan, 0}, Edge{0.5f, 128}, Edge{inf, 255},
+                        Edge{-inf, 0}, Edge{1.0f, 255}, Edge{0.0f, 0}, Edge{-0.0f, 0}, Edge{1e-40f, 0}})
+    for (int32_t columns : {1, 3, 4, 16, 19, 37}) {
+      const std::vector<uint8_t> out = FloatRow(std::vector<float>(size_t(columns), e.in));
+      for (int32_t x = 0; x < columns; ++x) ASSERT_EQ(out[x], e.out) << e.in << " at column " << x << " of " << columns;
+    }
+}
+
+// The number nearest to 128.5 / 255 rounds up in single precision (whole
+// groups of four from the row start) and down in double precision (the last
+// 0..3 columns).
+TEST_F(DepthConversions, FloatSingleAndDoublePrecisionColumns) {
+  const float nearHalf = float(128.5 / 255.0);
+  for (int32_t columns = 1; columns <= 40; ++columns) {
+    const std::vector<uint8_t> out = FloatRow(std::vector<float>(size_t(columns), nearHalf));
+    const int32_t singleColumns = 4 * (columns / 4);
+    for (int32_t x = 0; x < columns; ++x)
+      ASSERT_EQ(out[x], x < singleColumns ? 129 : 128) << "column " << x << " of " << columns;
+  }
+}
+
+// Random floats around [0, 1] with NaNs, infinities, signed zeros, tiny values
+// and numbers near the rounding halves of 255 steps.
+void FillFloats(TestPlane& plane, std::mt19937& random) {
+  plane.FillRandom(random);
+  const float special[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           0.0f, -0.0f, 1.0f, 1e-42f, -1e-42f, 0.99999994f};
+  std::uniform_real_distribution<float> around(-0.25f, 1.25f);
+  for (int32_t r = 0; r < plane.Rows(); ++r)
+    for (int32_t c = 0; c < plane.Columns(); ++c) {
+      const uint32_t kind = random() % 8;
+      float& x = plane.At<float>(r, c);
+      if (kind == 0)
+        x = special[random() % std::size(special)];
+      else if (kind <= 2)
+        x = float((double(random() % 255) + 0.5) / 255.0);
+      else
+        x = around(random);
+    }
+}
+
+test::SweepOptions ConversionSweep() {
+  test::SweepOptions options;
+  options.blockLengths = {4, 16, 32};
+  options.extraWidths = {2, 3, 5, 7, 8, 9, 63, 64, 65};
+  return options;
+}
+
+TEST_F(DepthConversions, RescaleMatchesOracle) {
+  for (auto [from, to] : {std::pair{65535, 32768}, std::pair{32768, 65535}})
+    test::ForEachSweepCase(ConversionSweep(), [&](const SweepCase& c, std::mt19937& random) {
+      TestPlane actual = test::PlaneOf(c, 0, 2);
+      actual.FillRandom(random);
+      TestPlane expected = actual;
+      RescaleRange16(actual.Row<uint16_t>(0), from, to, c.rows, c.columns, actual.Stride());
+      ref::RescaleRange16(expected.Row<uint16_t>(0), from, to, c.rows, c.columns, expected.Stride());
+      return test::SamePlanes(actual, expected, c, from == 65535 ? "halved plane" : "doubled plane");
+    });
+}
+
+TEST_F(DepthConversions, Convert8To16MatchesOracle) {
+  test::ForEachSweepCase(ConversionSweep(), [&](const SweepCase& c, std::mt19937& random) {
+    TestPlane source = test::PlaneOf(c, 0, 1), actual = test::PlaneOf(c, 1, 2);
+    source.FillRandom(random);
+    actual.FillRandom(random);
+    const TestPlane original = source;
+    TestPlane expected = actual;
+    Convert8To16(source.First(), actual.Row<uint16_t>(0), c.rows, c.columns, source.Stride(), actual.Stride());
+    ref::Convert8To16(source.First(), expected.Row<uint16_t>(0), c.rows, c.columns, source.Stride(), expected.Stride());
+    return test::SamePlanes(actual, expected, c, "destination") && test::SamePlanes(source, original, c, "source");
+  });
+}
+
+TEST_F(DepthConversions, ConvertFloatTo8MatchesOracle) {
+  test::ForEachSweepCase(ConversionSweep(), [&](const SweepCase& c, std::mt19937& random) {
+    TestPlane source = test::PlaneOf(c, 0, 4), actual = test::PlaneOf(c, 1, 1);
+    FillFloats(source, random);
+    actual.FillRandom(random);
+    const TestPlane original = source;
+    TestPlane expected = actual;
+    ConvertFloatTo8(source.Row<float>(0), actual.First(), c.rows, c.columns, source.Stride(), actual.Stride(), 0);
+    ref::ConvertFloatTo8(source.Row<float>(0), expected.First(), c.rows, c.columns, source.Stride(), expected.Stride());
+    return test::SamePlanes(actual, expected, c, "destination") && test::SamePlanes(source, original, c, "source");
+  });
+}
+
+// A float stride that is not a multiple of 4 is divided toward zero.
+TEST_F(DepthConversions, FloatStrideDividedTowardZero) {
+  std::vector<float> source(64);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = float(i) / 63.0f;
+  uint8_t actual[3 * 5] = {}, expected[3 * 5] = {};
+  for (auto [stride, rowStep] : {std::pair{22, 5}, std::pair{-22, -5}}) {  // a shift would step -22 by -6
+    const float* first = stride > 0 ? source.data() : source.data() + 40;
+    ConvertFloatTo8(first, actual, 3, 5, stride, 5, 0);
+    ref::ConvertFloatTo8(first, expected, 3, 5, stride, 5);
+    EXPECT_EQ(0, std::memcmp(actual, expected, sizeof actual)) << "stride " << stride;
+    EXPECT_EQ(actual[5], uint8_t(int32_t(first[rowStep] * 255.0f + 0.5f))) << "row 1 starts " << rowStep << " floats on";
+  }
+}
+
+TEST_F(DepthConversions, NonPositiveCountsTouchNothing) {
+  std::vector<uint8_t> bytes(256, 0x5A);
+  auto* words = reinterpret_cast<uint16_t*>(bytes.data());
+  auto* floats = reinterpret_cast<float*>(bytes.data());
+  for (auto [rows, columns] : {std::pair{0, 8}, std::pair{-1, 8}, std::pair{3, 0}, std::pair{3, -5}}) {
+    RescaleRange16(words, 65535, 32768, rows, columns, 32);
+    RescaleRange16(words, 32768, 65535, rows, columns, 32);
+    Convert8To16(bytes.data() + 128, words, rows, columns, 16, 32);
+    ConvertFloatTo8(floats, bytes.data() + 128, rows, columns, 32, 16, 0);
+  }
+  for (uint8_t b : bytes) ASSERT_EQ(b, 0x5A);
+}
+
+// --- hand-backs to the host's own routines ---------------------------------------
+
+struct RescaleCall {
+  uint16_t* plane;
+  int32_t from, to, rows, columns, stride;
+  int calls;
+} gRescaleCall;
+void WatchRescale(uint16_t* plane, int32_t from, int32_t to, int32_t rows, int32_t columns, int32_t stride) {
+  gRescaleCall = {plane, from, to, rows, columns, stride, gRescaleCall.calls + 1};
+}
+
+struct FloatCall {
+  const float* source;
+  uint8_t* destination;
+  int32_t rows, columns, sourceStride, destinationStride;
+  uint8_t flag;
+  int calls;
+} gFloatCall;
+void WatchFloat(const float* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
+                int32_t destinationStride, uint8_t flag) {
+  gFloatCall = {source, destination, rows, columns, sourceStride, destinationStride, flag, gFloatCall.calls + 1};
+}
+
+TEST(DepthConversionHandBacks, OtherMaximaGoToTheHostUnchanged) {
+  test::StartedHost();
+  std::vector<uint16_t> plane(64);
+  for (size_t i = 0; i < plane.size(); ++i) plane[i] = uint16_t(i * 1000);
+  const std::vector<uint16_t> original = plane;
+  struct Maxima {
+    int32_t from, to;
+  };
+  for (const Maxima& m : {Maxima{255, 65535}, Maxima{65535, 65535}, Maxima{32768, 32768}, Maxima{65535, 255},
+                          Maxima{32767, 65535}, Maxima{-1, 32768}}) {
+    host::ClearRecords();
+    RescaleRange16(plane.data() + 1, m.from, m.to, 3, 17, -40);
+    ASSERT_EQ(host::CallCount(test::kConv, 19), 1u) << m.from << " -> " << m.to;
+    const host::RecordedCall call = host::Calls().back();
+    EXPECT_EQ(call.slot, 19);
+    EXPECT_EQ(call.args[0], test::Word(plane.data() + 1));
+    EXPECT_EQ(int32_t(call.args[1]), m.from);
+    EXPECT_EQ(int32_t(call.args[2]), m.to);
+    EXPECT_EQ(int32_t(call.args[3]), 3);
+    EXPECT_EQ(int32_t(call.args[4]), 17);
+    EXPECT_EQ(int32_t(call.args[5]), -40);
+    EXPECT_EQ(plane, original) << "the plug-in touches no sample";
+  }
+  gRescaleCall = {};
+  {
+    test::ScopedPrivateSlot watch(Suite::Conversion, 19, &WatchRescale);
+    RescaleRange16(plane.data(), 255, 65535, 0, -2, 7);  // even empty calls are the host's
+  }
+  EXPECT_EQ(gRescaleCall.calls, 1);
+  EXPECT_EQ(gRescaleCall.plane, plane.data());
+  EXPECT_EQ(gRescaleCall.rows, 0);
+  EXPECT_EQ(gRescaleCall.columns, -2);
+  EXPECT_EQ(gRescaleCall.stride, 7);
+}
+
+TEST(DepthConversionHandBacks, FloatWithFlagGoesToTheHostUnchanged) {
+  test::StartedHost();
+  std::vector<float> source(64, 0.5f);
+  std::vector<uint8_t> destination(64, 0xEE);
+  for (uint8_t flag : {1, 2, 255}) {
+    host::ClearRecords();
+    ConvertFloatTo8(source.data(), destination.data() + 3, 2, 20, 128, 30, flag);
+    ASSERT_EQ(host::CallCount(test::kConv, 58), 1u);
+    const host::RecordedCall call = host::Calls().back();
+    EXPECT_EQ(call.args[0], test::Word(source.data()));
+    EXPECT_EQ(call.args[1], test::Word(destination.data() + 3));
+    EXPECT_EQ(int32_t(call.args[2]), 2);
+    EXPECT_EQ(int32_t(call.args[3]), 20);
+    EXPECT_EQ(int32_t(call.args[4]), 128);
+    EXPECT_EQ(int32_t(call.args[5]), 30);
+    for (uint8_t b : destination) ASSERT_EQ(b, 0xEE) << "the plug-in touches no sample";
+
+    gFloatCall = {};
+    test::ScopedPrivateSlot watch(Suite::Conversion, 58, &WatchFloat);
+    ConvertFloatTo8(source.data(), destination.data() + 3, 2, 20, 128, 30, flag);
+    EXPECT_EQ(gFloatCall.calls, 1);
+    EXPECT_EQ(gFloatCall.flag, flag);
+    EXPECT_EQ(gFloatCall.destinationStride, 30);
+  }
+}
+
+}  // namespace
+}  // namespace fennick

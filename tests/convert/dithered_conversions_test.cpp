@@ -1,0 +1,427 @@
+// 16-bit to 8-bit conversion, rounded and dithered: every sample and every
+// noise word, the sweep against the oracles, the noise-window rules read back
+// from tables whose words give away their position, guard pages after the
+// table, and the calls handed to the host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "convert/convert_routines.h"
+#include "convert_test_support.h"
+#include "reference/convert_reference.h"
+#include "support/guarded_buffer.h"
+
+namespace fennick {
+namespace {
+
+using test::SweepCase;
+using test::TestPlane;
+
+constexpr uint32_t kPeriod = host::SubstituteHost::kNoisePeriod;
+constexpr uint32_t kSize = host::SubstituteHost::kNoiseSize;
+
+// One plane or three: the routine under test and its oracle on the same
+// addresses (the window depends on the destination address).
+struct Planes {
+  std::vector<TestPlane> sources, destinations;
+  int32_t rows = 0, columns = 0;
+
+  const uint16_t* Source(int k) const { return reinterpret_cast<const uint16_t*>(sources[k].First()); }
+  uint8_t* Destination(int k) { return destinations[k].First(); }
+
+  void Convert(uint8_t dither) {
+    if (sources.size() == 1) {
+      Convert16To8(Source(0), Destination(0), rows, columns, sources[0].Stride(), destinations[0].Stride(), dither);
+    } else {
+      Convert16To8Planes3(Source(0), Source(1), Source(2), Destination(0), Destination(1), Destination(2), rows,
+                          columns, sources[0].Stride(), destinations[0].Stride(), dither);
+    }
+  }
+  void Oracle(uint8_t dither) {
+    const NoiseTableRecord& t = gNoiseTable;
+    const uint8_t* noise = dither != 0 ? t.NoiseStart : nullptr;
+    if (sources.size() == 1) {
+      ref::Convert16To8(Source(0), Destination(0), rows, columns, sources[0].Stride(), destinations[0].Stride(), noise,
+                        t.NoiseSize, t.NoisePeriod);
+    } else {
+      const uint16_t* in[3] = {Source(0), Source(1), Source(2)};
+      uint8_t* const out[3] = {Destination(0), Destination(1), Destination(2)};
+      ref::Convert16To8Planes3(in, out, rows, columns, sources[0].Stride(), destinations[0].Stride(), noise,
+                               t.NoiseSize, t.NoisePeriod);
+    }
+  }
+  // Runs the oracle, keeps its results, puts the destinations back and runs the
+  // routine on the same addresses; compares every byte.
+  bool MatchesOracle(uint8_t dither, const SweepCase& c) {
+    std::vector<TestPlane> before = destinations;
+    Oracle(dither);
+    std::vector<TestPlane> expected = destinations;
+    for (size_t k = 0; k < destinations.size(); ++k) test::RestoreBytes(destinations[k], before[k]);
+    std::vector<TestPlane> sourcesBefore = sources;
+    Convert(dither);
+    for (size_t k = 0; k < destinations.size(); ++k)
+      if (!test::SamePlanes(destinations[k], expected[k], c, "destination") ||
+          !test::SamePlanes(sources[k], sourcesBefore[k], c, "source"))
+        return false;
+    return true;
+  }
+};
+
+Planes SweepPlanes(const SweepCase& c, int count, std::mt19937& random) {
+  Planes p;
+  p.rows = c.rows;
+  p.columns = c.columns;
+  for (int k = 0; k < count; ++k) {
+    p.sources.push_back(test::PlaneOf(c, k, 2));
+    p.sources.back().FillSamples<uint16_t>(random, 0, 32768);
+  }
+  for (int k = 0; k < count; ++k) {
+    p.destinations.push_back(test::PlaneOf(c, count + k, 1));
+    p.destinations.back().FillRandom(random);
+  }
+  return p;
+}
+
+// One row of samples, `columns` wide, the same value everywhere or the given values.
+Planes RowPlanes(int count, int32_t rows, int32_t columns, int destinationAlignment = 0) {
+  Planes p;
+  p.rows = rows;
+  p.columns = columns;
+  for (int k = 0; k < count; ++k) {
+    p.sources.emplace_back(2, rows, columns, 6, 2 * k, false);
+    p.destinations.emplace_back(1, rows, columns, 3, (destinationAlignment + 7 * k) % 64, false);
+  }
+  return p;
+}
+void SetSamples(Planes& p, uint16_t value) {
+  for (TestPlane& s : p.sources)
+    for (int32_t r = 0; r < p.rows; ++r)
+      for (int32_t c = 0; c < p.columns; ++c) s.At<uint16_t>(r, c) = value;
+}
+
+struct Shape {
+  const char* name;
+  int planes;
+};
+void PrintTo(const Shape& s, std::ostream* out) { *out << s.name; }
+const Shape kShapes[] = {{"Convert16To8", 1}, {"Convert16To8Planes3", 3}};
+
+class Dithering : public ::testing::TestWithParam<Shape> {
+ protected:
+  void SetUp() override {
+    test::StartedHost();
+    host::ClearRecords();
+  }
+  void TearDown() override { EXPECT_EQ(host::CallCount(test::kConv, 16) + host::CallCount(test::kConv, 17), 0u); }
+  int Count() const { return GetParam().planes; }
+};
+
+TEST_P(Dithering, MatchesOracleOverTheSweep) {
+  test::SweepOptions options;
+  options.blockLengths = {16, 32};
+  options.extraWidths = {2, 7, 9, 255, 256, 257, 300, 513};
+  for (uint8_t dither : {0, 1, 0x80})
+    test::ForEachSweepCase(options, [&](const SweepCase& c, std::mt19937& random) {
+      Planes p = SweepPlanes(c, Count(), random);
+      return p.MatchesOracle(dither, c);
+    });
+}
+
+TEST_P(Dithering, RoundsEverySample) {
+  Planes p = RowPlanes(Count(), 1, 32769, 5);
+  for (TestPlane& s : p.sources)
+    for (int32_t v = 0; v <= 32768; ++v) s.At<uint16_t>(0, v) = uint16_t(v);
+  ASSERT_TRUE(p.MatchesOracle(0, {}));
+  const uint8_t* out = p.Destination(0);
+  EXPECT_EQ(out[32768], 255);
+  EXPECT_EQ(out[16384], 128);
+  EXPECT_EQ(out[128], 1);
+  EXPECT_EQ(out[65], 1);
+  EXPECT_EQ(out[64], 0);
+  EXPECT_EQ(out[0], 0);
+  // Dithered with the host's table as well (rows split into pieces that fit).
+  ASSERT_TRUE(p.MatchesOracle(1, {}));
+}
+
+// A table whose word k is k: two rows of 16384 columns read 32768 consecutive
+// words, so every value of the low 15 bits meets each sample of the set.
+TEST_P(Dithering, EveryNoiseWordAgainstASetOfSamples) {
+  std::vector<uint16_t> table(65536);
+  for (uint32_t k = 0; k < table.size(); ++k) table[k] = uint16_t(k);
+  test::ScopedNoiseTable registered(reinterpret_cast<const uint8_t*>(table.data()), 131072, 65536);
+  std::vector<uint16_t> samples = {0, 1, 127, 128, 129, 255, 256, 16383, 16384, 16385, 24575, 32640, 32767, 32768};
+  if (test::ReducedSweep()) samples = {0, 128, 16384, 32767, 32768};
+  Planes p = RowPlanes(Count(), 2, 16384, 3);
+  for (uint16_t v : samples) {
+    SetSamples(p, v);
+    ASSERT_TRUE(p.MatchesOracle(1, {})) << "sample " << v;
+    if (v == 0 || v == 32768) {
+      for (int32_t r = 0; r < 2; ++r)
+        for (int32_t x = 0; x < 16384; ++x) ASSERT_EQ(p.destinations[0].At<uint8_t>(r, x), v == 0 ? 0 : 255);
+    }
+  }
+}
+
+TEST_P(Dithering, OnlyTheLow15BitsOfANoiseWordCount) {
+  struct Case {
+    uint16_t word, sample;
+    uint8_t result;
+  };
+  for (const Case& k : {Case{0, 16384, 127}, Case{0x7FFF, 16384, 128}, Case{0x8000, 16384, 127},
+                        Case{0xFFFF, 16384, 128}, Case{0x3FFF, 16384, 127}, Case{0x4000, 16384, 128},
+                        Case{0xFFFF, 0, 0}, Case{0x8000, 32768, 255}, Case{0x7FFF, 128, 1}, Case{0, 129, 1}}) {
+    std::vector<uint16_t> table(kSize / 2, k.word);
+    test::ScopedNoiseTable registered(reinterpret_cast<const uint8_t*>(table.data()), kSize, kPeriod);
+    Planes p = RowPlanes(Count(), 3, 45, 1);
+    SetSamples(p, k.sample);
+    p.Convert(1);
+    for (TestPlane& d : p.destinations)
+      for (int32_t r = 0; r < 3; ++r)
+        for (int32_t x = 0; x < 45; ++x)
+          ASSERT_EQ(d.At<uint8_t>(r, x), k.result) << "word " << k.word << ", sample " << k.sample;
+  }
+}
+
+// --- the noise window, read back pixel by pixel ----------------------------------
+
+// The word of the table that each pixel reads, found from one conversion per
+// bit of the word index: with samples of 16384 a pixel gives 128 when its
+// noise word is 0x7FFF and 127 when it is 0. `run` converts with dithering,
+// `result(k, r, x)` is the byte of plane k at row r, column x.
+template <class Run, class Result>
+std::vector<int64_t> WordsRead(int planes, int32_t rows, int32_t columns, uint32_t size, uint32_t period, Run run,
+                               Result result) {
+  std::vector<int64_t> words(size_t(rows) * columns, 0);
+  for (int bit = 0; (int64_t(1) << bit) < size / 2; ++bit) {
+    std::vector<uint16_t> table(size / 2);
+    for (size_t k = 0; k < table.size(); ++k) table[k] = ((k >> bit) & 1) != 0 ? 0x7FFF : 0;
+    test::ScopedNoiseTable registered(reinterpret_cast<const uint8_t*>(table.data()), size, period);
+    run();
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t x = 0; x < columns; ++x) {
+        const uint8_t first = result(0, r, x);
+        for (int k = 1; k < planes; ++k) EXPECT_EQ(result(k, r, x), first) << "one word for every plane";
+        EXPECT_TRUE(first == 127 || first == 128);
+        if (first == 128) words[size_t(r) * columns + x] |= int64_t(1) << bit;
+      }
+  }
+  return words;
+}
+
+std::vector<int64_t> WordsRead(Planes& p, uint32_t size, uint32_t period) {
+  SetSamples(p, 16384);
+  return WordsRead(
+      int(p.sources.size()), p.rows, p.columns, size, period, [&] { p.Convert(1); },
+      [&](int k, int32_t r, int32_t x) { return p.destinations[k].At<uint8_t>(r, x); });
+}
+
+// Byte offset of the first window of a call whose (first) destination is d.
+uint32_t FirstWindow(const void* destination) {
+  const uint32_t d = uint32_t(reinterpret_cast<uintptr_t>(destination));
+  return ((d * 1103515245u + 12345u) >> 3) % 12281u;
+}
+
+// The words the rules assign to rows x columns pixels from a first window
+// offset (table start even): each row's window rounded up to even, pixel x at
+// + 2x, the next row 2 x columns further on, one period back from the period.
+std::vector<int64_t> ExpectedWords(uint32_t firstWindow, int32_t rows, int32_t columns, uint32_t period,
+                                   int32_t rowLength, int32_t columnOffset) {
+  std::vector<int64_t> words(size_t(rows) * rowLength, -1);
+  int64_t window = firstWindow;
+  for (int32_t r = 0; r < rows; ++r) {
+    window += window & 1;
+    for (int32_t x = 0; x < columns; ++x) words[size_t(r) * rowLength + columnOffset + x] = window / 2 + x;
+    window += 2 * columns;
+    if (window >= period) window -= period;
+  }
+  return words;
+}
+
+TEST_P(Dithering, WindowStartsRoundsAdvancesAndWrapsBetweenRows) {
+  bool sawOdd = false;
+  const int32_t columns = test::ReducedSweep() ? 37 : 256;
+  for (int alignment = 0; alignment < (test::ReducedSweep() ? 6 : 32); ++alignment)
+    for (int32_t rows : {1, 3}) {
+      Planes p = RowPlanes(Count(), rows, columns, alignment);
+      const uint32_t first = FirstWindow(p.Destination(0));
+      sawOdd |= (first & 1) != 0;
+      ASSERT_EQ(WordsRead(p, kSize, kPeriod), ExpectedWords(first, rows, columns, kPeriod, columns, 0))
+          << "destination alignment " << alignment << ", first window " << first;
+    }
+  EXPECT_TRUE(sawOdd) << "no first window at an odd offset";
+
+  // A destination whose first window starts less than 100 bytes before the
+  // wrap point: its rows read into the slack and wrap between rows only.
+  std::vector<uint8_t> destinations(1 << 20);
+  uint8_t* late = nullptr;
+  for (size_t i = 0; i + 3 * 600 < destinations.size() && late == nullptr; ++i)
+    if (FirstWindow(&destinations[i]) > kPeriod - 100) late = &destinations[i];
+  ASSERT_NE(late, nullptr);
+  Planes p = RowPlanes(Count(), 3, 200);
+  SetSamples(p, 16384);
+  auto run = [&] {
+    if (Count() == 1)
+      Convert16To8(p.Source(0), late, 3, 200, p.sources[0].Stride(), 200, 1);
+    else
+      Convert16To8Planes3(p.Source(0), p.Source(1), p.Source(2), late, late + 600, late + 1200, 3, 200,
+                          p.sources[0].Stride(), 200, 1);
+  };
+  auto result = [&](int k, int32_t r, int32_t x) { return late[600 * k + 200 * r + x]; };
+  EXPECT_EQ(WordsRead(Count(), 3, 200, kSize, kPeriod, run, result),
+            ExpectedWords(FirstWindow(late), 3, 200, kPeriod, 200, 0))
+      << "first window " << FirstWindow(late);
+}
+
+// Slack 40 with 16 columns: the first 8 columns by a call of their own (window
+// from the destination), the last 8 with a window from the destination + 8.
+TEST_P(Dithering, RowsTooWideForTheSlackAreSplit) {
+  const uint32_t size = kPeriod + 40;
+  for (int alignment : {0, 3, 8, 13}) {
+    Planes p = RowPlanes(Count(), 3, 16, alignment);
+    std::vector<int64_t> expected = ExpectedWords(FirstWindow(p.Destination(0)), 3, 8, kPeriod, 16, 0);
+    const std::vector<int64_t> rest = ExpectedWords(FirstWindow(p.Destination(0) + 8), 3, 8, kPeriod, 16, 8);
+    for (size_t i = 0; i < expected.size(); ++i)
+      if (expected[i] < 0) expected[i] = rest[i];
+    EXPECT_EQ(WordsRead(p, size, kPeriod), expected) << "alignment " << alignment;
+    // With slack for 16 columns the row is one piece.
+    Planes whole = RowPlanes(Count(), 3, 16, alignment);
+    EXPECT_EQ(WordsRead(whole, kPeriod + 64, kPeriod), ExpectedWords(FirstWindow(whole.Destination(0)), 3, 16,
+                                                                      kPeriod, 16, 0));
+  }
+}
+
+// Tables flush against a guard page: the last readable byte is the table's.
+TEST_P(Dithering, ReadsNothingPastTheTable) {
+  struct Table {
+    uint32_t size, period;
+    std::vector<int32_t> columns;
+    int32_t rows;
+  };
+  const Table tables[] = {
+      {kSize, kPeriod, {1, 2, 15, 16, 17, 31, 33, 64, 200, 255, 256, 257, 400}, 3},
+      {kSize + 1, kPeriod, {1, 16, 33, 256, 257}, 3},   // starts at an odd address
+      {kPeriod + 4, kPeriod, {1, 2, 3, 17, 100}, 3},    // the least slack that serves
+      {kPeriod + 40, kPeriod, {640, 700, 1000}, 3},     // pieces of at most 10 columns, more than 64 of them
+      {12281 + 40000, 12281, {3000, 8000, 10001}, 12},  // more slack than period: rows stay shorter than it
+  };
+  const uint8_t* hostNoise = test::StartedHost().NoiseTable();
+  for (const Table& t : tables) {
+    test::GuardedBuffer buffer(t.size);
+    uint8_t* table = buffer.FlushEnd(t.size);
+    for (uint32_t i = 0; i < t.size; ++i) table[i] = hostNoise[i % kSize];
+    test::ScopedNoiseTable registered(table, t.size, t.period);
+    for (int32_t columns : t.columns)
+      for (int alignment = 0; alignment < (test::ReducedSweep() ? 4 : 24); ++alignment) {
+        Planes p = RowPlanes(Count(), t.rows, columns, alignment);
+        std::mt19937 random(uint32_t(columns * 64 + alignment));
+        for (TestPlane& s : p.sources) s.FillSamples<uint16_t>(random, 0, 32768);
+        ASSERT_TRUE(p.MatchesOracle(1, {})) << "table of " << t.size << " bytes, " << columns << " columns";
+      }
+  }
+}
+
+// --- hand-backs and empty calls ------------------------------------------------------
+
+struct HandBack {
+  uint64_t args[11];
+  int calls;
+} gHandBack;
+void Watch1(const uint16_t* s, uint8_t* d, int32_t rows, int32_t columns, int32_t ss, int32_t ds, uint8_t dither) {
+  gHandBack = {{test::Word(s), test::Word(d), uint64_t(rows), uint64_t(columns), uint64_t(ss), uint64_t(ds), dither},
+               gHandBack.calls + 1};
+}
+void Watch3(const uint16_t* s0, const uint16_t* s1, const uint16_t* s2, uint8_t* d0, uint8_t* d1, uint8_t* d2,
+            int32_t rows, int32_t columns, int32_t ss, int32_t ds, uint8_t dither) {
+  gHandBack = {{test::Word(s0), test::Word(s1), test::Word(s2), test::Word(d0), test::Word(d1), test::Word(d2),
+                uint64_t(rows), uint64_t(columns), uint64_t(ss), uint64_t(ds), dither},
+               gHandBack.calls + 1};
+}
+
+class DitheringHandBacks : public ::testing::TestWithParam<Shape> {
+ protected:
+  void SetUp() override { test::StartedHost(); }
+  int32_t Slot() const { return GetParam().planes == 1 ? 17 : 16; }
+  // The arguments the planes give the routine, as the host would see them.
+  static std::vector<uint64_t> Arguments(Planes& p, uint8_t dither) {
+    std::vector<uint64_t> args;
+    for (size_t k = 0; k < p.sources.size(); ++k) args.push_back(test::Word(p.Source(int(k))));
+    for (size_t k = 0; k < p.destinations.size(); ++k) args.push_back(test::Word(p.Destination(int(k))));
+    for (int32_t v : {p.rows, p.columns, p.sources[0].Stride(), p.destinations[0].Stride()}) args.push_back(uint64_t(v));
+    args.push_back(dither);
+    return args;
+  }
+};
+
+TEST_P(DitheringHandBacks, TablesThatCannotServeGoToTheHostUnchanged) {
+  std::vector<uint8_t> noise(kPeriod + 64, 0x55);
+  struct Table {
+    const char* what;
+    const uint8_t* start;
+    uint32_t size, period;
+  };
+  const Table tables[] = {{"no table", nullptr, 0, 0},
+                          {"no slack", noise.data(), kPeriod, kPeriod},
+                          {"slack 3", noise.data(), kPeriod + 3, kPeriod},
+                          {"smaller than its period", noise.data(), kPeriod - 8, kPeriod},
+                          {"period shorter than the window starts", noise.data(), 12280 + 64, 12280}};
+  for (const Table& t : tables) {
+    test::ScopedNoiseTable registered(t.start, t.size, t.period);
+    for (uint8_t dither : {1, 0xFF}) {
+      Planes p = RowPlanes(GetParam().planes, 3, 21, 5);
+      SetSamples(p, 1000);
+      const std::vector<TestPlane> before = p.destinations;
+      host::ClearRecords();
+      p.Convert(dither);
+      ASSERT_EQ(host::CallCount(test::kConv, Slot()), 1u) << t.what;
+      const std::vector<uint64_t> expected = Arguments(p, dither);
+      const host::RecordedCall call = host::Calls().back();
+      // The recording host keeps the first six arguments; counts and strides
+      // arrive as 32-bit values.
+      const size_t pointers = 2 * p.sources.size();
+      for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(i < pointers ? call.args[i] : uint32_t(call.args[i]), i < pointers ? expected[i] : uint32_t(expected[i]))
+            << t.what << ", argument " << i;
+      gHandBack = {};
+      {
+        test::ScopedPrivateSlot watch(Suite::Conversion, Slot(), GetParam().planes == 1 ? Routine(&Watch1) : Routine(&Watch3));
+        p.Convert(dither);
+      }
+      ASSERT_EQ(gHandBack.calls, 1);
+      for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(gHandBack.args[i], expected[i]) << t.what << ", argument " << i;
+      for (size_t k = 0; k < before.size(); ++k)
+        ASSERT_TRUE(test::SamePlanes(p.destinations[k], before[k], {}, "untouched destination"));
+    }
+    // Rounding without dithering needs no table.
+    Planes p = RowPlanes(GetParam().planes, 3, 21, 5);
+    host::ClearRecords();
+    ASSERT_TRUE(p.MatchesOracle(0, {}));
+    EXPECT_EQ(host::CallCount(test::kConv, Slot()), 0u);
+  }
+}
+
+TEST_P(DitheringHandBacks, EmptyCallsConvertNothingAndCallNothing) {
+  std::vector<uint8_t> noise(kPeriod + 64, 0x55);
+  for (uint32_t size : {kPeriod + 2, kPeriod + 64})  // a table that could never serve, and one that could
+    for (auto [rows, columns] : {std::pair{3, 0}, std::pair{3, -1}, std::pair{3, -100000}, std::pair{0, 16},
+                                 std::pair{-2, 16}}) {
+      test::ScopedNoiseTable registered(noise.data(), size, kPeriod);
+      Planes p = RowPlanes(GetParam().planes, 3, 16, 1);
+      const std::vector<TestPlane> before = p.destinations;
+      p.rows = rows;
+      p.columns = columns;
+      host::ClearRecords();
+      p.Convert(1);
+      EXPECT_EQ(host::CallCount(test::kConv, Slot()), 0u) << rows << " x " << columns;
+      for (size_t k = 0; k < before.size(); ++k)
+        ASSERT_TRUE(test::SamePlanes(p.destinations[k], before[k], {}, "untouched destination"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Convert, Dithering, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Convert, DitheringHandBacks, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace fennick

@@ -2,7 +2,7 @@
 // the range-weighted mean and row reprojection beside their scalar oracles
 // (-O2 without vectorisation and -O3) and the OpenCV routines a user would
 // call instead: BFMatcher and norm (L1), filter2D, transpose, bilateralFilter
-// and remap.
+// and remap (single-threaded, like the routines).
 #include <cmath>
 #include <cstring>
 #include <opencv2/core.hpp>
@@ -247,6 +247,9 @@ void RegisterReprojection(const char* name, int cvType,
 }
 
 const bool kRegistered = [] {
+  // Our routines run on one thread each, as the host calls them; OpenCV's
+  // peers run on one thread too, so the ratios compare the same work.
+  cv::setNumThreads(1);
   RegisterMatching();
   RegisterRowConvolutions();
   RegisterRangeWeightedMean();

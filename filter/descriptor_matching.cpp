@@ -17,19 +17,52 @@ struct HeldDescriptor {
   explicit HeldDescriptor(const uint8_t* d) {
     for (int k = 0; k < 8; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * k));
   }
-  // Sum of absolute differences with another descriptor (16-byte aligned when Aligned).
+  // The two sums of absolute differences with descriptors b0 and b1, in the
+  // low 32 bits of each 64-bit lane (16-byte aligned when Aligned).
+  template <bool Aligned>
+  __m128i Distances(const uint8_t* b0, const uint8_t* b1) const {
+    const __m128i s0 = Sums<Aligned>(b0), s1 = Sums<Aligned>(b1);
+    return _mm_add_epi64(_mm_unpacklo_epi64(s0, s1), _mm_unpackhi_epi64(s0, s1));
+  }
   template <bool Aligned>
   uint32_t Distance(const uint8_t* b) const {
+    const __m128i s = Sums<Aligned>(b);
+    return uint32_t(_mm_cvtsi128_si32(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s))));
+  }
+
+ private:
+  // Two partial sums, one per 64-bit lane.
+  template <bool Aligned>
+  __m128i Sums(const uint8_t* b) const {
     const auto* p = reinterpret_cast<const __m128i*>(b);
     auto load = [p](int k) { return Aligned ? _mm_load_si128(p + k) : _mm_loadu_si128(p + k); };
     const __m128i s0 = _mm_add_epi64(_mm_sad_epu8(v[0], load(0)), _mm_sad_epu8(v[1], load(1)));
     const __m128i s1 = _mm_add_epi64(_mm_sad_epu8(v[2], load(2)), _mm_sad_epu8(v[3], load(3)));
     const __m128i s2 = _mm_add_epi64(_mm_sad_epu8(v[4], load(4)), _mm_sad_epu8(v[5], load(5)));
     const __m128i s3 = _mm_add_epi64(_mm_sad_epu8(v[6], load(6)), _mm_sad_epu8(v[7], load(7)));
-    const __m128i s = _mm_add_epi64(_mm_add_epi64(s0, s1), _mm_add_epi64(s2, s3));
-    return uint32_t(_mm_cvtsi128_si32(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s))));
+    return _mm_add_epi64(_mm_add_epi64(s0, s1), _mm_add_epi64(s2, s3));
   }
 };
+
+// Calls visit(index, distance) for the descriptors of a set whose flag is 0,
+// in order, until it returns false; distances are taken two at a time.
+template <bool Aligned, class Visit>
+void VisitUnflagged(const HeldDescriptor& held, const uint8_t* set, uint32_t count, const uint32_t* flags,
+                    Visit visit) {
+  uint32_t pending = kNoDistance;  // an unflagged index waiting for a partner
+  for (uint32_t k = 0; k < count; ++k) {
+    if (flags[k] != 0) continue;
+    if (pending == kNoDistance) {
+      pending = k;
+      continue;
+    }
+    const __m128i d = held.Distances<Aligned>(set + size_t(pending) * kDescriptorBytes, set + size_t(k) * kDescriptorBytes);
+    if (!visit(pending, uint32_t(_mm_cvtsi128_si32(d)))) return;
+    if (!visit(k, uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(d, d))))) return;
+    pending = kNoDistance;
+  }
+  if (pending != kNoDistance) visit(pending, held.Distance<Aligned>(set + size_t(pending) * kDescriptorBytes));
+}
 
 // True when `other` > best x ratio, the product in single precision (both
 // distances convert exactly; no float lies between 2^32 - 1 and 2^32).
@@ -96,15 +129,14 @@ uint32_t MatchDescriptors128(const uint8_t* first, uint32_t firstCount, const ui
     const HeldDescriptor query(first + size_t(i) * kDescriptorBytes);
     uint32_t best = kNoDistance, secondBest = kNoDistance;
     int64_t bestIndex = -1;
-    for (uint32_t j = 0; j < secondCount; ++j) {
-      if (secondFlags[j] != 0) continue;
-      const uint32_t d = query.Distance<true>(second + size_t(j) * kDescriptorBytes);
+    VisitUnflagged<true>(query, second, secondCount, secondFlags, [&](uint32_t j, uint32_t d) {
       if (d < best) {
         secondBest = best, best = d, bestIndex = j;
       } else if (d < secondBest) {
         secondBest = d;
       }
-    }
+      return true;
+    });
     if (bestIndex < 0 || !ClearlyFarther(secondBest, best, ratio)) continue;
 
     // Reverse check: no other unmatched descriptor of the first set may come
@@ -113,15 +145,11 @@ uint32_t MatchDescriptors128(const uint8_t* first, uint32_t firstCount, const ui
     const HeldDescriptor candidate(second + size_t(bestIndex) * kDescriptorBytes);
     uint32_t reverseSecond = kNoDistance;
     bool closerExists = false;
-    for (uint32_t k = 0; k < firstCount; ++k) {
-      if (flags[k] != 0) continue;
-      const uint32_t d = candidate.Distance<false>(first + size_t(k) * kDescriptorBytes);
-      if (d < best) {
-        closerExists = true;
-        break;
-      }
+    VisitUnflagged<false>(candidate, first, firstCount, flags, [&](uint32_t, uint32_t d) {
+      if (d < best) return !(closerExists = true);
       reverseSecond = std::min(reverseSecond, d);
-    }
+      return true;
+    });
     if (closerExists || !ClearlyFarther(reverseSecond, best, ratio)) {
       flags[i] = 0;
       continue;

@@ -79,27 +79,37 @@ void Transpose32(void* destination, int32_t destinationStride, const void* sourc
   // Element (k, r) of the source and (r, k) of the destination.
   auto sourceAt = [&](int32_t k, int32_t r) { return from + int64_t(k) * sourceStride + int64_t(r) * 4; };
   auto destinationAt = [&](int32_t r, int32_t k) { return to + int64_t(r) * destinationStride + int64_t(k) * 4; };
+  auto single = [&](int32_t r, int32_t k) { CopyElement(destinationAt(r, k), sourceAt(k, r)); };
   const int32_t stripped = columns - columns % kStripColumns;
+  const int32_t quads = rows - rows % 4;
   for (int32_t strip = 0; strip < stripped; strip += kStripColumns) {
     const int32_t end = strip + kStripColumns;
-    for (int32_t r = 0; r < rows; ++r) {
+    // Four destination rows at a time: single elements up to the first
+    // 16-byte-aligned address of the first row, then 4 x 4 blocks turned in
+    // registers, then the rest of the strip singly.
+    for (int32_t r = 0; r < quads; r += 4) {
       int32_t k = strip;
-      // Single elements up to the first 16-byte-aligned destination address.
       for (; k < end && reinterpret_cast<uintptr_t>(destinationAt(r, k)) % 16 != 0; ++k)
-        CopyElement(destinationAt(r, k), sourceAt(k, r));
+        for (int32_t q = 0; q < 4; ++q) single(r + q, k);
       for (; k + 4 <= end; k += 4) {
-        const __m128 e0 = _mm_load_ss(reinterpret_cast<const float*>(sourceAt(k, r)));
-        const __m128 e1 = _mm_load_ss(reinterpret_cast<const float*>(sourceAt(k + 1, r)));
-        const __m128 e2 = _mm_load_ss(reinterpret_cast<const float*>(sourceAt(k + 2, r)));
-        const __m128 e3 = _mm_load_ss(reinterpret_cast<const float*>(sourceAt(k + 3, r)));
-        _mm_store_ps(reinterpret_cast<float*>(destinationAt(r, k)),
-                     _mm_movelh_ps(_mm_unpacklo_ps(e0, e1), _mm_unpacklo_ps(e2, e3)));
+        __m128 e0 = _mm_loadu_ps(reinterpret_cast<const float*>(sourceAt(k, r)));
+        __m128 e1 = _mm_loadu_ps(reinterpret_cast<const float*>(sourceAt(k + 1, r)));
+        __m128 e2 = _mm_loadu_ps(reinterpret_cast<const float*>(sourceAt(k + 2, r)));
+        __m128 e3 = _mm_loadu_ps(reinterpret_cast<const float*>(sourceAt(k + 3, r)));
+        _MM_TRANSPOSE4_PS(e0, e1, e2, e3);
+        _mm_storeu_ps(reinterpret_cast<float*>(destinationAt(r, k)), e0);
+        _mm_storeu_ps(reinterpret_cast<float*>(destinationAt(r + 1, k)), e1);
+        _mm_storeu_ps(reinterpret_cast<float*>(destinationAt(r + 2, k)), e2);
+        _mm_storeu_ps(reinterpret_cast<float*>(destinationAt(r + 3, k)), e3);
       }
-      for (; k < end; ++k) CopyElement(destinationAt(r, k), sourceAt(k, r));
+      for (; k < end; ++k)
+        for (int32_t q = 0; q < 4; ++q) single(r + q, k);
     }
+    for (int32_t r = quads; r < rows; ++r)
+      for (int32_t k = strip; k < end; ++k) single(r, k);
   }
   for (int32_t r = 0; r < rows; ++r)
-    for (int32_t k = stripped; k < columns; ++k) CopyElement(destinationAt(r, k), sourceAt(k, r));
+    for (int32_t k = stripped; k < columns; ++k) single(r, k);
 }
 
 }  // namespace fennick

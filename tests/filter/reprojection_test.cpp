@@ -184,6 +184,10 @@ TYPED_TEST(Reprojection, NeverReadsPastTheLastSourceSample) {
     for (int view = 0; view < views; ++view) {
       ViewParameters v = RandomView(random, width, width, 1);
       v.cy = 0;  // s = 1: the right edge lands near the output's last column
+      if (view == 0) {  // an unturned view that maps the last column exactly onto the last sample
+        const float centre = float(width - 1) / 2;
+        v = ViewParameters{0, 0.0f, centre, 1024.0f, 0.0f, centre, 1.0f, 1024.0f};
+      }
       std::vector<T> actual(size_t(width) + 8), expected(actual.size());
       Reproject<T>(source, actual.data(), 1, width, width + 8, 0, 0, v);
       ReprojectOracle<T>(source, expected.data(), 1, width, width + 8, 0, 0, v);

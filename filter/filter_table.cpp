@@ -1,8 +1,24 @@
 // The rows this subsystem stores into its suite, in store order.
+#include "filter/descriptor_matching.h"
+#include "filter/range_weighted_mean.h"
+#include "filter/reprojection.h"
+#include "filter/row_convolution.h"
 #include "frame/registration.h"
 
 namespace fennick {
+namespace {
 
-const RoutineTable kFilterRoutines{};
+const RoutineRow kRows[] = {
+    FENNICK_ROW(191, SSE2, MaskedBlockDistance128), FENNICK_ROW(190, SSE2, BlockDistance128),
+    FENNICK_ROW(193, SSE2, ConvolveRowFloat8),      FENNICK_ROW(194, SSE2, ConvolveRowFloat12),
+    FENNICK_ROW(195, SSE2, ConvolveRowFloat16),     FENNICK_ROW(196, SSE2, ConvolveRowFloat20),
+    FENNICK_ROW(197, SSE2, Transpose32),            FENNICK_ROW(199, SSE2, MatchDescriptors128),
+    FENNICK_ROW(202, SSE41, ReprojectRows8),        FENNICK_ROW(203, SSE41, ReprojectRows16),
+    FENNICK_ROW(204, SSE41, ReprojectRowsFloat),    FENNICK_ROW(157, SSE41, RangeWeightedMean8),
+};
+
+}  // namespace
+
+const RoutineTable kFilterRoutines{kRows};
 
 }  // namespace fennick

@@ -1,0 +1,230 @@
+// The range-weighted mean against its oracle over the sweep (with small-integer
+// weight tables every sum is exact, so any order of accumulation agrees), the
+// copy for radius 0, the choice between the direct and histogram methods, and
+// guard pages around the source window, weight table and parameter record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "filter/range_weighted_mean.h"
+#include "frame/cpu_features.h"
+#include "reference/filter_matching_reference.h"
+#include "support/guarded_buffer.h"
+#include "support/started_host.h"
+#include "support/sweep.h"
+
+namespace fennick {
+namespace {
+
+#define FENNICK_REQUIRE_SSE41() \
+  if (!ProcessorFeatures().HasSSE41) GTEST_SKIP() << "no SSE4.1 on this processor"
+
+// Wt[-255 .. 255] with the address of Wt[0].
+struct WeightTable {
+  std::vector<float> w = std::vector<float>(511);
+  float& operator[](int d) { return w[size_t(d + 255)]; }
+  const float* Centre() const { return w.data() + 255; }
+};
+
+WeightTable SmallIntegerWeights(std::mt19937& random, int reach) {
+  WeightTable t;
+  for (int d = -255; d <= 255; ++d) t[d] = std::abs(d) <= reach ? float(random() % 16) : float(random() % 2);
+  return t;
+}
+
+RangeWeightParameters Parameters(int32_t radius, int32_t range, const WeightTable& table) {
+  RangeWeightParameters p;
+  std::memset(&p, 0xEE, sizeof(p));
+  p.radius = radius, p.range = range, p.weights = table.Centre();
+  return p;
+}
+
+// A source plane with R rows and columns of margin around the block.
+struct Window {
+  test::TestPlane plane;
+  int32_t radius;
+  Window(const test::SweepCase& c, int32_t r)
+      : plane(1, c.rows > 0 ? c.rows + 2 * r : 0, c.columns + 2 * r, c.gapBytes, c.Alignment(0), c.negativeStride),
+        radius(r) {}
+  const uint8_t* Centre() { return plane.Rows() > 0 ? &plane.At<uint8_t>(radius, radius) : plane.First(); }
+};
+
+// Runs routine and oracle on the same window and compares the destinations.
+bool SameAsOracle(const test::SweepCase& c, std::mt19937& random, int32_t radius, int32_t range,
+                  const WeightTable& table, bool narrowValues) {
+  Window source(c, radius);
+  if (narrowValues)
+    source.plane.FillSamples<uint8_t>(random, 100, 130);
+  else
+    source.plane.FillRandom(random);
+  test::TestPlane actual(c, 1);
+  actual.FillRandom(random);
+  test::TestPlane expected = actual;
+  const RangeWeightParameters p = Parameters(radius, range, table);
+  RangeWeightedMean8(source.Centre(), actual.First(), c.rows, c.columns, source.plane.Stride(), actual.Stride(), &p);
+  ref::RangeWeightedMean8(source.Centre(), expected.First(), c.rows, c.columns, source.plane.Stride(),
+                          expected.Stride(), radius, range, table.Centre());
+  std::ostringstream what;
+  what << "radius " << radius << ", range " << range;
+  return test::SamePlanes(actual, expected, c, what.str().c_str());
+}
+
+TEST(RangeWeightedMean, MatchesOracleOverTheSweep) {
+  FENNICK_REQUIRE_SSE41();
+  test::StartedHost();
+  struct Setting {
+    int32_t radius, range;
+    bool narrowValues;
+  };
+  std::vector<Setting> settings = {{1, 25, false}, {1, 24, false}, {1, 2, true},   {2, 6, true},
+                                   {3, 120, false}, {1, -3, false}, {2, 0, true}};
+  if (!test::ReducedSweep()) settings.insert(settings.end(), {{5, 30, false}, {8, 4, true}});
+  test::SweepOptions options;
+  options.blockLengths = {4};
+  options.extraWidths = {2, 17};
+  std::mt19937 tables(17);
+  for (const Setting& s : settings) {
+    const WeightTable table = SmallIntegerWeights(tables, 2 * s.range + 3);
+    test::ForEachSweepCase(options, [&](const test::SweepCase& c, std::mt19937& random) {
+      return SameAsOracle(c, random, s.radius, s.range, table, s.narrowValues);
+    });
+  }
+}
+
+// A smooth float table: exact wherever the quotient is not within rounding
+// distance of a half.
+TEST(RangeWeightedMean, FloatTablesAgreeAwayFromHalves) {
+  FENNICK_REQUIRE_SSE41();
+  WeightTable table;
+  for (int d = -255; d <= 255; ++d) table[d] = std::exp(-float(d * d) / 800.0f);
+  std::mt19937 random(4);
+  for (auto [radius, range] : {std::pair{1, 25}, std::pair{1, 20}, std::pair{4, 40}}) {
+    const int32_t rows = 20, columns = 70, stride = columns + 2 * radius;
+    std::vector<uint8_t> source(size_t(stride) * (rows + 2 * radius)), actual(size_t(rows) * columns);
+    for (size_t n = 0; n < source.size(); ++n) source[n] = uint8_t(100 + (n * 7 + random() % 60) % 80);
+    const uint8_t* centre = source.data() + radius * stride + radius;
+    const RangeWeightParameters p = Parameters(radius, range, table);
+    RangeWeightedMean8(centre, actual.data(), rows, columns, stride, columns, &p);
+    const double limit = std::floor(2.5 * range + 0.99999);
+    for (int32_t y = 0; y < rows; ++y)
+      for (int32_t x = 0; x < columns; ++x) {
+        long double num = 0, den = 0;
+        const int c = centre[y * stride + x];
+        for (int dy = -radius; dy <= radius; ++dy)
+          for (int dx = -radius; dx <= radius; ++dx) {
+            const int v = centre[(y + dy) * stride + x + dx];
+            if (!(radius == 1 && range >= 25) && std::abs(c - v) > limit) continue;
+            num += (long double)v * table[c - v], den += table[c - v];
+          }
+        const long double q = num / den + 0.5L;
+        if (std::fabs(q - std::round(q)) < 1e-4L) continue;  // within rounding distance of a half
+        EXPECT_EQ(int(actual[size_t(y * columns + x)]), int(std::floor(q))) << "y " << y << ", x " << x;
+      }
+  }
+}
+
+// R = 0 hands the block to live 'memo' slot 1 with rows and columns reduced to 16 bits.
+struct RectCopyArguments {
+  const void* source;
+  void* destination;
+  int32_t rows, rowBytes, sourceStride, destinationStride;
+  int calls;
+};
+RectCopyArguments gRectCopy;
+void WatchRectCopy(const void* s, void* d, int32_t rows, int32_t rowBytes, int32_t sourceStride,
+                   int32_t destinationStride) {
+  gRectCopy = {s, d, rows, rowBytes, sourceStride, destinationStride, gRectCopy.calls + 1};
+}
+
+TEST(RangeWeightedMean, RadiusZeroCopiesThroughTheLiveRectangleCopy) {
+  FENNICK_REQUIRE_SSE41();
+  test::ScopedLiveSlot watch(Suite::Memory, 1, &WatchRectCopy);
+  gRectCopy = {};
+  WeightTable table;
+  const RangeWeightParameters p = Parameters(0, 10, table);
+  uint8_t source[4], destination[4];
+  RangeWeightedMean8(source, destination, 0x10003, 0x2FFFF, -77, 91, &p);
+  EXPECT_EQ(gRectCopy.calls, 1);
+  EXPECT_EQ(gRectCopy.source, source);
+  EXPECT_EQ(gRectCopy.destination, destination);
+  EXPECT_EQ(gRectCopy.rows, 3);
+  EXPECT_EQ(gRectCopy.rowBytes, -1);
+  EXPECT_EQ(gRectCopy.sourceStride, -77);
+  EXPECT_EQ(gRectCopy.destinationStride, 91);
+}
+
+// One output of a 3 x 3 window under both methods.
+uint8_t CentreOutput(const uint8_t (&window)[9], int32_t range, const WeightTable& table) {
+  const RangeWeightParameters p = Parameters(1, range, table);
+  uint8_t out = 0xEE;
+  RangeWeightedMean8(window + 4, &out, 1, 1, 3, 1, &p);
+  return out;
+}
+
+TEST(RangeWeightedMean, MethodsAndTheirRules) {
+  FENNICK_REQUIRE_SSE41();
+  WeightTable ones;
+  for (float& w : ones.w) w = 1.0f;
+  const uint8_t constant[9] = {77, 77, 77, 77, 77, 77, 77, 77, 77};
+  EXPECT_EQ(CentreOutput(constant, 25, ones), 77);
+  EXPECT_EQ(CentreOutput(constant, 3, ones), 77);
+  // Plain rounded mean when every difference counts: (0 + 255 + ... ) / 9.
+  const uint8_t spread[9] = {0, 255, 10, 20, 100, 30, 200, 50, 1};
+  const int sum = 0 + 255 + 10 + 20 + 100 + 30 + 200 + 50 + 1;
+  EXPECT_EQ(CentreOutput(spread, 200, ones), uint8_t((sum * 2 + 9) / 18));
+  EXPECT_EQ(CentreOutput(spread, 110, ones), uint8_t((sum * 2 + 9) / 18));  // histogram with T = 275
+  // t = 25 is direct (every sample), t = 24 the histogram with T = 60:
+  // the samples 0, 1, 10, 20, 30, 200 and 255 lie beyond 60 from 100.
+  EXPECT_EQ(CentreOutput(spread, 24, ones), 75);  // (100 + 50) / 2
+  // With a table that is zero beyond |d| > 60 both methods agree.
+  WeightTable near = ones;
+  for (int d = -255; d <= 255; ++d)
+    if (std::abs(d) > 60) near[d] = 0;
+  EXPECT_EQ(CentreOutput(spread, 25, near), CentreOutput(spread, 24, near));
+  EXPECT_EQ(CentreOutput(spread, 25, near), 75);
+  // A table that is zero at every difference in the window gives 0.
+  WeightTable none = ones;
+  for (uint8_t v : spread) none[100 - v] = 0;
+  EXPECT_EQ(CentreOutput(spread, 25, none), 0);
+  EXPECT_EQ(CentreOutput(spread, 24, none), 0);
+  // Quotients beyond 255 clamp to 255, negative ones to 0.
+  WeightTable skewed;
+  for (int d = -255; d <= 255; ++d) skewed[d] = d == 0 ? -1.0f : 1.0f;  // den 7, num about 2.2 x sum
+  const uint8_t bright[9] = {255, 255, 255, 255, 10, 255, 255, 255, 255};
+  EXPECT_EQ(CentreOutput(bright, 25, skewed), 255);
+  const uint8_t dark[9] = {0, 0, 0, 0, 250, 0, 0, 0, 0};
+  for (float& w : skewed.w) w = -w;
+  EXPECT_EQ(CentreOutput(dark, 25, skewed), 0);
+}
+
+// Window, table and record flush against inaccessible pages.
+TEST(RangeWeightedMean, StaysInsideWindowTableAndRecord) {
+  FENNICK_REQUIRE_SSE41();
+  std::mt19937 random(9);
+  for (auto [radius, range] : {std::pair{1, 30}, std::pair{3, 200}}) {
+    const int32_t rows = 5, columns = 23, stride = columns + 2 * radius;
+    const size_t bytes = size_t(stride) * (rows + 2 * radius);
+    test::GuardedBuffer sources(bytes + 4096), tables(4096), records(4096);
+    for (bool atEnd : {false, true}) {
+      uint8_t* window = atEnd ? sources.FlushEnd(bytes) : sources.Begin();
+      for (size_t n = 0; n < bytes; ++n) window[n] = uint8_t(random());
+      auto* weights = reinterpret_cast<float*>(atEnd ? tables.FlushEnd(511 * 4) : tables.Begin());
+      for (int n = 0; n < 511; ++n) weights[n] = float(random() % 9);
+      auto* p = reinterpret_cast<RangeWeightParameters*>(records.FlushEnd(sizeof(RangeWeightParameters)));
+      p->radius = radius, p->range = range, p->weights = weights + 255;
+      sources.MakeReadOnly(), tables.MakeReadOnly(), records.MakeReadOnly();
+      std::vector<uint8_t> actual(size_t(rows) * columns), expected(actual.size());
+      const uint8_t* centre = window + radius * stride + radius;
+      RangeWeightedMean8(centre, actual.data(), rows, columns, stride, columns, p);
+      ref::RangeWeightedMean8(centre, expected.data(), rows, columns, stride, columns, radius, range, weights + 255);
+      EXPECT_EQ(actual, expected) << "radius " << radius;
+      sources.MakeWritable(), tables.MakeWritable(), records.MakeWritable();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fennick

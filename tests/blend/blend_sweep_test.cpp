@@ -74,6 +74,9 @@ SweepOptions OptionsFor(const BlendCase& blend) {
   SweepOptions options;
   options.elementSize = blend.elementSize;
   options.blockLengths = blend.elementSize == 1 ? std::vector<int32_t>{16, 32} : std::vector<int32_t>{8, 16, 32};
+  // around the 4096-sample row buffers: the longest buffered rows and direct ones
+  if (blend.rowBuffers)
+    options.extraWidths = ReducedSweep() ? std::vector<int32_t>{4096, 4097} : std::vector<int32_t>{4095, 4096, 4097, 5000};
   return options;
 }
 

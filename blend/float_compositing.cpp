@@ -1,7 +1,8 @@
 // Compositing of 32-bit float layers described by the host's record: the
 // entries check the record, take the host's shortcuts, and pick a worker for
 // the plain, opacity and mask cases, else run the general worker. Every worker
-// rounds toward zero for its duration and gives the caller back its MXCSR.
+// rounds toward zero for its duration; every entry gives the caller back its
+// MXCSR unchanged, also after the host routines it calls.
 // Rows run as the other blend rows do: single samples up to the first
 // 16-byte-aligned destination sample, four floats per vector, single samples.
 #include <xmmintrin.h>
@@ -196,12 +197,14 @@ void Dispatch(const FloatBlendRecord& r, Plain plain) {
 }  // namespace
 
 void LightenFloat(const FloatBlendRecord* record) {
+  const KeepControlRegister keep;
   const FloatBlendRecord& r = *record;
   if (NothingToDo(r)) return;
   Dispatch<Lighten>(r, [](auto... args) { CallLive(kMaximumFloats, args...); });
 }
 
 void DarkenFloat(const FloatBlendRecord* record) {
+  const KeepControlRegister keep;
   const FloatBlendRecord& r = *record;
   if (NothingToDo(r)) return;
   if (r.source == nullptr && r.constant == 0.0f && r.opacity == 255 && r.mask == nullptr) {
@@ -213,6 +216,7 @@ void DarkenFloat(const FloatBlendRecord* record) {
 }
 
 void AddFloat(const FloatBlendRecord* record) {
+  const KeepControlRegister keep;
   const FloatBlendRecord& r = *record;
   if (NothingToDo(r) || (r.source == nullptr && r.constant == 0.0f)) return;
   Dispatch<Add>(r, PlainWorker<Add>);
@@ -220,12 +224,14 @@ void AddFloat(const FloatBlendRecord* record) {
 
 // A constant source of 1.0 is composited like any other value.
 void OverlayFloat(const FloatBlendRecord* record) {
+  const KeepControlRegister keep;
   const FloatBlendRecord& r = *record;
   if (NothingToDo(r)) return;
   Dispatch<Overlay>(r, PlainWorker<Overlay>);
 }
 
 void DifferenceFloat(const FloatBlendRecord* record) {
+  const KeepControlRegister keep;
   const FloatBlendRecord& r = *record;
   if (NothingToDo(r) || (r.source == nullptr && r.constant == 0.0f)) return;
   GeneralWorker<Difference>(r);

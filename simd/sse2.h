@@ -146,6 +146,15 @@ static inline __m128i MaxEpu16(__m128i a, __m128i b) {
 namespace fennick::simd {
 
 namespace {
+// Holds the caller's MXCSR and puts it back unchanged (flags included) at the
+// end of the scope.
+struct KeepControlRegister {
+  const unsigned saved = _mm_getcsr();
+  KeepControlRegister() = default;
+  ~KeepControlRegister() { _mm_setcsr(saved); }
+  KeepControlRegister(const KeepControlRegister&) = delete;
+  KeepControlRegister& operator=(const KeepControlRegister&) = delete;
+};
 // Holds the caller's MXCSR and rounds toward zero (rounding control OR 0x6000)
 // until the end of the scope, when the saved value is put back unchanged.
 struct RoundTowardZero {

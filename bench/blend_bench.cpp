@@ -17,9 +17,11 @@
 #include "bench_support.h"
 #include "blend/blend_invoke.h"
 #include "blend/blend_routines.h"
+#include "reference/blend_ii_reference.h"
 #include "reference/blend_reference.h"
 #undef FENNICK_REFERENCE_NAMESPACE
 #define FENNICK_REFERENCE_NAMESPACE ref_o3
+#include "reference/blend_ii_reference.h"
 #include "reference/blend_reference.h"
 
 namespace fennick::bench {
@@ -104,6 +106,25 @@ const BenchRoutine kRoutines[] = {
     BENCH_ROUTINE(FillWhereMaskHigh8, 1, 3, 77),
     BENCH_ROUTINE(FillWhereMaskZero8, 1, 3, 77),
     BENCH_ROUTINE(FillWhereMaskZero16, 2, 3, 777),
+    BENCH_ROUTINE(CombineCoverageOver8, 1, 4, 0),
+    BENCH_ROUTINE(CombineCoverageOver16, 2, 4, 0),
+    BENCH_ROUTINE(CombineCoverageUnder8, 1, 4, 0),
+    BENCH_ROUTINE(CombineCoverageUnder16, 2, 4, 0),
+    BENCH_ROUTINE(MixCoverageThroughMask8, 1, 5, 0),
+    BENCH_ROUTINE(ColorBurn8, 1, 3, 0),
+    BENCH_ROUTINE(ColorBurn16, 2, 3, 0),
+    BENCH_ROUTINE(DividePlanes16, 2, 3, 0),
+    BENCH_ROUTINE(ScreenPlanes8, 1, 3, 0),
+    BENCH_ROUTINE(ScreenWithOpacity8, 1, 3, 180),
+    BENCH_ROUTINE(ScreenValueThroughMask8, 1, 3, 140),
+    BENCH_ROUTINE(HardLightPlanes8, 1, 3, 0),
+    BENCH_ROUTINE(HardLightWithOpacity8, 1, 3, 180),
+    BENCH_ROUTINE(HardLightThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(HardLightValueThroughMask8, 1, 3, 140),
+    BENCH_ROUTINE(OverlayPlanes8, 1, 3, 0),
+    BENCH_ROUTINE(OverlayWithOpacity8, 1, 3, 180),
+    BENCH_ROUTINE(OverlayThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(OverlayValueThroughMask8, 1, 3, 140),
 };
 
 std::string SizeName(int32_t side) { return std::to_string(side) + "x" + std::to_string(side); }
@@ -123,6 +144,27 @@ void Composite(pixman_op_t op, Planes& p, int source, int mask, int destination)
   pixman_image_composite32(op, s, m, d, 0, 0, 0, 0, 0, 0, p.side, p.side);
   pixman_image_unref(s);
   if (m) pixman_image_unref(m);
+  pixman_image_unref(d);
+}
+
+// The separable blend mode on planes of the same bytes as opaque a8r8g8b8
+// pixels (each colour channel gets the mode); pixman applies no mode to a8
+// images.
+void CompositePixels(pixman_op_t op, Planes& p, int source, int destination) {
+  static std::map<std::pair<int32_t, int>, std::vector<uint32_t>> opaque;
+  const auto image = [&](int k) {
+    std::vector<uint32_t>& pixels = opaque[{p.side, k}];
+    if (pixels.empty()) {
+      pixels.resize(size_t(p.side) * p.side / 4);
+      std::memcpy(pixels.data(), p.pointers[k], pixels.size() * 4);
+      for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
+    }
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, p.side / 4, p.side, pixels.data(), p.side);
+  };
+  pixman_image_t* s = image(source);
+  pixman_image_t* d = image(destination);
+  pixman_image_composite32(op, s, nullptr, d, 0, 0, 0, 0, 0, 0, p.side / 4, p.side);
+  pixman_image_unref(s);
   pixman_image_unref(d);
 }
 
@@ -181,6 +223,10 @@ const Peer kPeers[] = {
     {"FillWhereMaskZero8", "opencv_setTo", [](Planes& p) { p.Mat(1).setTo(77, p.Mat(0)); }},
     // setTo takes only 8-bit masks
     {"FillWhereMaskZero16", "opencv_setTo", [](Planes& p) { p.Mat(1).setTo(777, PlanesOf(p.side, 1).Mat(0)); }},
+    {"ScreenPlanes8", "pixman_SCREEN_argb", [](Planes& p) { CompositePixels(PIXMAN_OP_SCREEN, p, 0, 1); }},
+    {"HardLightPlanes8", "pixman_HARD_LIGHT_argb", [](Planes& p) { CompositePixels(PIXMAN_OP_HARD_LIGHT, p, 0, 1); }},
+    {"OverlayPlanes8", "pixman_OVERLAY_argb", [](Planes& p) { CompositePixels(PIXMAN_OP_OVERLAY, p, 0, 1); }},
+    {"ColorBurn8", "pixman_COLOR_BURN_argb", [](Planes& p) { CompositePixels(PIXMAN_OP_COLOR_BURN, p, 0, 1); }},
 };
 
 const int kRegistered = [] {

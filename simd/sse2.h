@@ -139,3 +139,109 @@ static inline __m128i MaxEpu16(__m128i a, __m128i b) {
 }
 
 }  // namespace fennick::simd
+
+// --- coverage division, float compositing, screen / hard light / overlay ------
+// (helpers added for these routine families; kept in one block)
+
+namespace fennick::simd {
+
+namespace {
+// Holds the caller's MXCSR and puts it back unchanged (flags included) at the
+// end of the scope.
+struct KeepControlRegister {
+  const unsigned saved = _mm_getcsr();
+  KeepControlRegister() = default;
+  ~KeepControlRegister() { _mm_setcsr(saved); }
+  KeepControlRegister(const KeepControlRegister&) = delete;
+  KeepControlRegister& operator=(const KeepControlRegister&) = delete;
+};
+// Holds the caller's MXCSR and rounds toward zero (rounding control OR 0x6000)
+// until the end of the scope, when the saved value is put back unchanged.
+struct RoundTowardZero {
+  const unsigned saved = _mm_getcsr();
+  RoundTowardZero() { _mm_setcsr(saved | 0x6000u); }
+  ~RoundTowardZero() { _mm_setcsr(saved); }
+  RoundTowardZero(const RoundTowardZero&) = delete;
+  RoundTowardZero& operator=(const RoundTowardZero&) = delete;
+};
+}  // namespace
+
+// float(x) of the low / high four 16-bit lanes (unsigned)
+static inline __m128 WidenLowEpu16Ps(__m128i x) { return _mm_cvtepi32_ps(_mm_unpacklo_epi16(x, _mm_setzero_si128())); }
+static inline __m128 WidenHighEpu16Ps(__m128i x) { return _mm_cvtepi32_ps(_mm_unpackhi_epi16(x, _mm_setzero_si128())); }
+
+// y > x ? (255 * x + (y >> 1)) / y : 255, for x, y <= 255 in 16-bit lanes.
+// Single-precision division truncated: exact under rounding toward zero.
+static inline __m128i SaturatingQuotient255Epu16(__m128i x, __m128i y) {
+  const __m128i below = _mm_cmpgt_epi16(y, x);
+  const __m128i numerator = _mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(255)), _mm_srli_epi16(y, 1));
+  // lanes with y <= x divide 255 by 1
+  const __m128i n = Select(below, numerator, _mm_set1_epi16(255));
+  const __m128i d = Select(below, y, _mm_set1_epi16(1));
+  const __m128i low = _mm_cvtps_epi32(_mm_div_ps(WidenLowEpu16Ps(n), WidenLowEpu16Ps(d)));
+  const __m128i high = _mm_cvtps_epi32(_mm_div_ps(WidenHighEpu16Ps(n), WidenHighEpu16Ps(d)));
+  return _mm_packs_epi32(low, high);
+}
+// Div8(x, y) per byte
+static inline __m128i SaturatingQuotient255Epu8(__m128i x, __m128i y) {
+  return PerWordEpu8(x, y, SaturatingQuotient255Epu16);
+}
+
+// y > x (unsigned) ? (32768 * x + (y >> 1)) / y : 32768, for x, y <= 32768,
+// as trunc(32768 * x / y + 0.5) in single precision: exact under rounding toward zero.
+static inline __m128i SaturatingQuotientQ15Epu16(__m128i x, __m128i y) {
+  const __m128i flip = _mm_set1_epi16(-32768);
+  const __m128i below = _mm_cmpgt_epi16(_mm_xor_si128(y, flip), _mm_xor_si128(x, flip));
+  // lanes with y <= x divide 32768 by 1
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i n = Select(below, x, one), d = Select(below, y, one);
+  const __m128 scale = _mm_set1_ps(32768.0f), half = _mm_set1_ps(0.5f);
+  const auto quotient = [&](__m128 a, __m128 b) {
+    return _mm_cvtps_epi32(_mm_add_ps(_mm_div_ps(_mm_mul_ps(a, scale), b), half));
+  };
+  return NarrowEpu32(quotient(WidenLowEpu16Ps(n), WidenLowEpu16Ps(d)), quotient(WidenHighEpu16Ps(n), WidenHighEpu16Ps(d)));
+}
+
+// a + b - Mul16(a, b), the union of two 16-bit coverages
+static inline __m128i UnionQ15Epu16(__m128i a, __m128i b) {
+  return _mm_sub_epi16(_mm_add_epi16(a, b), MulQ15Epu16(a, b));
+}
+
+// mask ? a : b, per float lane
+static inline __m128 SelectPs(__m128 mask, __m128 a, __m128 b) {
+  return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+// abs(x), per float lane (the sign bit cleared)
+static inline __m128 AbsPs(__m128 x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
+
+// 8-bit samples in 16-bit lanes:
+// a + b - Mul8(a, b)
+static inline __m128i ScreenEpu16(__m128i a, __m128i b) {
+  return _mm_sub_epi16(_mm_add_epi16(a, b), MulRound255Epu16(a, b));
+}
+// high ? Scr(op, other) : Mul8(op, other), the mode whose doubled operand is op
+static inline __m128i MultiplyOrScreenEpu16(__m128i op, __m128i other, __m128i high) {
+  const __m128i product = MulRound255Epu16(op, other);
+  return Select(high, _mm_sub_epi16(_mm_add_epi16(op, other), product), product);
+}
+// x < 128 ? Mul8(2x, d) : Scr(2x - 256, d), the hard light of x over d
+static inline __m128i HardLightEpu16(__m128i x, __m128i d) {
+  const __m128i op = _mm_and_si128(_mm_add_epi16(x, x), _mm_set1_epi16(255));
+  return MultiplyOrScreenEpu16(op, d, _mm_cmpgt_epi16(x, _mm_set1_epi16(127)));
+}
+// d < 128 ? Mul8(2d, x) : Scr(2d - 255, x), the overlay of x over d
+static inline __m128i OverlayEpu16(__m128i x, __m128i d) {
+  const __m128i high = _mm_cmpgt_epi16(d, _mm_set1_epi16(127));
+  const __m128i op = _mm_and_si128(_mm_sub_epi16(_mm_add_epi16(d, d), high), _mm_set1_epi16(255));
+  return MultiplyOrScreenEpu16(op, x, high);
+}
+// d + sign(t - d) * Mul8(w, |t - d|), the move of d toward t by weight w
+static inline __m128i TowardEpu16(__m128i d, __m128i t, __m128i w) {
+  const __m128i difference = _mm_sub_epi16(t, d);
+  const __m128i negative = _mm_cmpgt_epi16(_mm_setzero_si128(), difference);
+  const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(difference, negative), negative);
+  const __m128i step = MulRound255Epu16(w, magnitude);
+  return _mm_add_epi16(d, _mm_sub_epi16(_mm_xor_si128(step, negative), negative));
+}
+
+}  // namespace fennick::simd

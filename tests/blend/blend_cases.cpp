@@ -7,6 +7,7 @@
 
 #include "blend/blend_routines.h"
 #include "blend_invoke.h"
+#include "reference/blend_ii_reference.h"
 #include "reference/blend_reference.h"
 
 namespace fennick::test {
@@ -15,13 +16,20 @@ namespace {
 constexpr int kFirst[] = {0};
 constexpr int kFirstOrThird[] = {0, 2};
 constexpr int kFirstOrSecond[] = {0, 1};
+constexpr int kSecond[] = {1};
 constexpr std::span<const int> kNoAlias{}, kAliasFirst{kFirst}, kAliasFirstOrThird{kFirstOrThird},
-    kAliasFirstOrSecond{kFirstOrSecond};
+    kAliasFirstOrSecond{kFirstOrSecond}, kAliasSecond{kSecond};
 
 #define BLEND_CASE(name, slot, size, planes, block, parameter, written, alias)                                       \
   BlendCase {                                                                                                        \
 #name, slot, reinterpret_cast < Routine>(&::fennick::name), Bind(&::fennick::name), Bind(&::fennick::ref::name), \
         size, planes, block, Parameter::parameter, written, alias                                                    \
+  }
+// The table-driven modes: whole rows, inputs copied into row buffers.
+#define MODE_CASE(name, slot, planes, parameter, written, alias)                                                      \
+  BlendCase {                                                                                                        \
+#name, slot, reinterpret_cast < Routine>(&::fennick::name), Bind(&::fennick::name), Bind(&::fennick::ref::name), \
+        1, planes, 16, Parameter::parameter, written, alias, true                                                    \
   }
 
 const std::vector<BlendCase>& AllCases() {
@@ -60,6 +68,27 @@ const std::vector<BlendCase>& AllCases() {
         BLEND_CASE(FillWhereMaskHigh8, 31, 1, 2, 32, Word, 0, kNoAlias),
         BLEND_CASE(FillWhereMaskZero8, 106, 1, 2, 16, Sample, 1, kNoAlias),
         BLEND_CASE(FillWhereMaskZero16, 222, 2, 2, 8, Word, 1, kNoAlias),
+        // coverage combination (b written, the head measured on it) and division modes
+        BLEND_CASE(CombineCoverageOver8, 53, 1, 2, 16, None, 1, kNoAlias),
+        BLEND_CASE(CombineCoverageOver16, 191, 2, 2, 8, None, 1, kNoAlias),
+        BLEND_CASE(CombineCoverageUnder8, 96, 1, 2, 16, None, 1, kNoAlias),
+        BLEND_CASE(CombineCoverageUnder16, 198, 2, 2, 8, None, 1, kNoAlias),
+        BLEND_CASE(MixCoverageThroughMask8, 72, 1, 3, 16, None, 1, kNoAlias),
+        BLEND_CASE(ColorBurn8, 66, 1, 3, 16, None, 1, kNoAlias),
+        BLEND_CASE(ColorBurn16, 218, 2, 3, 16, None, 1, kNoAlias),
+        BLEND_CASE(DividePlanes16, 216, 2, 3, 16, None, 1, kNoAlias),
+        // screen, hard light and overlay: any input may be the destination itself
+        MODE_CASE(ScreenPlanes8, 27, 2, None, 1, kAliasFirst),
+        MODE_CASE(ScreenWithOpacity8, 57, 2, Sample, 1, kAliasFirst),
+        MODE_CASE(ScreenValueThroughMask8, 26, 2, Sample, 0, kAliasSecond),
+        MODE_CASE(HardLightPlanes8, 52, 2, None, 1, kAliasFirst),
+        MODE_CASE(HardLightWithOpacity8, 59, 2, Sample, 1, kAliasFirst),
+        MODE_CASE(HardLightThroughMask8, 50, 3, None, 1, kAliasFirstOrThird),
+        MODE_CASE(HardLightValueThroughMask8, 51, 2, Sample, 0, kAliasSecond),
+        MODE_CASE(OverlayPlanes8, 49, 2, None, 1, kAliasFirst),
+        MODE_CASE(OverlayWithOpacity8, 58, 2, Sample, 1, kAliasFirst),
+        MODE_CASE(OverlayThroughMask8, 47, 3, None, 1, kAliasFirstOrThird),
+        MODE_CASE(OverlayValueThroughMask8, 48, 2, Sample, 0, kAliasSecond),
     };
     return c;
   }();

@@ -36,6 +36,7 @@ struct BlendCase {
   Parameter parameter;
   int written;                     // the plane whose alignment defines the body
   std::span<const int> aliasable;  // source planes that may be the written plane itself
+  bool rowBuffers = false;         // rows of up to 4096 samples are computed from copies of the inputs
 };
 
 // Test names and failure messages show the routine's name.

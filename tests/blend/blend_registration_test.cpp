@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "blend/blend_routines.h"
 #include "blend_cases.h"
 #include "frame/registration.h"
 #include "support/started_host.h"
@@ -12,24 +14,54 @@
 namespace fennick::test {
 namespace {
 
-TEST(BlendRegistration, RowsInStoreOrderAllUnderSSE2) {
-  const int32_t slots[] = {1,  3,  2,  30,  31,  24,  28,  29,  54,  7,   8,   10,  11,  22,  261,
-                           74, 75, 97, 106, 115, 193, 235, 194, 192, 219, 221, 195, 222, 223, 56};
-  ASSERT_EQ(kBlendRoutines.size(), std::size(slots));
-  for (size_t i = 0; i < std::size(slots); ++i) {
+// The float compositing routines, which take a record (or float planes).
+struct FloatRoutine {
+  const char* name;
+  int32_t slot;
+  Routine address;
+};
+#define FLOAT_ROUTINE(name, slot) \
+  FloatRoutine { #name, slot, reinterpret_cast<Routine>(&::fennick::name) }
+const FloatRoutine kFloatRoutines[] = {
+    FLOAT_ROUTINE(DarkenFloat, 279),   FLOAT_ROUTINE(LightenFloat, 278), FLOAT_ROUTINE(OverlayFloat, 322),
+    FLOAT_ROUTINE(DifferenceFloat, 277), FLOAT_ROUTINE(AddFloat, 280),   FLOAT_ROUTINE(MinPlanesFloat, 291),
+};
+
+// The routine and slot the tests know under a row's name.
+std::pair<Routine, int32_t> KnownRoutine(const char* name) {
+  for (const FloatRoutine& f : kFloatRoutines)
+    if (std::strcmp(f.name, name) == 0) return {f.address, f.slot};
+  const BlendCase& c = FindBlendCase(name);
+  return {c.address, c.slot};
+}
+
+TEST(BlendRegistration, RowsInStoreOrderWithTheirGates) {
+  // the eleven table-driven modes under SSE, then the SSE2 routines, slot 291 twice
+  const int32_t sseSlots[] = {50, 51, 52, 59, 47, 48, 49, 58, 57, 26, 27};
+  const int32_t sse2Slots[] = {1,   3,   2,   30,  31,  24,  28,  29,  53,  54,  96,  7,   8,   10,  11,
+                               22,  261, 66,  72,  74,  75,  97,  106, 115, 193, 235, 194, 191, 192, 198,
+                               216, 218, 219, 221, 195, 222, 223, 56,  279, 278, 322, 277, 280, 291, 291};
+  ASSERT_EQ(kBlendRoutines.size(), std::size(sseSlots) + std::size(sse2Slots));
+  for (size_t i = 0; i < kBlendRoutines.size(); ++i) {
     const RoutineRow& row = kBlendRoutines[i];
-    EXPECT_EQ(row.slot, slots[i]) << "row " << i << " " << row.name;
-    EXPECT_EQ(row.gate, Gate::SSE2) << row.name;
-    EXPECT_EQ(row.routine, FindBlendCase(row.name).address) << row.name;
-    EXPECT_EQ(FindBlendCase(row.name).slot, row.slot) << row.name;
+    const bool sse = i < std::size(sseSlots);
+    EXPECT_EQ(row.slot, sse ? sseSlots[i] : sse2Slots[i - std::size(sseSlots)]) << "row " << i << " " << row.name;
+    EXPECT_EQ(row.gate, sse ? Gate::SSE : Gate::SSE2) << row.name;
+    const auto [address, slot] = KnownRoutine(row.name);
+    EXPECT_EQ(row.routine, address) << row.name;
+    EXPECT_EQ(slot, row.slot) << row.name;
   }
+  EXPECT_EQ(kBlendRoutines[kBlendRoutines.size() - 1].routine, kBlendRoutines[kBlendRoutines.size() - 2].routine);
 }
 
 TEST(BlendRegistration, EveryRoutineIsInstalledInItsLiveSlot) {
   StartedHost();
-  ASSERT_TRUE(gFeatures.HasSSE2);
+  ASSERT_TRUE(gFeatures.HasSSE && gFeatures.HasSSE2);
   for (const BlendCase& c : BlendCases())
     EXPECT_EQ(LiveTable(Suite::Blend)[c.slot], c.address) << c.name << " in slot " << c.slot;
+  for (const FloatRoutine& f : kFloatRoutines)
+    EXPECT_EQ(LiveTable(Suite::Blend)[f.slot], f.address) << f.name << " in slot " << f.slot;
+  EXPECT_EQ(StartedHost().ChangedSlots(FourCharCode("blnd"), 6).size(), 55u);
 }
 
 // One sample per plane before and after the call.
@@ -97,6 +129,48 @@ const NamedValue kNamedValues[] = {
     {"FillWhereMaskHigh8", {1, 128}, 0x1234, {0x34, 128}},
     {"FillWhereMaskZero16", {1, 5}, 999, {1, 5}},
     {"FillWhereMaskZero16", {0, 5}, 999, {0, 999}},
+    {"CombineCoverageOver8", {128, 128}, 0, {170, 192}},
+    {"CombineCoverageUnder8", {128, 128}, 0, {85, 192}},
+    {"CombineCoverageOver8", {64, 128}, 0, {102, 160}},
+    {"CombineCoverageUnder8", {64, 128}, 0, {51, 160}},
+    {"CombineCoverageOver8", {0, 0}, 0, {255, 0}},
+    {"CombineCoverageUnder8", {0, 0}, 0, {255, 0}},
+    {"CombineCoverageOver8", {255, 77}, 0, {255, 255}},
+    {"CombineCoverageUnder8", {255, 77}, 0, {178, 255}},
+    {"CombineCoverageOver16", {16384, 16384}, 0, {21845, 24576}},
+    {"CombineCoverageUnder16", {16384, 16384}, 0, {10923, 24576}},
+    {"CombineCoverageOver16", {0, 0}, 0, {32768, 0}},
+    {"MixCoverageThroughMask8", {200, 100, 128}, 0, {200, 150, 170}},
+    {"MixCoverageThroughMask8", {200, 100, 255}, 0, {200, 200, 255}},
+    {"MixCoverageThroughMask8", {200, 100, 0}, 0, {200, 100, 0}},
+    // a zero mask changes nothing, also over a zero destination
+    {"MixCoverageThroughMask8", {200, 0, 0}, 0, {200, 0, 0}},
+    {"ColorBurn8", {77, 0, 0}, 0, {77, 0, 0}},
+    {"ColorBurn8", {77, 0, 255}, 0, {77, 77, 255}},
+    {"ColorBurn8", {200, 0, 128}, 0, {200, 145, 128}},
+    {"ColorBurn8", {128, 0, 200}, 0, {128, 93, 200}},
+    {"ColorBurn16", {777, 5, 0}, 0, {777, 0, 0}},
+    {"ColorBurn16", {777, 5, 32768}, 0, {777, 777, 32768}},
+    {"DividePlanes16", {3, 5, 3}, 0, {3, 32768, 3}},
+    {"DividePlanes16", {1, 5, 3}, 0, {1, 10923, 3}},
+    {"DividePlanes16", {16384, 5, 32768}, 0, {16384, 16384, 32768}},
+    {"DividePlanes16", {0, 5, 0}, 0, {0, 32768, 0}},
+    {"HardLightPlanes8", {255, 0}, 0, {255, 254}},
+    {"HardLightPlanes8", {128, 77}, 0, {128, 77}},
+    {"HardLightPlanes8", {127, 200}, 0, {127, 199}},  // Mul8(254, 200)
+    {"OverlayPlanes8", {0, 255}, 0, {0, 255}},
+    {"OverlayPlanes8", {100, 128}, 0, {100, 101}},    // Scr(1, 100) = 101 - Mul8(1, 100)
+    {"OverlayPlanes8", {200, 127}, 0, {200, 199}},    // Mul8(254, 200)
+    {"ScreenPlanes8", {128, 128}, 0, {128, 192}},
+    {"ScreenWithOpacity8", {128, 128}, 0, {128, 128}},
+    {"ScreenWithOpacity8", {128, 128}, 255, {128, 192}},
+    {"HardLightWithOpacity8", {255, 0}, 0, {255, 0}},
+    {"HardLightWithOpacity8", {255, 0}, 255, {255, 254}},
+    {"OverlayThroughMask8", {0, 100, 0}, 0, {0, 100, 0}},
+    {"OverlayThroughMask8", {0, 100, 255}, 0, {0, 0, 255}},
+    {"HardLightValueThroughMask8", {9, 255}, 255, {254, 255}},
+    {"ScreenValueThroughMask8", {128, 128}, 128, {160, 128}},  // 128 + Mul8(128, 64)
+    {"OverlayValueThroughMask8", {200, 0}, 30, {200, 0}},
 };
 
 class BlendNamedValues : public ::testing::TestWithParam<NamedValue> {

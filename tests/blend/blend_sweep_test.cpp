@@ -70,10 +70,15 @@ bool RunCase(const BlendCase& blend, const SweepCase& c, std::mt19937& random, i
   return true;
 }
 
-SweepOptions OptionsFor(const BlendCase& blend) {
+// The in-place sweep of the reduced run leaves the long rows to the ordinary
+// sweep and the overlap test.
+SweepOptions OptionsFor(const BlendCase& blend, bool inPlace = false) {
   SweepOptions options;
   options.elementSize = blend.elementSize;
   options.blockLengths = blend.elementSize == 1 ? std::vector<int32_t>{16, 32} : std::vector<int32_t>{8, 16, 32};
+  // around the 4096-sample row buffers: the longest buffered rows and direct ones
+  if (blend.rowBuffers && !ReducedSweep()) options.extraWidths = {4095, 4096, 4097, 5000};
+  if (blend.rowBuffers && ReducedSweep() && !inPlace) options.extraWidths = {4096, 4097};
   return options;
 }
 
@@ -92,7 +97,7 @@ class BlendInPlaceSweep : public BlendSweep {};
 TEST_P(BlendInPlaceSweep, MatchesOracleWithTheDestinationAsASource) {
   const BlendCase& blend = GetParam();
   for (int alias : blend.aliasable)
-    ForEachSweepCase(OptionsFor(blend),
+    ForEachSweepCase(OptionsFor(blend, true),
                      [&](const SweepCase& c, std::mt19937& random) { return RunCase(blend, c, random, alias); });
 }
 

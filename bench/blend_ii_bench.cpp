@@ -1,0 +1,144 @@
+// Float compositing on 256 x 256 and 4096 x 4096 float planes: each entry on
+// the record of its plain, opacity and mask workers against the oracle at -O2
+// without vectorisation and at -O3, OpenCV's absdiff, add, min and max where
+// they compute the same mode, and memcpy moving the same bytes.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "blend/blend_routines.h"
+#include "reference/blend_ii_reference.h"
+#undef FENNICK_REFERENCE_NAMESPACE
+#define FENNICK_REFERENCE_NAMESPACE ref_o3
+#include "reference/blend_ii_reference.h"
+
+namespace fennick::bench {
+namespace {
+
+constexpr int32_t kFloatSides[] = {256, 4096};
+
+// Source, destination and mask planes of side x side floats in 0..1.
+struct FloatPlanes {
+  int32_t side;
+  std::vector<std::unique_ptr<AlignedBytes>> data;
+  float* planes[3];
+
+  explicit FloatPlanes(int32_t s) : side(s) {
+    for (int k = 0; k < 3; ++k) {
+      data.push_back(std::make_unique<AlignedBytes>(size_t(s) * s * 4, uint8_t(k + 1)));
+      planes[k] = reinterpret_cast<float*>(data.back()->data());
+      const uint8_t* bytes = data.back()->data();
+      for (size_t i = 0; i < size_t(s) * s; ++i) planes[k][i] = float(bytes[i * 4] % 251) / 250.0f;
+    }
+  }
+  int64_t PlaneBytes() const { return int64_t(side) * side * 4; }
+  cv::Mat Mat(int k) { return cv::Mat(side, side, CV_32F, planes[k]); }
+  FloatBlendRecord Record(bool mask, uint8_t opacity) {
+    FloatBlendRecord r{};
+    r.format = 3;
+    r.rows = r.columns = uint32_t(side);
+    r.source = planes[0];
+    r.sourceStride = r.destinationStride = r.maskStride = side * 4;
+    r.sourceStep = r.destinationStep = r.maskStep = 4;
+    r.destination = planes[1];
+    r.mask = mask ? planes[2] : nullptr;
+    r.opacity = opacity;
+    return r;
+  }
+};
+
+FloatPlanes& FloatPlanesOf(int32_t side) {
+  static std::map<int32_t, std::unique_ptr<FloatPlanes>> planes;
+  auto& slot = planes[side];
+  if (!slot) slot = std::make_unique<FloatPlanes>(side);
+  return *slot;
+}
+
+using Entry = void (*)(const FloatBlendRecord*);
+using OracleEntry = void (*)(const ref::FloatBlendRecord*);
+using OracleO3Entry = void (*)(const ref_o3::FloatBlendRecord*);
+
+struct FloatBench {
+  const char* name;
+  Entry ours;
+  OracleEntry o2;
+  OracleO3Entry o3;
+  const char* peer;
+  void (*peerRun)(FloatPlanes&);
+};
+
+const FloatBench kEntries[] = {
+    {"DifferenceFloat", DifferenceFloat, ref::DifferenceFloat, ref_o3::DifferenceFloat, "opencv_absdiff",
+     [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
+       cv::absdiff(d, p.Mat(0), d); }},
+    {"LightenFloat", LightenFloat, ref::LightenFloat, ref_o3::LightenFloat, "opencv_max",
+     [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
+       cv::max(d, p.Mat(0), d); }},
+    {"DarkenFloat", DarkenFloat, ref::DarkenFloat, ref_o3::DarkenFloat, "opencv_min",
+     [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
+       cv::min(d, p.Mat(0), d); }},
+    {"AddFloat", AddFloat, ref::AddFloat, ref_o3::AddFloat, "opencv_add",
+     [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
+       cv::add(d, p.Mat(0), d); }},
+    {"OverlayFloat", OverlayFloat, ref::OverlayFloat, ref_o3::OverlayFloat, nullptr, nullptr},
+};
+
+// The records of the plain, opacity and mask workers.
+struct Worker {
+  const char* suffix;
+  bool mask;
+  uint8_t opacity;
+  int traffic;  // planes read plus planes written
+};
+const Worker kWorkers[] = {{"", false, 255, 3}, {"Opacity", false, 180, 3}, {"Mask", true, 255, 4}};
+
+const int kRegistered = [] {
+  cv::setNumThreads(1);
+  for (int32_t side : kFloatSides) {
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    benchmark::RegisterBenchmark(("FloatPlanes" + size).c_str(), [side](benchmark::State& state) {
+      for (auto _ : state) FloatPlanesOf(side);
+    })->Iterations(1);
+    for (const FloatBench& e : kEntries)
+      for (const Worker& w : kWorkers) {
+        const std::string name = std::string(e.name) + w.suffix;
+        const int64_t bytes = w.traffic * int64_t(side) * side * 4;
+        const bool mask = w.mask;
+        const uint8_t opacity = w.opacity;
+        const Entry ours = e.ours;
+        const OracleEntry o2 = e.o2;
+        const OracleO3Entry o3 = e.o3;
+        Register(name, "fennick", size, bytes, [=] {
+          const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
+          ours(&r);
+        });
+        Register(name, "oracle_O2", size, bytes, [=] {
+          const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
+          o2(reinterpret_cast<const ref::FloatBlendRecord*>(&r));
+        });
+        Register(name, "oracle_O3", size, bytes, [=] {
+          const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
+          o3(reinterpret_cast<const ref_o3::FloatBlendRecord*>(&r));
+        });
+        if (e.peer != nullptr && w.suffix[0] == '\0') {
+          const auto run = e.peerRun;
+          Register(name, e.peer, size, bytes, [=] { run(FloatPlanesOf(side)); });
+        }
+        Register(name, "memcpy", size, bytes, [=] {
+          FloatPlanes& p = FloatPlanesOf(side);
+          const int64_t half = bytes / 2, plane = p.PlaneBytes();
+          for (int64_t done = 0; done < half; done += plane)
+            std::memcpy(p.planes[2], p.planes[0], size_t(std::min(plane, half - done)));
+        });
+      }
+  }
+  return 0;
+}();
+
+}  // namespace
+}  // namespace fennick::bench

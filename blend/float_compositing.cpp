@@ -1,0 +1,250 @@
+// Compositing of 32-bit float layers described by the host's record: the
+// entries check the record, take the host's shortcuts, and pick a worker for
+// the plain, opacity and mask cases, else run the general worker. Every worker
+// rounds toward zero for its duration; every entry gives the caller back its
+// MXCSR unchanged, also after the host routines it calls.
+// Rows run as the other blend rows do: single samples up to the first
+// 16-byte-aligned destination sample, four floats per vector, single samples.
+#include <xmmintrin.h>
+
+#include <cmath>
+
+#include "blend/blend_routines.h"
+#include "blend/row_walk.h"
+#include "frame/host_suites.h"
+#include "simd/sse2.h"
+
+namespace fennick {
+
+using namespace blend;
+using namespace simd;
+
+namespace {
+
+constexpr uint32_t kFloatFormat = 3;
+constexpr uint32_t kContiguousStep = 4;
+
+// Host slots: fills a float rectangle (stride in bytes, step in samples) with a value.
+constexpr HostSlot<void(float*, int32_t, int32_t, int32_t, int32_t, float)> kFillFloats{Suite::Memory, 110};
+// d = min / max(d, s) over float planes.
+using FloatPlanesRoutine = void(const float*, float*, int32_t, int32_t, int32_t, int32_t);
+constexpr HostSlot<FloatPlanesRoutine> kMinimumFloats{Suite::Blend, 291};
+constexpr HostSlot<FloatPlanesRoutine> kMaximumFloats{Suite::Blend, 292};
+
+// A float plane with its byte stride rounded down to whole samples.
+inline Plane<float> FloatPlane(float* first, int32_t stride) { return {first, (stride >> 2) * 4}; }
+inline Plane<const float> FloatPlane(const float* first, int32_t stride) { return {first, (stride >> 2) * 4}; }
+
+inline __m128 LoadFloats(const float* p) { return _mm_loadu_ps(p); }
+inline void StoreFloats(float* p, __m128 v) { _mm_storeu_ps(p, v); }
+
+// o = opacity / 255, exactly 1 for 255
+inline float Opacity(uint8_t opacity) { return float(opacity) / 255.0f; }
+
+// Each mode: the weighted update of d toward source s by weight w, in scalar
+// and vector form, evaluated in the order written.
+struct Lighten {
+  // s > d ? (s - d) * w + d : d
+  static float Weighted(float d, float s, float w) { return s > d ? (s - d) * w + d : d; }
+  static __m128 Weighted(__m128 d, __m128 s, __m128 w) {
+    return SelectPs(_mm_cmpgt_ps(s, d), _mm_add_ps(_mm_mul_ps(_mm_sub_ps(s, d), w), d), d);
+  }
+};
+struct Darken {
+  // d > s ? (s - d) * w + d : d
+  static float Weighted(float d, float s, float w) { return d > s ? (s - d) * w + d : d; }
+  static __m128 Weighted(__m128 d, __m128 s, __m128 w) {
+    return SelectPs(_mm_cmpgt_ps(d, s), _mm_add_ps(_mm_mul_ps(_mm_sub_ps(s, d), w), d), d);
+  }
+};
+struct Add {
+  // s + d
+  static float Plain(float d, float s) { return s + d; }
+  static __m128 Plain(__m128 d, __m128 s) { return _mm_add_ps(s, d); }
+  // w * s + d
+  static float Weighted(float d, float s, float w) { return w * s + d; }
+  static __m128 Weighted(__m128 d, __m128 s, __m128 w) { return _mm_add_ps(_mm_mul_ps(w, s), d); }
+};
+struct Overlay {
+  // d >= 0.5 ? 1 - (2 * (1 - d)) * (1 - s) : (s * d) * 2
+  static float Plain(float d, float s) { return d >= 0.5f ? 1.0f - (2.0f * (1.0f - d)) * (1.0f - s) : (s * d) * 2.0f; }
+  static __m128 Plain(__m128 d, __m128 s) {
+    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+    const __m128 screen = _mm_sub_ps(one, _mm_mul_ps(_mm_mul_ps(two, _mm_sub_ps(one, d)), _mm_sub_ps(one, s)));
+    const __m128 multiply = _mm_mul_ps(_mm_mul_ps(s, d), two);
+    return SelectPs(_mm_cmpge_ps(d, _mm_set1_ps(0.5f)), screen, multiply);
+  }
+  // (t - d) * w + d
+  static float Weighted(float d, float s, float w) { return (Plain(d, s) - d) * w + d; }
+  static __m128 Weighted(__m128 d, __m128 s, __m128 w) { return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(Plain(d, s), d), w), d); }
+};
+struct Difference {
+  // (abs(s - d) - d) * w + d
+  static float Weighted(float d, float s, float w) {
+    return (std::fabs(s - d) - d) * w + d;
+  }
+  static __m128 Weighted(__m128 d, __m128 s, __m128 w) {
+    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(AbsPs(_mm_sub_ps(s, d)), d), w), d);
+  }
+};
+
+// d = Plain(d, s) over the planes.
+template <class Mode>
+void PlainWorker(const float* source, float* destination, int32_t rows, int32_t columns, int32_t sourceStride,
+                 int32_t destinationStride) {
+  const RoundTowardZero rounding;
+  WalkRows<4>([](int32_t i, float* d, const float* s) { d[i] = Mode::Plain(d[i], s[i]); },
+              [](int32_t i, float* d, const float* s) {
+                StoreFloats(d + i, Mode::Plain(LoadFloats(d + i), LoadFloats(s + i)));
+              },
+              rows, columns, FloatPlane(destination, destinationStride), FloatPlane(source, sourceStride));
+}
+
+// d = Weighted(d, s, opacity / 255) over the planes.
+template <class Mode>
+void OpacityWorker(const float* source, float* destination, int32_t rows, int32_t columns, int32_t sourceStride,
+                   int32_t destinationStride, uint8_t opacity) {
+  const RoundTowardZero rounding;
+  const float o = Opacity(opacity);
+  const __m128 weight = _mm_set1_ps(o);
+  WalkRows<4>([&](int32_t i, float* d, const float* s) { d[i] = Mode::Weighted(d[i], s[i], o); },
+              [&](int32_t i, float* d, const float* s) {
+                StoreFloats(d + i, Mode::Weighted(LoadFloats(d + i), LoadFloats(s + i), weight));
+              },
+              rows, columns, FloatPlane(destination, destinationStride), FloatPlane(source, sourceStride));
+}
+
+// d = Weighted(d, s, m) over the planes.
+template <class Mode>
+void MaskWorker(const float* source, float* destination, const float* mask, int32_t rows, int32_t columns,
+                int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
+  const RoundTowardZero rounding;
+  WalkRows<4>([](int32_t i, float* d, const float* s, const float* m) { d[i] = Mode::Weighted(d[i], s[i], m[i]); },
+              [](int32_t i, float* d, const float* s, const float* m) {
+                StoreFloats(d + i, Mode::Weighted(LoadFloats(d + i), LoadFloats(s + i), LoadFloats(m + i)));
+              },
+              rows, columns, FloatPlane(destination, destinationStride), FloatPlane(source, sourceStride),
+              FloatPlane(mask, maskStride));
+}
+
+// Every combination: s the source sample or the constant, w = o * m with a
+// mask or o without; every plane read as contiguous floats, any stride sign.
+template <class Mode, bool kSource, bool kMask>
+void GeneralRows(const FloatBlendRecord& r) {
+  const float o = Opacity(r.opacity);
+  const __m128 opacity = _mm_set1_ps(o), constant = _mm_set1_ps(r.constant);
+  // planes that are absent are walked as the destination and never read
+  const float* source = kSource ? r.source : r.destination;
+  const float* mask = kMask ? r.mask : r.destination;
+  const int32_t sourceStride = kSource ? r.sourceStride : r.destinationStride;
+  const int32_t maskStride = kMask ? r.maskStride : r.destinationStride;
+  WalkRows<4>(
+      [&](int32_t i, float* d, const float* s, const float* m) {
+        d[i] = Mode::Weighted(d[i], kSource ? s[i] : r.constant, kMask ? o * m[i] : o);
+      },
+      [&](int32_t i, float* d, const float* s, const float* m) {
+        const __m128 w = kMask ? _mm_mul_ps(opacity, LoadFloats(m + i)) : opacity;
+        StoreFloats(d + i, Mode::Weighted(LoadFloats(d + i), kSource ? LoadFloats(s + i) : constant, w));
+      },
+      int32_t(r.rows), int32_t(r.columns), FloatPlane(r.destination, r.destinationStride),
+      FloatPlane(source, sourceStride), FloatPlane(mask, maskStride));
+}
+
+template <class Mode>
+void GeneralWorker(const FloatBlendRecord& r) {
+  const RoundTowardZero rounding;
+  if (r.source != nullptr)
+    r.mask != nullptr ? GeneralRows<Mode, true, true>(r) : GeneralRows<Mode, true, false>(r);
+  else
+    r.mask != nullptr ? GeneralRows<Mode, false, true>(r) : GeneralRows<Mode, false, false>(r);
+}
+
+// Records that describe nothing to do: another format, no destination, an
+// empty rectangle or opacity 0.
+bool NothingToDo(const FloatBlendRecord& r) {
+  return r.format != kFloatFormat || r.destination == nullptr || r.rows == 0 || r.columns == 0 || r.opacity == 0;
+}
+
+bool ContiguousLayout(const FloatBlendRecord& r) {
+  const auto fits = [](const void* plane, uint32_t step, int32_t stride) {
+    return plane == nullptr || (step == kContiguousStep && stride >= 0);
+  };
+  return fits(r.source, r.sourceStep, r.sourceStride) && fits(r.destination, r.destinationStep, r.destinationStride) &&
+         fits(r.mask, r.maskStep, r.maskStride);
+}
+
+// The worker dispatch after the entry's own checks; `plain` runs the case of a
+// source without mask at full opacity.
+template <class Mode, class Plain>
+void Dispatch(const FloatBlendRecord& r, Plain plain) {
+  if (!ContiguousLayout(r)) return GeneralWorker<Mode>(r);
+  const int32_t rows = int32_t(r.rows), columns = int32_t(r.columns);
+  const int code = (r.source != nullptr ? 4 : 0) + (r.mask != nullptr ? 2 : 0) + (r.opacity < 255 ? 1 : 0);
+  switch (code) {
+    case 4:
+      return plain(r.source, r.destination, rows, columns, r.sourceStride, r.destinationStride);
+    case 5:
+      return OpacityWorker<Mode>(r.source, r.destination, rows, columns, r.sourceStride, r.destinationStride,
+                                 r.opacity);
+    case 6:
+      return MaskWorker<Mode>(r.source, r.destination, r.mask, rows, columns, r.sourceStride, r.destinationStride,
+                              r.maskStride);
+    default:
+      return GeneralWorker<Mode>(r);
+  }
+}
+
+}  // namespace
+
+void LightenFloat(const FloatBlendRecord* record) {
+  const KeepControlRegister keep;
+  const FloatBlendRecord& r = *record;
+  if (NothingToDo(r)) return;
+  Dispatch<Lighten>(r, [](auto... args) { CallLive(kMaximumFloats, args...); });
+}
+
+void DarkenFloat(const FloatBlendRecord* record) {
+  const KeepControlRegister keep;
+  const FloatBlendRecord& r = *record;
+  if (NothingToDo(r)) return;
+  if (r.source == nullptr && r.constant == 0.0f && r.opacity == 255 && r.mask == nullptr) {
+    CallLive(kFillFloats, r.destination, int32_t(r.rows), int32_t(r.columns), r.destinationStride,
+             int32_t(r.destinationStep / 4), 0.0f);
+    return;
+  }
+  Dispatch<Darken>(r, [](auto... args) { CallLive(kMinimumFloats, args...); });
+}
+
+void AddFloat(const FloatBlendRecord* record) {
+  const KeepControlRegister keep;
+  const FloatBlendRecord& r = *record;
+  if (NothingToDo(r) || (r.source == nullptr && r.constant == 0.0f)) return;
+  Dispatch<Add>(r, PlainWorker<Add>);
+}
+
+// A constant source of 1.0 is composited like any other value.
+void OverlayFloat(const FloatBlendRecord* record) {
+  const KeepControlRegister keep;
+  const FloatBlendRecord& r = *record;
+  if (NothingToDo(r)) return;
+  Dispatch<Overlay>(r, PlainWorker<Overlay>);
+}
+
+void DifferenceFloat(const FloatBlendRecord* record) {
+  const KeepControlRegister keep;
+  const FloatBlendRecord& r = *record;
+  if (NothingToDo(r) || (r.source == nullptr && r.constant == 0.0f)) return;
+  GeneralWorker<Difference>(r);
+}
+
+void MinPlanesFloat(const float* source, float* destination, int32_t rows, int32_t columns, int32_t sourceStride,
+                    int32_t destinationStride) {
+  const RoundTowardZero rounding;
+  WalkRows<4>([](int32_t i, float* d, const float* s) { d[i] = d[i] < s[i] ? d[i] : s[i]; },
+              [](int32_t i, float* d, const float* s) {
+                StoreFloats(d + i, _mm_min_ps(LoadFloats(d + i), LoadFloats(s + i)));
+              },
+              rows, columns, FloatPlane(destination, destinationStride), FloatPlane(source, sourceStride));
+}
+
+}  // namespace fennick

@@ -109,8 +109,12 @@ const PaintCase& FindPaintCase(const char* name) {
 
 uint8_t ScopedNoiseTable::PositionByte(uint32_t i) { return uint8_t((i * 2654435761u) >> 16 ^ i ^ (i >> 8)); }
 
-ScopedNoiseTable::ScopedNoiseTable(uint8_t* start, uint32_t period, uint32_t slack) : start_(start) {
-  for (uint32_t i = 0; i < period + slack; ++i) start[i] = PositionByte(i);
+void ScopedNoiseTable::FillPositions(uint8_t* start, uint32_t size) {
+  for (uint32_t i = 0; i < size; ++i) start[i] = PositionByte(i);
+}
+
+ScopedNoiseTable::ScopedNoiseTable(const uint8_t* start, uint32_t period, uint32_t slack) : start_(start) {
+  StartedHost();
   CallLive(kRegisterNoiseTable, start, period + slack, period);
   ref::UseNoiseTable(start, period);
 }
@@ -118,7 +122,7 @@ ScopedNoiseTable::ScopedNoiseTable(uint8_t* start, uint32_t period, uint32_t sla
 ScopedNoiseTable::ScopedNoiseTable(uint32_t period, uint32_t slack) : owned_(size_t(period) + slack) {
   StartedHost();
   start_ = owned_.data();
-  for (uint32_t i = 0; i < period + slack; ++i) owned_[i] = PositionByte(i);
+  FillPositions(owned_.data(), period + slack);
   CallLive(kRegisterNoiseTable, start_, period + slack, period);
   ref::UseNoiseTable(start_, period);
 }
@@ -176,6 +180,11 @@ PaintScene::PaintScene(const PaintCase& paint, const SweepCase& c, std::mt19937&
     a.planeCount = paint.destinations - int32_t(random() % 2);
     a.opacity = uint16_t(random() % 2 == 0 ? kFadeOpacities[random() % std::size(kFadeOpacities)] : random() % 255);
   }
+}
+
+const void* PaintScene::WrittenAddress(int k) {
+  if (paint_.kind == Kind::Fade) return SetRow(args_.destinationPlane, 0) + kCol * paint_.elementSize;
+  return args_.destinations[k];
 }
 
 uint8_t* PaintScene::SetRow(int32_t plane, int32_t y) {

@@ -40,12 +40,13 @@ inline void PrintTo(const PaintCase& paint, std::ostream* out) { *out << paint.n
 std::span<const PaintCase> PaintCases();
 const PaintCase& FindPaintCase(const char* name);
 
-// A table whose bytes tell their position apart, `period` bytes and `slack`
-// more, registered through the live 'core' slot 3 (and given to the oracles)
-// for the life of the object; then the host's own table is registered again.
+// A noise table registered through the live 'core' slot 3 (and given to the
+// oracles) for the life of the object; then the host's own table is
+// registered again. Unless given, its bytes tell their position apart.
 class ScopedNoiseTable {
  public:
-  ScopedNoiseTable(uint8_t* start, uint32_t period, uint32_t slack);
+  // `period` + `slack` bytes from `start`, as the caller filled them.
+  ScopedNoiseTable(const uint8_t* start, uint32_t period, uint32_t slack);
   explicit ScopedNoiseTable(uint32_t period = 12288, uint32_t slack = 2048);
   ~ScopedNoiseTable();
   ScopedNoiseTable(const ScopedNoiseTable&) = delete;
@@ -54,6 +55,7 @@ class ScopedNoiseTable {
 
   // The byte at position i of a position-telling table.
   static uint8_t PositionByte(uint32_t i);
+  static void FillPositions(uint8_t* start, uint32_t size);
 
  private:
   std::vector<uint8_t> owned_;
@@ -66,6 +68,8 @@ class PaintScene {
  public:
   // For sweep case c: rows x width samples per plane.
   PaintScene(const PaintCase& paint, const SweepCase& c, std::mt19937& random);
+  PaintScene(const PaintScene&) = delete;  // the arguments point into the scene
+  PaintScene& operator=(const PaintScene&) = delete;
 
   PaintArgs& Args() { return args_; }
   const PaintCase& Case() const { return paint_; }
@@ -73,6 +77,8 @@ class PaintScene {
   // on them) and compares every byte; false after a reported difference.
   bool RoutineMatchesOracle(const SweepCase& c);
 
+  // The address whose low 32 bits choose the noise window of destination k.
+  const void* WrittenAddress(int k);
   // Plane p of the set, row y of the call, as a byte address.
   uint8_t* SetRow(int32_t plane, int32_t y);
   int32_t SetPlanes() const { return setPlanes_; }

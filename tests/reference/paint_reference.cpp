@@ -37,18 +37,27 @@ T& InPlane(T* first, int32_t stride, int32_t y, int32_t x) {
 
 uint32_t Lcg(uint32_t h) { return (h * 1103515245u + 12345u) >> 3; }
 
-// Offset into the table of the window of row r of a call.
-uint32_t WindowOffset(int32_t col, int32_t row, const void* written, uint32_t windowLength, int64_t r) {
-  uint32_t h = Lcg(uint32_t(col));
-  h = Lcg(h ^ uint32_t(row));
-  h = Lcg(h ^ uint32_t(reinterpret_cast<uintptr_t>(written)));
-  uint32_t offset = h % 12281;
-  for (int64_t k = 0; k < r; ++k) {
-    offset += windowLength;
-    if (offset >= gNoisePeriod) offset -= gNoisePeriod;
+// The noise window of a call: it starts at a hash of column, row and the
+// written plane's first address modulo 12281 and advances by its length
+// after each row, less the period once when it reaches the period's end.
+class Window {
+ public:
+  Window(int32_t col, int32_t row, const void* written, uint32_t length) : length_(length) {
+    uint32_t h = Lcg(uint32_t(col));
+    h = Lcg(h ^ uint32_t(row));
+    h = Lcg(h ^ uint32_t(reinterpret_cast<uintptr_t>(written)));
+    offset_ = h % 12281;
   }
-  return offset;
-}
+  const uint8_t* Bytes() const { return gNoiseStart + offset_; }
+  void NextRow() {
+    offset_ += length_;
+    if (offset_ >= gNoisePeriod) offset_ -= gNoisePeriod;
+  }
+
+ private:
+  uint32_t offset_;
+  uint32_t length_;
+};
 
 // The two noise bytes of pixel x of a row whose first written sample is at
 // `rowStart`: window bytes 2x and 2x + 1 before the first 16-byte-aligned
@@ -91,9 +100,9 @@ struct Target {
 void Dithered8(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width, uint8_t* destination,
                int32_t stride, const Target<uint8_t>& target, bool twoBytes, uint32_t opacity, const Set& set) {
   if (rows < 1 || width <= 0) return;
-  const uint32_t windowLength = uint32_t(width) * (twoBytes ? 2 : 1);
-  for (int32_t y = 0; y < rows; ++y) {
-    const uint8_t* window = gNoiseStart + WindowOffset(col, row, destination, windowLength, y);
+  Window noise(col, row, destination, uint32_t(width) * (twoBytes ? 2 : 1));
+  for (int32_t y = 0; y < rows; ++y, noise.NextRow()) {
+    const uint8_t* window = noise.Bytes();
     for (int32_t x = 0; x < width; ++x) {
       uint8_t& d = InPlane(destination, stride, y, x);
       const uint32_t m = InSet<uint8_t>(set, maskPlane, row + y, col + x);
@@ -403,8 +412,9 @@ void LightenColor8(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, in
   if (rows < 1 || width <= 0) return;
   const Set set = ReadSet(planeSet);
   const uint32_t v = uint8_t(value);
-  for (int32_t y = 0; y < rows; ++y) {
-    const uint8_t* window = gNoiseStart + WindowOffset(col, row, destination, uint32_t(width), y);
+  Window noise(col, row, destination, uint32_t(width));
+  for (int32_t y = 0; y < rows; ++y, noise.NextRow()) {
+    const uint8_t* window = noise.Bytes();
     for (int32_t x = 0; x < width; ++x) {
       uint8_t& d = InPlane(destination, destinationStride, y, x);
       const uint32_t m = InSet<uint8_t>(set, maskPlane, row + y, col + x);
@@ -443,10 +453,11 @@ void FadePlanes8(int32_t sourcePlane, int32_t destinationPlane, int32_t planeCou
                  int32_t rows, int32_t width, int32_t opacity, const PlaneSetRecord* planeSet) {
   if (opacity <= 0 || opacity >= 255 || planeCount < 1 || rows < 1 || width <= 0) return;
   const Set set = ReadSet(planeSet);
-  const void* first = &InSet<uint8_t>(set, destinationPlane, row, col);
+  // one window sequence over all planes
+  Window noise(col, row, &InSet<uint8_t>(set, destinationPlane, row, col), uint32_t(width));
   for (int32_t p = 0; p < planeCount; ++p)
-    for (int32_t y = 0; y < rows; ++y) {
-      const uint8_t* window = gNoiseStart + WindowOffset(col, row, first, uint32_t(width), int64_t(p) * rows + y);
+    for (int32_t y = 0; y < rows; ++y, noise.NextRow()) {
+      const uint8_t* window = noise.Bytes();
       for (int32_t x = 0; x < width; ++x) {
         uint8_t& d = InSet<uint8_t>(set, destinationPlane + p, row + y, col + x);
         const uint32_t s = InSet<uint8_t>(set, sourcePlane + p, row + y, col + x);
@@ -475,8 +486,9 @@ void AccumulateCoverage8(int32_t maskPlane, int32_t sharePlane, int32_t row, int
                          int32_t width, uint8_t* coverage, int32_t coverageStride, const PlaneSetRecord* planeSet) {
   if (rows < 1 || width <= 0) return;
   const Set set = ReadSet(planeSet);
-  for (int32_t y = 0; y < rows; ++y) {
-    const uint8_t* window = gNoiseStart + WindowOffset(col, row, coverage, uint32_t(width), y);
+  Window noise(col, row, coverage, uint32_t(width));
+  for (int32_t y = 0; y < rows; ++y, noise.NextRow()) {
+    const uint8_t* window = noise.Bytes();
     for (int32_t x = 0; x < width; ++x) {
       uint8_t& d = InPlane(coverage, coverageStride, y, x);
       uint8_t& share = InSet<uint8_t>(set, sharePlane, row + y, col + x);

@@ -28,6 +28,9 @@ class GuardedBuffer {
   // Only the usable pages first .. first + count - 1 become read-only, so a
   // routine may write around them but not into them.
   void MakePagesReadOnly(size_t first, size_t count);
+  // The usable pages first .. first + count - 1 become inaccessible, so rows
+  // can sit flush against a guard page of their own inside one buffer.
+  void MakePagesInaccessible(size_t first, size_t count);
   size_t PageBytes() const { return page_; }
 
  private:

@@ -53,10 +53,14 @@ template <class T>
 inline T TargetAt(T, const T* source, int32_t i) {
   return source[i];
 }
-inline __m128i TargetVector(uint8_t value, int32_t) { return _mm_set1_epi8(char(value)); }
-inline __m128i TargetVector(uint8_t, const uint8_t* source, int32_t i) { return LoadUnaligned(source + i); }
-inline __m128i TargetVector(uint16_t value, int32_t) { return _mm_set1_epi16(int16_t(value)); }
-inline __m128i TargetVector(uint16_t, const uint16_t* source, int32_t i) { return LoadUnaligned(source + i); }
+// The target block from i: the value in every lane, or the source's samples.
+inline __m128i TargetVector(__m128i value, int32_t) { return value; }
+template <class T>
+inline __m128i TargetVector(__m128i, const T* source, int32_t i) {
+  return LoadUnaligned(source + i);
+}
+inline __m128i Splat(uint8_t value) { return _mm_set1_epi8(char(value)); }
+inline __m128i Splat(uint16_t value) { return _mm_set1_epi16(int16_t(value)); }
 
 // Paints the destinations with the noise rounding of `noiseBytes` bytes per
 // pixel; false, with nothing painted, when the noise table cannot serve them.
@@ -72,12 +76,13 @@ bool PaintEachWithNoise(const MaskedCall& call, uint8_t* const (&destinations)[N
   const PlaneSet set(call.record);
   for (size_t p = 0; p < N; ++p)
     WalkTargets(call, set, destinations[p], targets, p, [&](auto written, uint8_t value, auto... planes) {
+      const __m128i splat = Splat(value);
       WalkRowsWithNoise<16>(
           [&](int32_t i, uint8_t* d, const uint8_t* n, const uint8_t* m, auto*... s) {
             if (m[i] != 0) d[i] = uint8_t(scalar(d[i], TargetAt(value, s..., i), m[i], n, i));
           },
           [&](int32_t i, uint8_t* d, const uint8_t* n, const uint8_t* m, auto*... s) {
-            Store(d + i, vector(Load(d + i), TargetVector(value, s..., i), LoadUnaligned(m + i), n, i));
+            Store(d + i, vector(Load(d + i), TargetVector(splat, s..., i), LoadUnaligned(m + i), n, i));
           },
           call.rows, call.width, *windows[p], written, planes...);
     });
@@ -92,10 +97,11 @@ void PaintEach(const MaskedCall& call, T* const (&destinations)[N], const Target
   const PlaneSet set(call.record);
   for (size_t p = 0; p < N; ++p)
     WalkTargets(call, set, destinations[p], targets, p, [&](auto written, T value, auto... planes) {
+      const __m128i splat = Splat(value);
       blend::WalkRows<B>(
           [&](int32_t i, T* d, const T* m, auto*... s) { scalar(d[i], TargetAt(value, s..., i), m[i]); },
           [&](int32_t i, T* d, const T* m, auto*... s) {
-            vector(d + i, TargetVector(value, s..., i), LoadUnaligned(m + i));
+            vector(d + i, TargetVector(splat, s..., i), LoadUnaligned(m + i));
           },
           call.rows, call.width, written, planes...);
     });

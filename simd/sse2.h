@@ -138,6 +138,47 @@ static inline __m128i MaxEpu16(__m128i a, __m128i b) {
   return _mm_xor_si128(_mm_max_epi16(_mm_xor_si128(a, flip), _mm_xor_si128(b, flip)), flip);
 }
 
+// --- painting: dithered scaling, comparisons and moves toward a target ----------
+
+// D(p, n) = (((t + 128 + (t >> 16)) >> 8) + n) >> 8 with t = 257 * p, for p <= 65025, n <= 255.
+// (t + 128 + (t >> 16)) >> 8 = p + ((p + 128 + (t >> 16)) >> 8), and every sum stays below 65536.
+static inline __m128i DitherScale255Epu16(__m128i p, __m128i n) {
+  const __m128i high = _mm_mulhi_epu16(p, _mm_set1_epi16(257));
+  const __m128i carry = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, _mm_set1_epi16(128)), high), 8);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, carry), n), 8);
+}
+// D(a * w, n) per byte
+static inline __m128i DitherMulEpu8(__m128i a, __m128i w, __m128i n) {
+  return PerWordEpu8(a, w, n, [](__m128i x, __m128i y, __m128i z) {
+    return DitherScale255Epu16(_mm_mullo_epi16(x, y), z);
+  });
+}
+// |a - b| per byte
+static inline __m128i AbsDiffEpu8(__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); }
+// |a - b| per unsigned 16-bit lane
+static inline __m128i AbsDiffEpu16(__m128i a, __m128i b) {
+  return _mm_or_si128(_mm_subs_epu16(a, b), _mm_subs_epu16(b, a));
+}
+// a >= b ? 0xFF : 0, per unsigned byte
+static inline __m128i AtLeastEpu8(__m128i a, __m128i b) { return _mm_cmpeq_epi8(_mm_max_epu8(a, b), a); }
+// a >= b ? 0xFFFF : 0, per unsigned 16-bit lane
+static inline __m128i AtLeastEpu16(__m128i a, __m128i b) { return _mm_cmpeq_epi16(MaxEpu16(a, b), a); }
+// d <= t ? d + r : d - r, per byte (r = 0 where d = t)
+static inline __m128i MoveTowardEpu8(__m128i d, __m128i t, __m128i r) {
+  return Select(ZeroEpu8(_mm_subs_epu8(d, t)), _mm_add_epi8(d, r), _mm_sub_epi8(d, r));
+}
+// d <= t ? d + r : d - r, per 16-bit lane (r = 0 where d = t)
+static inline __m128i MoveTowardEpu16(__m128i d, __m128i t, __m128i r) {
+  return Select(ZeroEpu16(_mm_subs_epu16(d, t)), _mm_add_epi16(d, r), _mm_sub_epi16(d, r));
+}
+// x / 255 (integer division) on 32-bit lanes, exact for x < 2^24: with y = x + 1,
+// (y + ((y + (y >> 8)) >> 8)) >> 8
+static inline __m128i Divide255Epu32(__m128i x) {
+  const __m128i y = _mm_add_epi32(x, _mm_set1_epi32(1));
+  const __m128i inner = _mm_srli_epi32(_mm_add_epi32(y, _mm_srli_epi32(y, 8)), 8);
+  return _mm_srli_epi32(_mm_add_epi32(y, inner), 8);
+}
+
 }  // namespace fennick::simd
 
 // --- coverage division, float compositing, screen / hard light / overlay ------

@@ -123,7 +123,7 @@ TEST_P(Classification, ReadsEveryColumnAndNothingOutsideItsRows) {
   constexpr int32_t kRows = 3;
   const size_t page = test::GuardedBuffer::PageBytes();
   test::GuardedBuffer rowsBuffer((2 * kRows - 1) * page);
-  for (int32_t r = 0; r + 1 < kRows; ++r) rowsBuffer.MakeInaccessible(rowsBuffer.Begin() + (2 * r + 1) * page, page);
+  for (int32_t r = 0; r + 1 < kRows; ++r) rowsBuffer.MakePagesInaccessible(size_t(2 * r + 1), 1);
   const int32_t stride = int32_t(2 * page);
   std::vector<int32_t> widths;
   for (int32_t columns = d.lanes; columns <= 5 * d.lanes; ++columns)
@@ -166,7 +166,7 @@ TEST_P(Classification, StopsOnceMixedIsCertain) {
         for (int32_t r = 0; r <= decisive; ++r)
           for (int32_t c = 0; c < columns; ++c) set(r, c, base);
         set(decisive, columns - 1, base < d.half ? d.full : 0);
-        buffer.MakeInaccessible(buffer.Begin() + (decisive + 1) * page, (kRows - decisive - 1) * page);
+        buffer.MakePagesInaccessible(size_t(decisive + 1), size_t(kRows - decisive - 1));
         EXPECT_EQ(d.routine(buffer.Begin(), kRows, columns, stride), kMaskMixed)
             << columns << " columns, decided in row " << decisive << ", base " << base;
         buffer.MakeWritable();

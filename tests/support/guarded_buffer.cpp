@@ -68,7 +68,10 @@ void GuardedBuffer::MakePagesReadOnly(size_t first, size_t count) {
   if (first + count > usable_ / page_) std::abort();
   Protect(begin_ + first * page_, count * page_, true, false);
 }
+void GuardedBuffer::MakePagesInaccessible(size_t first, size_t count) {
+  if (first + count > usable_ / page_) std::abort();
+  Protect(begin_ + first * page_, count * page_, false, false);
+}
 void GuardedBuffer::MakeWritable() { Protect(begin_, usable_, true, true); }
-void GuardedBuffer::MakeInaccessible(uint8_t* from, size_t bytes) { Protect(from, bytes, false, false); }
 
 }  // namespace fennick::test

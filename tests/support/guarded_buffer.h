@@ -29,9 +29,9 @@ class GuardedBuffer {
   // Only the usable pages first .. first + count - 1 become read-only, so a
   // routine may write around them but not into them.
   void MakePagesReadOnly(size_t first, size_t count);
-  // Makes the whole pages of [from, from + bytes) inside the buffer inaccessible
-  // (guard pages between rows), until MakeReadOnly or MakeWritable.
-  void MakeInaccessible(uint8_t* from, size_t bytes);
+  // The usable pages first .. first + count - 1 become inaccessible, so rows
+  // can sit flush against a guard page of their own inside one buffer.
+  void MakePagesInaccessible(size_t first, size_t count);
 
  private:
   uint8_t* base_ = nullptr;

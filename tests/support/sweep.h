@@ -93,6 +93,8 @@ class TestPlane {
   std::string Locate(size_t byteOffset) const;
   size_t Size() const { return size_; }
   const uint8_t* Bytes() const { return data(); }
+  // The whole allocation, canaries included, for restoring contents in place.
+  uint8_t* Bytes() { return data(); }
 
  private:
   void Allocate(int alignment);

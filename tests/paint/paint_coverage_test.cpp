@@ -1,0 +1,143 @@
+// Coverage accumulation: the caller's floating-point control and status word
+// comes back unchanged on every path, shares are streamed where the share row
+// has the coverage row's alignment, and the named values of the definition.
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <cstring>
+#include <vector>
+
+#include "frame/registration.h"
+#include "paint/paint_routines.h"
+#include "paint_cases.h"
+#include "reference/paint_reference.h"
+#include "support/started_host.h"
+
+namespace fennick::test {
+namespace {
+
+// Coverage plane and a plane set of share (plane 0) and mask (plane 1), with
+// the share rows `shareOffset` bytes past the coverage rows' alignment.
+class CoverageScene {
+ public:
+  static constexpr int32_t kRowBytes = 2 * 1024;
+
+  CoverageScene(int elementSize, int32_t rows, int shareOffset, std::mt19937& random)
+      : elementSize_(elementSize),
+        rows_(rows),
+        set_(size_t(kRowBytes) * (rows + 1) * 2 + 64),
+        coverage_(size_t(kRowBytes) * (rows + 1) + 64),
+        record_(kPlaneSetBytesRead) {
+    for (uint8_t& b : set_) b = uint8_t(random() % 256);
+    for (uint8_t& b : coverage_) b = uint8_t(random() % 256);
+    if (elementSize == 2)  // samples 0..32767
+      for (size_t i = 1; i < set_.size(); i += 2) set_[i] &= 0x7F;
+    if (elementSize == 2)
+      for (size_t i = 1; i < coverage_.size(); i += 2) coverage_[i] &= 0x7F;
+    base_ = set_.data() + (16 - reinterpret_cast<uintptr_t>(set_.data()) % 16) % 16;
+    coverageFirst_ = coverage_.data() + (16 - reinterpret_cast<uintptr_t>(coverage_.data()) % 16) % 16 + 4 * elementSize;
+    col_ = (4 * elementSize + shareOffset) / elementSize;
+    const int32_t stride = kRowBytes;
+    const uint32_t planeStride = PlaneStride();
+    std::memcpy(record_.data() + kPlaneSetBaseOffset, &base_, 8);
+    std::memcpy(record_.data() + kPlaneSetRowStrideOffset, &stride, 4);
+    std::memcpy(record_.data() + kPlaneSetPlaneStrideOffset, &planeStride, 4);
+  }
+
+  PaintArgs Args(int32_t width) const {
+    PaintArgs a;
+    a.maskPlane = 1;
+    a.sourcePlane = 0;
+    a.col = col_;
+    a.rows = rows_;
+    a.width = width;
+    a.destinations[0] = coverageFirst_;
+    a.stride = kRowBytes;
+    a.planeSet = reinterpret_cast<const PlaneSetRecord*>(record_.data());
+    return a;
+  }
+  uint8_t* MaskRow(int32_t y) { return base_ + PlaneStride() + size_t(y) * kRowBytes + size_t(col_) * elementSize_; }
+  std::vector<uint8_t> Contents() const {
+    std::vector<uint8_t> all(set_);
+    all.insert(all.end(), coverage_.begin(), coverage_.end());
+    return all;
+  }
+  void Restore(const std::vector<uint8_t>& all) {
+    std::memcpy(set_.data(), all.data(), set_.size());
+    std::memcpy(coverage_.data(), all.data() + set_.size(), coverage_.size());
+  }
+
+ private:
+  uint32_t PlaneStride() const { return uint32_t(kRowBytes) * uint32_t(rows_ + 1); }
+
+  int elementSize_;
+  int32_t rows_, col_ = 0;
+  std::vector<uint8_t> set_, coverage_, record_;
+  uint8_t* base_;
+  uint8_t* coverageFirst_;
+};
+
+class PaintCoverage : public ::testing::TestWithParam<PaintCase> {
+ protected:
+  void SetUp() override { StartedHost(); }
+};
+
+// Round up; round down with flush-to-zero and denormals-are-zero; round up
+// with every exception unmasked and two sticky flags set.
+constexpr uint32_t kCallerStates[] = {0x5F80, 0xBFC0, 0x4021};
+
+TEST_P(PaintCoverage, CallersControlWordComesBackOnEveryPath) {
+  const PaintCase& paint = GetParam();
+  std::mt19937 random(0xC5A);
+  struct Path {
+    int32_t width, rows;
+    int shareOffset;
+    bool zeroMask, withoutTable;
+  };
+  const Path paths[] = {
+      {0, 3, 0, false, false},   {37, 0, 0, false, false}, {5, 2, 0, false, false},  {100, 3, 0, false, false},
+      {100, 3, 6, false, false}, {64, 2, 0, true, false},  {64, 2, 2, false, true},
+  };
+  const NoiseTableRecord saved = gNoiseTable;
+  for (const Path& path : paths) {
+    CoverageScene scene(paint.elementSize, path.rows, path.shareOffset, random);
+    const PaintArgs args = scene.Args(path.width);
+    if (path.zeroMask)
+      for (int32_t y = 0; y < path.rows; ++y) std::memset(scene.MaskRow(y), 0, size_t(path.width) * paint.elementSize);
+    if (path.withoutTable) gNoiseTable = NoiseTableRecord{};
+    for (uint32_t state : kCallerStates) {
+      const uint32_t own = _mm_getcsr();
+      _mm_setcsr(state);
+      paint.routine(args);
+      const uint32_t after = _mm_getcsr();
+      _mm_setcsr(own);
+      EXPECT_EQ(after, state) << paint.name << " width " << path.width << " rows " << path.rows;
+    }
+    gNoiseTable = saved;
+  }
+}
+
+// The sweep's share rows never share the coverage rows' alignment; here they
+// do, so the shares go out through streaming stores.
+TEST_P(PaintCoverage, StreamedSharesMatchTheOracle) {
+  const PaintCase& paint = GetParam();
+  const ScopedNoiseTable noise;
+  std::mt19937 random(0x57E4);
+  for (int shareOffset : {0, 16, 2 * paint.elementSize}) {
+    CoverageScene scene(paint.elementSize, 3, shareOffset, random);
+    const PaintArgs args = scene.Args(203);
+    const std::vector<uint8_t> original = scene.Contents();
+    paint.routine(args);
+    const std::vector<uint8_t> result = scene.Contents();
+    scene.Restore(original);
+    paint.oracle(args);
+    EXPECT_EQ(result, scene.Contents()) << paint.name << " share offset " << shareOffset;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paint, PaintCoverage,
+                         ::testing::Values(FindPaintCase("AccumulateCoverage8"), FindPaintCase("AccumulateCoverage16")),
+                         [](const ::testing::TestParamInfo<PaintCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace fennick::test

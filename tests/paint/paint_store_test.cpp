@@ -1,0 +1,123 @@
+// Routines that skip blocks that do not change leave them unwritten: the
+// unchanged stretch of the destination row lies on a read-only page, where any
+// store faults, while the samples before and after it (head, body and tail)
+// change. Results are compared with the oracle on the same addresses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "paint_cases.h"
+#include "support/guarded_buffer.h"
+#include "support/started_host.h"
+
+namespace fennick::test {
+namespace {
+
+constexpr uint32_t kValue8 = 91, kValue16 = 777, kThreshold8 = 128, kThreshold16 = 16384;
+
+struct StoreCase {
+  const char* routine;
+  // Fills one sample of destination d and of the mask (or source) m; `keep`:
+  // the routine must leave d as it is.
+  void (*fill)(uint8_t* d, uint8_t* m, bool keep, std::mt19937& random);
+};
+
+void Put16(uint8_t* at, uint32_t v) {
+  const uint16_t w = uint16_t(v);
+  std::memcpy(at, &w, 2);
+}
+
+const StoreCase kStoreCases[] = {
+    {"LightenColor8",
+     [](uint8_t* d, uint8_t* m, bool keep, std::mt19937& random) {
+       *d = uint8_t(keep ? kValue8 + random() % (256 - kValue8) : random() % kValue8);
+       *m = uint8_t(random() % 2 == 0 ? 255 : random());
+     }},
+    {"RaiseAboveThreshold8",
+     [](uint8_t* d, uint8_t* m, bool keep, std::mt19937& random) {
+       const bool high = !keep || random() % 2 == 0;
+       *m = uint8_t(high ? kThreshold8 + random() % 128 : random() % kThreshold8);
+       *d = uint8_t(keep && high ? kValue8 + random() % (256 - kValue8) : random() % kValue8);
+     }},
+    {"FillAboveThreshold8",
+     [](uint8_t* d, uint8_t* m, bool keep, std::mt19937& random) {
+       const bool high = !keep || random() % 2 == 0;
+       *m = uint8_t(high ? kThreshold8 + random() % 128 : random() % kThreshold8);
+       *d = uint8_t(keep && high ? kValue8 : kValue8 + 1 + random() % 100);
+     }},
+    {"FillAboveThreshold16",
+     [](uint8_t* d, uint8_t* m, bool keep, std::mt19937& random) {
+       const bool high = !keep || random() % 2 == 0;
+       Put16(m, high ? kThreshold16 + random() % 16385 : random() % kThreshold16);
+       Put16(d, keep && high ? kValue16 : kValue16 + 1 + random() % 1000);
+     }},
+    {"FadePlanes8",  // m is the source
+     [](uint8_t* d, uint8_t* s, bool keep, std::mt19937& random) {
+       *d = uint8_t(random());
+       *s = keep ? *d : uint8_t(*d ^ (1 + random() % 255));
+     }},
+};
+
+class PaintStores : public ::testing::TestWithParam<StoreCase> {
+ protected:
+  void SetUp() override { StartedHost(); }
+};
+
+TEST_P(PaintStores, LeaveUnchangedBlocksUnwritten) {
+  const StoreCase& store = GetParam();
+  const PaintCase& paint = FindPaintCase(store.routine);
+  const bool fade = paint.kind == Kind::Fade;
+  const int size = paint.elementSize;
+  const ScopedNoiseTable noise(12288, 8192);
+  GuardedBuffer probe(1);
+  const size_t page = probe.PageBytes();
+  const size_t lead = 37 * size, rowBytes = page + lead + 45 * size;
+  // plane 0 (mask or source) in pages 0-2, plane 1 (the destination) in pages 3-5
+  GuardedBuffer planes(6 * page);
+  uint8_t* source = planes.Begin() + page - lead;
+  uint8_t* destination = source + 3 * page;
+  std::mt19937 random(0x570E);
+  for (size_t at = 0; at < rowBytes; at += size_t(size)) {
+    const bool keep = at >= lead && at < lead + page;
+    store.fill(destination + at, source + at, keep, random);
+  }
+  const std::vector<uint8_t> original(planes.Begin(), planes.Begin() + 6 * page);
+
+  std::vector<uint8_t> record(kPlaneSetBytesRead);
+  uint8_t* base = source;
+  const int32_t rowStride = int32_t(6 * page);
+  const uint32_t planeStride = uint32_t(3 * page);
+  std::memcpy(record.data() + kPlaneSetBaseOffset, &base, 8);
+  std::memcpy(record.data() + kPlaneSetRowStrideOffset, &rowStride, 4);
+  std::memcpy(record.data() + kPlaneSetPlaneStrideOffset, &planeStride, 4);
+  PaintArgs a;
+  a.maskPlane = 0;
+  a.sourcePlane = 0;
+  a.destinationPlane = 1;
+  a.planeCount = 1;
+  a.rows = 1;
+  a.width = int32_t(rowBytes / size);
+  a.destinations[0] = fade ? nullptr : destination;
+  a.stride = rowStride;
+  a.values[0] = int32_t(size == 1 ? kValue8 : kValue16);
+  a.threshold = size == 1 ? kThreshold8 : kThreshold16;
+  a.opacity = 150;
+  a.planeSet = reinterpret_cast<const PlaneSetRecord*>(record.data());
+
+  planes.MakePagesReadOnly(4, 1);
+  paint.routine(a);  // a store into the kept page faults
+  planes.MakeWritable();
+  const std::vector<uint8_t> result(planes.Begin(), planes.Begin() + 6 * page);
+  std::memcpy(planes.Begin(), original.data(), original.size());
+  paint.oracle(a);
+  EXPECT_TRUE(std::equal(result.begin(), result.end(), planes.Begin())) << paint.name;
+  EXPECT_NE(result, original) << paint.name << " changed nothing around the kept page";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paint, PaintStores, ::testing::ValuesIn(kStoreCases),
+                         [](const ::testing::TestParamInfo<StoreCase>& info) { return info.param.routine; });
+
+}  // namespace
+}  // namespace fennick::test

@@ -17,12 +17,10 @@
 #include "bench_support.h"
 #include "blend/blend_invoke.h"
 #include "blend/blend_routines.h"
-#include "reference/blend_ii_reference.h"
-#include "reference/blend_reference.h"
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref_o3
-#include "reference/blend_ii_reference.h"
-#include "reference/blend_reference.h"
+#define FENNICK_ORACLES "reference/blend_ii_reference.h"
+#include "both_oracles.h"
+#define FENNICK_ORACLES "reference/blend_reference.h"
+#include "both_oracles.h"
 
 namespace fennick::bench {
 namespace {

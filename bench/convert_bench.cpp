@@ -7,12 +7,8 @@
 #include "bench_support.h"
 #include "convert/convert_routines.h"
 #include "frame/registration.h"
-#include "reference/convert_reference.h"  // fennick::ref
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref_o3
-#include "reference/convert_reference.h"  // the same oracles built with -O3
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref
+#define FENNICK_ORACLES "reference/convert_reference.h"
+#include "both_oracles.h"
 
 namespace fennick::bench {
 namespace {

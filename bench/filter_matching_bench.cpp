@@ -16,12 +16,8 @@
 #include "filter/reprojection.h"
 #include "filter/row_convolution.h"
 #include "frame/cpu_features.h"
-#include "reference/filter_matching_reference.h"  // fennick::ref
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref_o3
-#include "reference/filter_matching_reference.h"  // the same oracles built with -O3
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref
+#define FENNICK_ORACLES "reference/filter_matching_reference.h"
+#include "both_oracles.h"
 
 namespace fennick::bench {
 namespace {

@@ -10,12 +10,8 @@
 #include "frame/cpu_features.h"
 #include "frame/host_suites.h"
 #include "memory/memory_routines.h"
-#include "reference/memory_reference.h"  // fennick::ref
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref_o3
-#include "reference/memory_reference.h"  // the same oracles built with -O3
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref
+#define FENNICK_ORACLES "reference/memory_reference.h"
+#include "both_oracles.h"
 
 namespace fennick::bench {
 namespace {

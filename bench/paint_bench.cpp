@@ -13,10 +13,8 @@
 #include "frame/host_suites.h"
 #include "paint/paint_invoke.h"
 #include "paint/paint_routines.h"
-#include "reference/paint_reference.h"
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref_o3
-#include "reference/paint_reference.h"
+#define FENNICK_ORACLES "reference/paint_reference.h"
+#include "both_oracles.h"
 
 namespace fennick::bench {
 namespace {

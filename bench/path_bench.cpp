@@ -9,13 +9,9 @@
 #include "bench_support.h"
 #include "path/fill_array_builder.h"
 #include "path/path_routines.h"
-#include "reference/path_reference.h"
+#define FENNICK_ORACLES "reference/path_reference.h"
+#include "both_oracles.h"
 
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref_o3
-#include "reference/path_reference.h"
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref
 
 namespace fennick::bench {
 namespace {

@@ -7,12 +7,8 @@
 #include "../tests/resample/resize_plan.h"
 #include "bench_support.h"
 #include "resample/resample_routines.h"
-#include "reference/resample_reference.h"  // fennick::ref
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref_o3
-#include "reference/resample_reference.h"  // the same oracles built with -O3
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref
+#define FENNICK_ORACLES "reference/resample_reference.h"
+#include "both_oracles.h"
 
 namespace fennick::bench {
 namespace {

@@ -8,13 +8,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bench_support.h"
-#include "reference/select_reference.h"  // fennick::ref
+#define FENNICK_ORACLES "reference/select_reference.h"
+#include "both_oracles.h"
 #include "select/select_routines.h"
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref_o3
-#include "reference/select_reference.h"  // the same oracles built with -O3
-#undef FENNICK_REFERENCE_NAMESPACE
-#define FENNICK_REFERENCE_NAMESPACE ref
 
 namespace fennick::bench {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/convert_routines.h"
+#include "support/registration_checks.h"
 #include "convert_test_support.h"
 
 namespace fennick {
@@ -14,22 +15,11 @@ Routine R(F* f) {
 }
 
 TEST(ConversionRegistration, RowsInStoreOrder) {
-  struct Expected {
-    int32_t slot;
-    Gate gate;
-    Routine routine;
-  };
-  const Expected expected[] = {{19, Gate::Always, R(RescaleRange16)},
-                               {16, Gate::SSE2, R(Convert16To8Planes3)},
-                               {17, Gate::SSE2, R(Convert16To8)},
-                               {18, Gate::SSE2, R(Convert8To16)},
-                               {58, Gate::SSE2, R(ConvertFloatTo8)}};
-  ASSERT_EQ(kConversionRoutines.size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(kConversionRoutines[i].slot, expected[i].slot) << "row " << i;
-    EXPECT_EQ(kConversionRoutines[i].gate, expected[i].gate) << "row " << i;
-    EXPECT_EQ(kConversionRoutines[i].routine, expected[i].routine) << "row " << i;
-  }
+  test::ExpectRows(kConversionRoutines, {test::Row(19, Gate::Always, RescaleRange16),
+                                 test::Row(16, Gate::SSE2, Convert16To8Planes3),
+                                 test::Row(17, Gate::SSE2, Convert16To8),
+                                 test::Row(18, Gate::SSE2, Convert8To16),
+                                 test::Row(58, Gate::SSE2, ConvertFloatTo8)});
 }
 
 TEST(ConversionRegistration, LiveTableHoldsTheRoutinesAndTheHostKeepsTheRest) {

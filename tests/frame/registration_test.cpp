@@ -153,3 +153,15 @@ TEST(RegistrationPlan, ListsTheRegistrarsInStartUpOrder) {
 
 }  // namespace
 }  // namespace fennick
+
+#include "support/registration_checks.h"
+
+namespace fennick {
+namespace {
+
+TEST(StartedPlugin, EveryLiveTableFollowsItsRows) {
+  for (int s = 0; s < kSuiteCount; ++s) test::ExpectLiveTableFollowsRows(Suite(s));
+}
+
+}  // namespace
+}  // namespace fennick

@@ -2,72 +2,35 @@
 // in the live table on this processor.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "frame/registration.h"
 #include "memory/memory_routines.h"
 #include "memory_test_support.h"
+#include "support/registration_checks.h"
 
 namespace fennick {
 namespace {
 
-struct Expected {
-  int32_t slot;
-  Gate gate;
-  Routine routine;
-};
-
-template <class F>
-Routine R(F* f) {
-  return reinterpret_cast<Routine>(f);
-}
-
-void ExpectRows(RoutineTable table, const std::vector<Expected>& expected) {
-  ASSERT_EQ(table.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(table[i].slot, expected[i].slot) << "row " << i;
-    EXPECT_EQ(table[i].gate, expected[i].gate) << "row " << i;
-    EXPECT_EQ(table[i].routine, expected[i].routine) << "row " << i << " (" << table[i].name << ")";
-  }
-}
+using test::ExpectRows;
+using test::Row;
 
 TEST(MemoryRegistration, RowsInStoreOrder) {
-  ExpectRows(kMemoryRoutines, {{11, Gate::SSE2, R(CopySteppedBytes)},  {67, Gate::SSE2, R(CopySteppedWords)},
-                               {1, Gate::SSE2, R(CopyRect)},           {3, Gate::SSE2, R(FillBytes)},
-                               {4, Gate::SSE2, R(FillByteRect)},       {17, Gate::SSE2, R(AllBytesEqual)},
-                               {18, Gate::SSE2, R(AllBytesEqualRect)}, {65, Gate::SSE2, R(FillWords)},
-                               {66, Gate::SSE2, R(FillWordRect)},      {83, Gate::SSE2, R(UniformValue16)},
-                               {102, Gate::SSE2, R(AllWordsEqualRect)}, {136, Gate::SSE2, R(FillDwords)},
-                               {1, Gate::SSSE3, R(CopyRectSSSE3)}});
-  ExpectRows(kMemoryRoutinesSSE41, {{36, Gate::SSE41, R(FindDifferingBounds8)}});
-  ExpectRows(kMemoryRoutinesAVX, {{135, Gate::FastAVX, R(UniformValue32)}, {3, Gate::FastAVX, R(FillBytesAVX)},
-                                  {4, Gate::FastAVX, R(FillByteRectAVX)}, {136, Gate::FastAVX, R(FillDwordsAVX)},
-                                  {137, Gate::FastAVX, R(FillDwordRect)}});
+  ExpectRows(kMemoryRoutines, {Row(11, Gate::SSE2, CopySteppedBytes),  Row(67, Gate::SSE2, CopySteppedWords),
+                               Row(1, Gate::SSE2, CopyRect),           Row(3, Gate::SSE2, FillBytes),
+                               Row(4, Gate::SSE2, FillByteRect),       Row(17, Gate::SSE2, AllBytesEqual),
+                               Row(18, Gate::SSE2, AllBytesEqualRect), Row(65, Gate::SSE2, FillWords),
+                               Row(66, Gate::SSE2, FillWordRect),      Row(83, Gate::SSE2, UniformValue16),
+                               Row(102, Gate::SSE2, AllWordsEqualRect), Row(136, Gate::SSE2, FillDwords),
+                               Row(1, Gate::SSSE3, CopyRectSSSE3)});
+  ExpectRows(kMemoryRoutinesSSE41, {Row(36, Gate::SSE41, FindDifferingBounds8)});
+  ExpectRows(kMemoryRoutinesAVX, {Row(135, Gate::FastAVX, UniformValue32), Row(3, Gate::FastAVX, FillBytesAVX),
+                                  Row(4, Gate::FastAVX, FillByteRectAVX), Row(136, Gate::FastAVX, FillDwordsAVX),
+                                  Row(137, Gate::FastAVX, FillDwordRect)});
 }
 
 TEST(MemoryRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
-  test::StartedHost();
+  test::ExpectLiveTableFollowsRows(Suite::Memory);
   const CpuFeatures& features = ProcessorFeatures();
-  std::map<int32_t, Routine> expected;
-  for (RoutineTable table : {kMemoryRoutines, kMemoryRoutinesSSE41, kMemoryRoutinesAVX})
-    for (const RoutineRow& row : table)
-      if (GateOpen(row.gate, features)) expected[row.slot] = row.routine;
-  if (features.HasSSE2) {
-    EXPECT_EQ(expected.at(3), features.HasFastAVX ? R(FillBytesAVX) : R(FillBytes));
-  }
-  for (int32_t slot : {0, 2, 5, 110, 197}) {
-    const Routine host = host::SubstituteHost::DefaultRoutine(test::kMemo, slot);
-    expected.emplace(slot, host);
-  }
-  for (auto [slot, routine] : expected) EXPECT_EQ(LiveTable(Suite::Memory)[slot], routine) << "slot " << slot;
-  if (!features.HasSSE41) {
-    EXPECT_EQ(LiveTable(Suite::Memory)[36], host::SubstituteHost::DefaultRoutine(test::kMemo, 36));
-  }
-  for (int32_t slot : {135, 137}) {
-    if (!features.HasFastAVX) {
-      EXPECT_EQ(LiveTable(Suite::Memory)[slot], host::SubstituteHost::DefaultRoutine(test::kMemo, slot));
-    }
-  }
+  EXPECT_EQ(LiveTable(Suite::Memory)[3], reinterpret_cast<Routine>(features.HasFastAVX ? &FillBytesAVX : &FillBytes));
 }
 
 }  // namespace

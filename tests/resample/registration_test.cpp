@@ -5,6 +5,7 @@
 #include <map>
 
 #include "frame/registration.h"
+#include "support/registration_checks.h"
 #include "host/substitute_host.h"
 #include "resample/resample_routines.h"
 #include "resample_test_support.h"
@@ -18,25 +19,19 @@ Routine R(F* f) {
 }
 
 TEST(ResamplingRegistration, RowsInStoreOrder) {
-  const struct {
-    int32_t slot;
-    Gate gate;
-    Routine routine;
-  } expected[] = {
-      {7, Gate::SSE, R(RescaleRows8)},       {5, Gate::SSE, R(FilterHorizontal8SSE)},
-      {6, Gate::SSE, R(FilterVertical8SSE)}, {18, Gate::SSE, R(SamplePoints1D8)},
-      {19, Gate::SSE, R(SamplePoints2D8)},   {24, Gate::SSE, R(BoxReduce8)},
-      {13, Gate::SSE, R(FilterHorizontal16)}, {5, Gate::SSE2, R(FilterHorizontal8)},
-      {6, Gate::SSE2, R(FilterVertical8)},   {3, Gate::SSE2, R(AverageRowRuns8)},
-      {27, Gate::SSE2, R(FilterVerticalFloatByTap)}, {27, Gate::SSE2, R(FilterVerticalFloat)},
-      {26, Gate::SSE41, R(FilterHorizontalFloat)},
-  };
-  ASSERT_EQ(kResamplingRoutines.size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(kResamplingRoutines[i].slot, expected[i].slot) << "row " << i;
-    EXPECT_EQ(kResamplingRoutines[i].gate, expected[i].gate) << "row " << i;
-    EXPECT_EQ(kResamplingRoutines[i].routine, expected[i].routine) << "row " << i;
-  }
+  test::ExpectRows(kResamplingRoutines, {test::Row(7, Gate::SSE, RescaleRows8),
+                                 test::Row(5, Gate::SSE, FilterHorizontal8SSE),
+                                 test::Row(6, Gate::SSE, FilterVertical8SSE),
+                                 test::Row(18, Gate::SSE, SamplePoints1D8),
+                                 test::Row(19, Gate::SSE, SamplePoints2D8),
+                                 test::Row(24, Gate::SSE, BoxReduce8),
+                                 test::Row(13, Gate::SSE, FilterHorizontal16),
+                                 test::Row(5, Gate::SSE2, FilterHorizontal8),
+                                 test::Row(6, Gate::SSE2, FilterVertical8),
+                                 test::Row(3, Gate::SSE2, AverageRowRuns8),
+                                 test::Row(27, Gate::SSE2, FilterVerticalFloatByTap),
+                                 test::Row(27, Gate::SSE2, FilterVerticalFloat),
+                                 test::Row(26, Gate::SSE41, FilterHorizontalFloat)});
 }
 
 TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/registration.h"
+#include "support/registration_checks.h"
 #include "host/substitute_host.h"
 #include "select/select_routines.h"
 #include "select_test_support.h"
@@ -17,19 +18,12 @@ Routine R(F* f) {
 }
 
 TEST(SelectionRegistration, RowsInStoreOrder) {
-  const struct {
-    int32_t slot;
-    Gate gate;
-    Routine routine;
-  } expected[] = {{26, Gate::Always, R(DilateMarksVertically)}, {35, Gate::SSE2, R(PropagateLabels8)},
-                  {73, Gate::SSE2, R(PropagateLabels16)},       {33, Gate::SSE2, R(ClassifyMask8)},
-                  {75, Gate::SSE2, R(ClassifyMask16)},          {26, Gate::SSE2, R(DilateMarksVerticallySSE2)}};
-  ASSERT_EQ(kSelectionRoutines.size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(kSelectionRoutines[i].slot, expected[i].slot) << "row " << i;
-    EXPECT_EQ(kSelectionRoutines[i].gate, expected[i].gate) << "row " << i;
-    EXPECT_EQ(kSelectionRoutines[i].routine, expected[i].routine) << "row " << i;
-  }
+  test::ExpectRows(kSelectionRoutines, {test::Row(26, Gate::Always, DilateMarksVertically),
+                                 test::Row(35, Gate::SSE2, PropagateLabels8),
+                                 test::Row(73, Gate::SSE2, PropagateLabels16),
+                                 test::Row(33, Gate::SSE2, ClassifyMask8),
+                                 test::Row(75, Gate::SSE2, ClassifyMask16),
+                                 test::Row(26, Gate::SSE2, DilateMarksVerticallySSE2)});
 }
 
 TEST(SelectionRegistration, LiveTableHoldsTheInstalledRoutines) {

@@ -4,6 +4,7 @@
 
 #include "frame/registration.h"
 #include "host/substitute_host.h"
+#include "support/registration_checks.h"
 #include "support/started_host.h"
 
 namespace fennick {
@@ -153,8 +154,6 @@ TEST(RegistrationPlan, ListsTheRegistrarsInStartUpOrder) {
 
 }  // namespace
 }  // namespace fennick
-
-#include "support/registration_checks.h"
 
 namespace fennick {
 namespace {

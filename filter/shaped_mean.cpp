@@ -1,0 +1,111 @@
+// Shaped-kernel mean: the whole kernel is weighed once per row, at the first
+// output; every further output adds the changes of the difference list, so
+// the cost per output follows the perimeter of the shape.
+#include "filter/shaped_mean.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "frame/host_suites.h"
+#include "simd/filter_sse2.h"
+
+namespace fennick {
+
+static_assert(offsetof(ShapedKernel, weights) == 16 && offsetof(ShapedKernel, divisor) == 24 &&
+              offsetof(ShapedKernel, spans) == 32 && offsetof(ShapedKernel, differences) == 40);
+static_assert(offsetof(ShapedMeanRecord, kernel) == 24);
+
+namespace {
+
+constexpr int32_t kPieceColumns = 512;
+constexpr int32_t kMaxCopyRows = 32767;  // the rectangle copy takes signed 16-bit row counts
+
+// T / 2 + the weighted sum over the spans of the window with top-left `window`;
+// four weights are read at a time and groups of four zeros skipped.
+uint64_t FullWindowSum(const ShapedKernel& kernel, const uint16_t* window, int32_t sourceStep) {
+  uint64_t sum = kernel.divisor / 2;
+  for (uint32_t i = 0; i < kernel.rows; ++i) {
+    const uint8_t* weights = kernel.weights + uint64_t(i) * kernel.weightStride;
+    const uint16_t* samples = window + int64_t(i) * sourceStep;
+    uint32_t j = kernel.spans[2 * i];
+    const uint32_t end = kernel.spans[2 * i + 1];
+    for (; j + 4 <= end; j += 4) {
+      uint32_t group;
+      std::memcpy(&group, weights + j, 4);
+      if (group == 0) continue;
+      for (uint32_t k = j; k < j + 4; ++k) sum += uint64_t(weights[k]) * samples[k];
+    }
+    for (; j < end; ++j) sum += uint64_t(weights[j]) * samples[j];
+  }
+  return sum;
+}
+
+// accumulator[x] += change * samples[x] for 1 <= x < columns, the 32-bit
+// product sign-extended; eight columns per step, by |change| added or subtracted.
+template <bool kNegative>
+void AddChange(uint64_t* accumulator, const uint16_t* samples, int32_t columns, int32_t change) {
+  const __m128i magnitude = _mm_set1_epi16(int16_t(kNegative ? -change : change)), zero = _mm_setzero_si128();
+  auto add = [](uint64_t* a, __m128i products) {
+    StoreU(a, kNegative ? _mm_sub_epi64(LoadU(a), products) : _mm_add_epi64(LoadU(a), products));
+  };
+  int32_t x = 1;
+  for (; x + 8 <= columns; x += 8) {
+    const __m128i in = LoadU(samples + x);
+    const __m128i low = _mm_mullo_epi16(in, magnitude), high = _mm_mulhi_epu16(in, magnitude);
+    const __m128i first = _mm_unpacklo_epi16(low, high), second = _mm_unpackhi_epi16(low, high);
+    add(accumulator + x, _mm_unpacklo_epi32(first, zero));
+    add(accumulator + x + 2, _mm_unpackhi_epi32(first, zero));
+    add(accumulator + x + 4, _mm_unpacklo_epi32(second, zero));
+    add(accumulator + x + 6, _mm_unpackhi_epi32(second, zero));
+  }
+  for (; x < columns; ++x) accumulator[x] += uint64_t(int64_t(change * int32_t(samples[x])));
+}
+
+}  // namespace
+
+void ShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns,
+                  int32_t sourceStride, int32_t destinationStride, const ShapedMeanRecord* record) {
+  for (; columns > kPieceColumns; columns -= kPieceColumns, source += kPieceColumns, destination += kPieceColumns)
+    ShapedMean16(source, destination, rows, kPieceColumns, sourceStride, destinationStride, record);
+  const ShapedKernel& kernel = *record->kernel;
+  const int32_t sourceStep = sourceStride >> 1, destinationStep = destinationStride >> 1;
+  const uint16_t* origin = source - int64_t(kernel.rows >> 1) * sourceStep - (kernel.columns >> 1);
+  if (kernel.columns < 1 || kernel.rows < 1 || kernel.divisor == 0) {
+    // The block under the first window's origin is copied as it is, in bands
+    // the rectangle copy can count.
+    int32_t done = 0;
+    do {
+      const int32_t band = std::min(rows - done, kMaxCopyRows);
+      CallLive(kRectCopy, origin + int64_t(done) * sourceStep, destination + int64_t(done) * destinationStep,
+               ReduceToInt16(band), ReduceToInt16(2 * columns), sourceStride, destinationStride);
+      done += band;
+    } while (done < rows);
+    return;
+  }
+  if (rows < 1 || columns < 1) return;
+  alignas(16) uint64_t accumulator[kPieceColumns];
+  for (int32_t y = 0; y < rows; ++y, origin += sourceStep, destination += destinationStep) {
+    CallLive(kByteFill, accumulator, 8 * columns, 0);
+    accumulator[0] = FullWindowSum(kernel, origin, sourceStep);
+    const int16_t* list = kernel.differences;
+    for (uint32_t i = 0; i < kernel.rows; ++i) {
+      const int32_t count = *list++;
+      const uint16_t* windowRow = origin + int64_t(i) * sourceStep;
+      for (int32_t p = 0; p < count; ++p, list += 2) {
+        const uint16_t* samples = windowRow + list[0] - 1;  // column x - 1 + o for output x
+        if (list[1] < 0)
+          AddChange<true>(accumulator, samples, columns, list[1]);
+        else
+          AddChange<false>(accumulator, samples, columns, list[1]);
+      }
+    }
+    uint64_t running = 0;
+    for (int32_t x = 0; x < columns; ++x) {
+      running += accumulator[x];
+      destination[x] = uint16_t(running / kernel.divisor);
+    }
+  }
+}
+
+}  // namespace fennick

@@ -55,12 +55,12 @@ class BoxMeans : public ::testing::Test {
     return options;
   }
   // Large windows: fewer start alignments and narrow rows, the oracle being costly.
-  static test::SweepOptions LargeWindowOptions() {
+  static test::SweepOptions LargeWindowOptions(int elementSize) {
     test::SweepOptions options;
     options.blockLengths = {8};
     options.rows = {1, 3};
     options.contiguous = false;
-    options.alignmentStep = 5;
+    options.alignmentStep = 5 * elementSize;
     return options;
   }
   static constexpr int32_t kLargeWindowColumns = 19;
@@ -68,19 +68,19 @@ class BoxMeans : public ::testing::Test {
 
 TEST_F(BoxMeans, BoxMean8MatchesWindowSums) {
   for (int32_t r : {0, 1, 7, 8}) test::SweepAgainstOracle(Options(), Square8(r));
-  for (int32_t r : {100, 101, 127}) test::SweepAgainstOracle(LargeWindowOptions(), Square8(r), kLargeWindowColumns);
+  for (int32_t r : {100, 101, 127}) test::SweepAgainstOracle(LargeWindowOptions(1), Square8(r), kLargeWindowColumns);
 }
 
 TEST_F(BoxMeans, BoxMean16MatchesWindowSums) {
   for (int32_t r : {0, 1, 7, 8, 10, 11}) test::SweepAgainstOracle(Options(), Square16(r));
-  for (int32_t r : {100, 101, 179}) test::SweepAgainstOracle(LargeWindowOptions(), Square16(r), kLargeWindowColumns);
+  for (int32_t r : {100, 101, 179}) test::SweepAgainstOracle(LargeWindowOptions(2), Square16(r), kLargeWindowColumns);
 }
 
 // Heights from 210 on include window sums whose single-precision product
 // differs by one from the exact one; the oracle states which columns use which.
 TEST_F(BoxMeans, BoxMeanVertical8MatchesWindowSums) {
   for (int32_t n : {1, 2, 3, 8, 209}) test::SweepAgainstOracle(Options(), Vertical8(n));
-  for (int32_t n : {210, 300, 1000}) test::SweepAgainstOracle(LargeWindowOptions(), Vertical8(n), 100);
+  for (int32_t n : {210, 300, 1000}) test::SweepAgainstOracle(LargeWindowOptions(1), Vertical8(n), 100);
 }
 
 TEST_F(BoxMeans, ConstantInputGivesTheConstant) {

@@ -70,39 +70,44 @@ void AccumulateRow(Sum* sums, const Sample* enter, const Sample* leave, int32_t 
   }
 }
 
+// Outputs are produced in runs of this many columns, each right after its
+// column sums have moved, so both passes work on data still in the cache.
+constexpr int32_t kRunColumns = 512;
+
 // Builds the column sums of the window around output row 0 (zeroed through
-// the live byte fill), then for each output row moves them to that row and
-// lets `meanRow` turn them into outputs.
-template <class Sum, class Sample, class MeanRow>
+// the live byte fill). For each output row: moves the sums to that row, then
+// lets `meanRun(y, x, end, h)` produce outputs x .. end - 1 from the running
+// horizontal sum h (the bias plus the window before output x, which it
+// returns moved past end - 1).
+template <class Sum, class Sample, class MeanRun>
 void SlideColumnSums(const Sample* source, int32_t rows, int32_t columns, int32_t sourceStride, int32_t r,
-                     Sum* sums, MeanRow meanRow) {
+                     Sum* sums, Sum bias, MeanRun meanRun) {
   const int32_t count = 2 * r + columns;
   CallLive(kByteFill, sums, int32_t(count * sizeof(Sum)), 0);
   const Sample* left = source - r;
   for (int32_t k = -r; k <= r; ++k) AccumulateRow<false>(sums, RowAt(left, k, sourceStride), left, count);
   for (int32_t y = 0; y < rows; ++y) {
-    if (y > 0)
-      AccumulateRow<true>(sums, RowAt(left, y + r, sourceStride), RowAt(left, y - 1 - r, sourceStride), count);
-    meanRow(y);
+    const Sample* enter = RowAt(left, y + r, sourceStride);
+    const Sample* leave = RowAt(left, y - 1 - r, sourceStride);
+    if (y > 0) AccumulateRow<true>(sums, enter, leave, 2 * r);
+    // The bias plus the 2r column sums before the first output's last one:
+    // adding sums[x + 2r] and subtracting sums[x - 1] gives output x's window.
+    Sum h = bias;
+    for (int32_t j = 0; j < 2 * r; ++j) h = Sum(h + sums[j]);
+    for (int32_t x = 0; x < columns; x += kRunColumns) {
+      const int32_t end = std::min(columns, x + kRunColumns);
+      if (y > 0) AccumulateRow<true>(sums + 2 * r + x, enter + 2 * r + x, leave + 2 * r + x, end - x);
+      h = meanRun(y, x, end, h);
+    }
   }
 }
 
-// The bias plus the 2r column sums before the first output's last one:
-// adding sums[x + 2r] and subtracting sums[x - 1] gives the window of output x.
-template <class Sum>
-Sum HorizontalStart(const Sum* sums, int32_t r, Sum bias) {
-  Sum h = bias;
-  for (int32_t j = 0; j < 2 * r; ++j) h = Sum(h + sums[j]);
-  return h;
-}
-
 // Small windows (A < 257): out = ((W + A/2) * R) >> 23 with 16-bit sums.
-void MeanRowSmall(const uint16_t* sums, uint8_t* out, int32_t columns, int32_t r, uint16_t bias, uint32_t R) {
-  uint16_t h = HorizontalStart(sums, r, bias);
+uint16_t MeanRunSmall(const uint16_t* sums, uint8_t* out, int32_t x, int32_t end, int32_t r, uint16_t h,
+                      uint32_t R) {
   __m128i carry = _mm_set1_epi16(int16_t(h));
   const __m128i rLow = _mm_set1_epi16(int16_t(R & 0xFFFF)), rHigh = _mm_set1_epi16(int16_t(R >> 16));
-  int32_t x = 0;
-  for (; x + 8 <= columns; x += 8) {
+  for (; x + 8 <= end; x += 8) {
     const __m128i w = _mm_add_epi16(PrefixSumEpi16(_mm_sub_epi16(LoadU(sums + x + 2 * r), LoadU(sums + x - 1))), carry);
     carry = BroadcastLastEpi16(w);
     // (w * R) >> 16 = w * R_high + ((w * R_low) >> 16), below 2^16 for every window
@@ -110,10 +115,11 @@ void MeanRowSmall(const uint16_t* sums, uint8_t* out, int32_t columns, int32_t r
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(scaled, scaled));
   }
   h = uint16_t(_mm_cvtsi128_si32(carry));
-  for (; x < columns; ++x) {
+  for (; x < end; ++x) {
     h = uint16_t(h + sums[x + 2 * r] - sums[x - 1]);
     out[x] = uint8_t((uint32_t(h) * R) >> 23);
   }
+  return h;
 }
 
 // The window sums of outputs x .. x + 7 with 32-bit column sums, in two
@@ -133,15 +139,13 @@ EightWindows NextEightWindows(const uint32_t* sums, int32_t x, int32_t r, __m128
 }
 
 // Large windows: out = min(255, (((W + B) >> s) * R) >> 23) with 32-bit sums.
-void MeanRowLarge(const uint32_t* sums, uint8_t* out, int32_t columns, int32_t r, uint32_t bias, int shift,
-                  uint32_t R) {
-  uint32_t h = HorizontalStart(sums, r, bias);
+template <int kShift>
+uint32_t MeanRunLarge(const uint32_t* sums, uint8_t* out, int32_t x, int32_t end, int32_t r, uint32_t h, uint32_t R) {
   __m128i carry = _mm_set1_epi32(int32_t(h));
-  const __m128i count = _mm_cvtsi32_si128(shift), factor = _mm_set1_epi16(int16_t(R));
-  int32_t x = 0;
-  for (; x + 8 <= columns; x += 8) {
+  const __m128i factor = _mm_set1_epi16(int16_t(R));
+  for (; x + 8 <= end; x += 8) {
     const auto [a, b] = NextEightWindows(sums, x, r, carry);
-    const __m128i xa = _mm_srl_epi32(a, count), xb = _mm_srl_epi32(b, count);
+    const __m128i xa = _mm_srli_epi32(a, kShift), xb = _mm_srli_epi32(b, kShift);
     const __m128i low = PackLow16Epi32(xa, xb);
     const __m128i high = _mm_packs_epi32(_mm_srli_epi32(xa, 16), _mm_srli_epi32(xb, 16));
     // (x * R) >> 16 = x_high * R + ((x_low * R) >> 16), below 2^16 since R < 2^15
@@ -150,10 +154,11 @@ void MeanRowLarge(const uint32_t* sums, uint8_t* out, int32_t columns, int32_t r
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(scaled, scaled));
   }
   h = uint32_t(_mm_cvtsi128_si32(carry));
-  for (; x < columns; ++x) {
+  for (; x < end; ++x) {
     h += sums[x + 2 * r] - sums[x - 1];
-    out[x] = uint8_t(std::min<uint32_t>(255, ((h >> shift) * R) >> 23));
+    out[x] = uint8_t(std::min<uint32_t>(255, ((h >> kShift) * R) >> 23));
   }
+  return h;
 }
 
 // floor(n / A) for the window area A: by single-precision division while n
@@ -173,15 +178,18 @@ class WindowDivision {
     const uint32_t t = uint32_t((uint64_t(n) * multiplier_) >> 32);
     return (t + ((n - t) >> 1)) >> shift_;
   }
-  __m128i Float(__m128i n) const {
-    return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_set1_ps(float(area_))));
-  }
-  __m128i Reciprocal(__m128i n) const {
-    const __m128i m = _mm_set1_epi32(int32_t(multiplier_));
-    const __m128i even = _mm_srli_epi64(_mm_mul_epu32(n, m), 32);
-    const __m128i odd = _mm_and_si128(_mm_mul_epu32(_mm_srli_epi64(n, 32), m), _mm_set_epi32(-1, 0, -1, 0));
-    const __m128i t = _mm_or_si128(even, odd);
-    return _mm_srl_epi32(_mm_add_epi32(t, _mm_srli_epi32(_mm_sub_epi32(n, t), 1)), _mm_cvtsi32_si128(shift_));
+  uint32_t Area() const { return area_; }
+  // The multiplier and shift in every lane, for Reciprocal.
+  struct Lanes {
+    __m128i multiplier, shift;
+  };
+  Lanes ReciprocalLanes() const { return {_mm_set1_epi32(int32_t(multiplier_)), _mm_cvtsi32_si128(shift_)}; }
+  static __m128i Reciprocal(__m128i n, const Lanes& lanes) {
+    const __m128i even = _mm_mul_epu32(n, lanes.multiplier);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(n, 32), lanes.multiplier);
+    // t = the high halves of the four products, in lane order
+    const __m128i t = _mm_or_si128(_mm_srli_epi64(even, 32), _mm_and_si128(odd, _mm_set_epi32(-1, 0, -1, 0)));
+    return _mm_srl_epi32(_mm_add_epi32(t, _mm_srli_epi32(_mm_sub_epi32(n, t), 1)), lanes.shift);
   }
 
  private:
@@ -192,21 +200,24 @@ class WindowDivision {
 };
 
 template <bool kByFloat>
-void MeanRow16(const uint32_t* sums, uint16_t* out, int32_t columns, int32_t r, const WindowDivision& divide,
-               uint32_t bias) {
-  uint32_t h = HorizontalStart(sums, r, bias);
+uint32_t MeanRun16(const uint32_t* sums, uint16_t* out, int32_t x, int32_t end, int32_t r,
+                   const WindowDivision& divide, uint32_t h) {
   __m128i carry = _mm_set1_epi32(int32_t(h));
-  auto quotient = [&](__m128i n) { return kByFloat ? divide.Float(n) : divide.Reciprocal(n); };
-  int32_t x = 0;
-  for (; x + 8 <= columns; x += 8) {
+  const WindowDivision::Lanes lanes = divide.ReciprocalLanes();
+  const __m128 area = _mm_set1_ps(float(divide.Area()));
+  auto quotient = [&](__m128i n) {
+    return kByFloat ? _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), area)) : WindowDivision::Reciprocal(n, lanes);
+  };
+  for (; x + 8 <= end; x += 8) {
     const auto [a, b] = NextEightWindows(sums, x, r, carry);
     StoreU(out + x, PackLow16Epi32(quotient(a), quotient(b)));
   }
   h = uint32_t(_mm_cvtsi128_si32(carry));
-  for (; x < columns; ++x) {
+  for (; x < end; ++x) {
     h += sums[x + 2 * r] - sums[x - 1];
     out[x] = uint16_t(divide(h));
   }
+  return h;
 }
 
 // Vertical means: out = (S * R) >> 23, where S holds the bias n / 2.
@@ -261,19 +272,23 @@ void BoxMean8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t
     ColumnSums<uint16_t> storage;
     const uint16_t* sums = storage.sums();
     const uint32_t R = (uint32_t(1) << 23) / area;
-    SlideColumnSums(source, rows, columns, sourceStride, r, storage.sums(), [&](int32_t y) {
-      MeanRowSmall(sums, row(y), columns, r, uint16_t(area / 2), R);
-    });
+    SlideColumnSums(source, rows, columns, sourceStride, r, storage.sums(), uint16_t(area / 2),
+                    [&](int32_t y, int32_t x, int32_t end, uint16_t h) {
+                      return MeanRunSmall(sums, row(y), x, end, r, h, R);
+                    });
     return;
   }
-  const int shift = r > 100 ? 7 : 0;
-  const uint32_t scaledArea = r > 100 ? (area + 64) >> 7 : area;
+  const bool preShift = r > 100;
+  const uint32_t scaledArea = preShift ? (area + 64) >> 7 : area;
   const uint32_t R = (scaledArea / 2 + (uint32_t(1) << 23)) / scaledArea;
-  const uint32_t bias = ((uint32_t(1) << 22) / R) << shift;
+  const uint32_t bias = ((uint32_t(1) << 22) / R) << (preShift ? 7 : 0);
   ColumnSums<uint32_t> storage;
   const uint32_t* sums = storage.sums();
-  SlideColumnSums(source, rows, columns, sourceStride, r, storage.sums(),
-                  [&](int32_t y) { MeanRowLarge(sums, row(y), columns, r, bias, shift, R); });
+  SlideColumnSums(source, rows, columns, sourceStride, r, storage.sums(), bias,
+                  [&](int32_t y, int32_t x, int32_t end, uint32_t h) {
+                    return preShift ? MeanRunLarge<7>(sums, row(y), x, end, r, h, R)
+                                    : MeanRunLarge<0>(sums, row(y), x, end, r, h, R);
+                  });
 }
 
 void BoxMean16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
@@ -287,13 +302,12 @@ void BoxMean16(const uint16_t* source, uint16_t* destination, int32_t rows, int3
   const WindowDivision divide(area);
   ColumnSums<uint32_t> storage;
   const uint32_t* sums = storage.sums();
-  SlideColumnSums(source, rows, columns, sourceStep, r, storage.sums(), [&](int32_t y) {
-    uint16_t* out = destination + int64_t(y) * destinationStep;
-    if (divide.ByFloat())
-      MeanRow16<true>(sums, out, columns, r, divide, area / 2);
-    else
-      MeanRow16<false>(sums, out, columns, r, divide, area / 2);
-  });
+  SlideColumnSums(source, rows, columns, sourceStep, r, storage.sums(), area / 2,
+                  [&](int32_t y, int32_t x, int32_t end, uint32_t h) {
+                    uint16_t* out = destination + int64_t(y) * destinationStep;
+                    return divide.ByFloat() ? MeanRun16<true>(sums, out, x, end, r, divide, h)
+                                            : MeanRun16<false>(sums, out, x, end, r, divide, h);
+                  });
 }
 
 void BoxMeanVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,

@@ -16,9 +16,11 @@ static inline __m128i PrefixSumEpi16(__m128i v) {
 }
 
 // lane i <- sum of lanes 0..i (4 lanes of 32 bits, wrapping).
+// The first step shifts within 64-bit lanes, which keeps it off the shuffle unit.
 static inline __m128i PrefixSumEpi32(__m128i v) {
-  v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
-  return _mm_add_epi32(v, _mm_slli_si128(v, 8));
+  v = _mm_add_epi32(v, _mm_slli_epi64(v, 32));
+  const __m128i lane1 = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 1, 1, 1));
+  return _mm_add_epi32(v, _mm_and_si128(lane1, _mm_set_epi32(-1, -1, 0, 0)));
 }
 
 // Every lane <- lane 7 (16-bit lanes).

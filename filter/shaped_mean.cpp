@@ -62,6 +62,111 @@ void AddChange(uint64_t* accumulator, const uint16_t* samples, int32_t columns, 
   for (; x < columns; ++x) accumulator[x] += uint64_t(int64_t(change * int32_t(samples[x])));
 }
 
+// accumulator[x] += the change of output x for 1 <= x < columns, pair by pair
+// in 64-bit lanes.
+void AddWideChanges(uint64_t* accumulator, const ShapedKernel& kernel, const uint16_t* window, int32_t sourceStep,
+                    int32_t columns) {
+  const int16_t* list = kernel.differences;
+  for (uint32_t i = 0; i < kernel.rows; ++i) {
+    const int32_t count = *list++;
+    const uint16_t* windowRow = window + int64_t(i) * sourceStep;
+    for (int32_t p = 0; p < count; ++p, list += 2) {
+      const uint16_t* samples = windowRow + list[0] - 1;  // column x - 1 + o for output x
+      if (list[1] < 0)
+        AddChange<true>(accumulator, samples, columns, list[1]);
+      else
+        AddChange<false>(accumulator, samples, columns, list[1]);
+    }
+  }
+}
+
+// Sum of |d| over the difference list.
+int64_t ChangeMagnitude(const ShapedKernel& kernel) {
+  int64_t magnitude = 0;
+  const int16_t* list = kernel.differences;
+  for (uint32_t i = 0; i < kernel.rows; ++i) {
+    const int32_t count = *list++;
+    for (int32_t p = 0; p < count; ++p, list += 2) magnitude += list[1] < 0 ? -int32_t(list[1]) : list[1];
+  }
+  return magnitude;
+}
+
+// When sum |d| * 65535 < 2^31, the whole change of every output fits a signed
+// 32-bit sum, so the changes are gathered in 32-bit lanes, many pairs per pass
+// over a block of columns: change[x] += d * (s - 32768) for every pair, from
+// the start value 32768 * sum d (all modulo 2^32).
+constexpr int64_t kNarrowChangeLimit = (int64_t(1) << 31) / 65535;
+constexpr int32_t kPairsPerPass = 32;
+
+struct Pair {
+  const uint16_t* samples;  // the sample of output x is samples[x]
+  int32_t change;
+};
+
+void GatherChanges(uint32_t* changes, const Pair* pairs, int32_t count, int32_t columns) {
+  __m128i weights[kPairsPerPass];
+  for (int32_t p = 0; p < count; ++p) weights[p] = _mm_set1_epi16(int16_t(pairs[p].change));
+  const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+  int32_t x = 1;
+  for (; x + 8 <= columns; x += 8) {
+    __m128i low = LoadU(changes + x), high = LoadU(changes + x + 4);
+    for (int32_t p = 0; p < count; ++p) {
+      const __m128i centred = _mm_xor_si128(LoadU(pairs[p].samples + x), flip);  // s - 32768, signed
+      const __m128i productLow = _mm_mullo_epi16(centred, weights[p]);
+      const __m128i productHigh = _mm_mulhi_epi16(centred, weights[p]);
+      low = _mm_add_epi32(low, _mm_unpacklo_epi16(productLow, productHigh));
+      high = _mm_add_epi32(high, _mm_unpackhi_epi16(productLow, productHigh));
+    }
+    StoreU(changes + x, low);
+    StoreU(changes + x + 4, high);
+  }
+  for (; x < columns; ++x)
+    for (int32_t p = 0; p < count; ++p)
+      changes[x] += uint32_t(pairs[p].change * (int32_t(pairs[p].samples[x]) - 32768));
+}
+
+// accumulator[x] += the change of output x for 1 <= x < columns, gathered narrowly.
+void AddNarrowChanges(uint64_t* accumulator, const ShapedKernel& kernel, const uint16_t* window, int32_t sourceStep,
+                      int32_t columns) {
+  alignas(16) uint32_t changes[kPieceColumns];
+  Pair pairs[kPairsPerPass];
+  int32_t pending = 0;
+  uint32_t start = 0;
+  const int16_t* list = kernel.differences;
+  for (uint32_t i = 0; i < kernel.rows; ++i) {
+    const int32_t count = *list++;
+    for (int32_t p = 0; p < count; ++p, list += 2) start += uint32_t(32768 * int32_t(list[1]));
+  }
+  std::fill(changes, changes + columns, start);
+  list = kernel.differences;
+  for (uint32_t i = 0; i < kernel.rows; ++i) {
+    const int32_t count = *list++;
+    const uint16_t* windowRow = window + int64_t(i) * sourceStep;
+    for (int32_t p = 0; p < count; ++p, list += 2) {
+      pairs[pending++] = {windowRow + list[0] - 1, list[1]};
+      if (pending == kPairsPerPass) GatherChanges(changes, pairs, pending, columns), pending = 0;
+    }
+  }
+  GatherChanges(changes, pairs, pending, columns);
+  for (int32_t x = 1; x < columns; ++x) accumulator[x] += uint64_t(int64_t(int32_t(changes[x])));
+}
+
+// floor(n / divisor) for a fixed divisor: the high half of n times
+// floor((2^64 - 1) / divisor) is the quotient or one less, which one
+// comparison of the remainder corrects.
+class QuotientBy {
+ public:
+  explicit QuotientBy(uint64_t divisor) : divisor_(divisor), multiplier_(~uint64_t(0) / divisor) {}
+  uint64_t operator()(uint64_t n) const {
+    uint64_t q = uint64_t((static_cast<unsigned __int128>(n) * multiplier_) >> 64);
+    if (n - q * divisor_ >= divisor_) ++q;
+    return q;
+  }
+
+ private:
+  uint64_t divisor_, multiplier_;
+};
+
 }  // namespace
 
 void ShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns,
@@ -84,26 +189,20 @@ void ShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, i
     return;
   }
   if (rows < 1 || columns < 1) return;
+  const QuotientBy quotient(kernel.divisor);
+  const bool narrow = ChangeMagnitude(kernel) < kNarrowChangeLimit;
   alignas(16) uint64_t accumulator[kPieceColumns];
   for (int32_t y = 0; y < rows; ++y, origin += sourceStep, destination += destinationStep) {
     CallLive(kByteFill, accumulator, 8 * columns, 0);
     accumulator[0] = FullWindowSum(kernel, origin, sourceStep);
-    const int16_t* list = kernel.differences;
-    for (uint32_t i = 0; i < kernel.rows; ++i) {
-      const int32_t count = *list++;
-      const uint16_t* windowRow = origin + int64_t(i) * sourceStep;
-      for (int32_t p = 0; p < count; ++p, list += 2) {
-        const uint16_t* samples = windowRow + list[0] - 1;  // column x - 1 + o for output x
-        if (list[1] < 0)
-          AddChange<true>(accumulator, samples, columns, list[1]);
-        else
-          AddChange<false>(accumulator, samples, columns, list[1]);
-      }
-    }
+    if (narrow)
+      AddNarrowChanges(accumulator, kernel, origin, sourceStep, columns);
+    else
+      AddWideChanges(accumulator, kernel, origin, sourceStep, columns);
     uint64_t running = 0;
     for (int32_t x = 0; x < columns; ++x) {
       running += accumulator[x];
-      destination[x] = uint16_t(running / kernel.divisor);
+      destination[x] = uint16_t(quotient(running));
     }
   }
 }

@@ -86,8 +86,9 @@ uint32_t Sum(const std::vector<uint8_t>& weights) {
 }
 
 // Kernels of many shapes: the single weight, a disc, random weights (odd and
-// even sizes), weights of 255, a row with a run of zeros inside its span, and
-// a divisor that is not the weight sum.
+// even sizes), weights of 255, a row with a run of zeros inside its span, a
+// divisor that is not the weight sum, and one whose changes are too large
+// for 32-bit sums. More than 32 pairs need several passes over the columns.
 std::vector<std::unique_ptr<Kernel>> Kernels() {
   std::vector<std::unique_ptr<Kernel>> kernels;
   auto add = [&](int32_t rows, int32_t columns, std::vector<uint8_t> weights, uint32_t divisor) {
@@ -99,6 +100,11 @@ std::vector<std::unique_ptr<Kernel>> Kernels() {
   add(3, 6, std::vector<uint8_t>(18, 255), 18 * 255);
   add(2, 13, {9, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 7, 7, 7, 7, 0, 0, 0, 0}, 41);
   add(4, 9, RandomShape(4, 9, 2), 1000);
+  add(21, 21, Disc(10), Sum(Disc(10)));  // 42 pairs
+  // 255 and 0 alternating: changes of 69000 in all, gathered in 64 bits.
+  std::vector<uint8_t> checkerboard(16 * 17);
+  for (size_t i = 0; i < checkerboard.size(); ++i) checkerboard[i] = (i / 17 + i % 17) % 2 ? 255 : 0;
+  add(16, 17, checkerboard, Sum(checkerboard));
   return kernels;
 }
 

@@ -194,8 +194,9 @@ struct DiscKernel {
   cv::Mat cvKernel;
 };
 
+// filter2D takes about a minute per call from r = 50 on: the smaller discs only.
 void RegisterShapedMean() {
-  for (int32_t r : kRadii) {
+  for (int32_t r : {1, 7, 8}) {
     const auto disc = std::make_shared<DiscKernel>(r);
     Register("ShapedMean16", "fennick", Size(r), Planes16::kBytes, [disc] {
       ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),

@@ -51,13 +51,18 @@ void AccumulateRow(Sum* sums, const Sample* enter, const Sample* leave, int32_t 
       }
     }
   } else {
+    // Sliding: (e ^ 0x8000) - (l ^ 0x8000) = e - l, formed by one multiply-add
+    // of the interleaved samples with (1, -1) as signed 16-bit values.
+    const __m128i flip = _mm_set1_epi16(int16_t(0x8000)), plusMinus = _mm_set1_epi32(0xFFFF0001);
     for (; j + 8 <= count; j += 8) {
       const __m128i in = LoadU(enter + j);
-      __m128i lo = _mm_unpacklo_epi16(in, zero), hi = _mm_unpackhi_epi16(in, zero);
+      __m128i lo, hi;
       if constexpr (kSlide) {
-        const __m128i out = LoadU(leave + j);
-        lo = _mm_sub_epi32(lo, _mm_unpacklo_epi16(out, zero));
-        hi = _mm_sub_epi32(hi, _mm_unpackhi_epi16(out, zero));
+        const __m128i e = _mm_xor_si128(in, flip), l = _mm_xor_si128(LoadU(leave + j), flip);
+        lo = _mm_madd_epi16(_mm_unpacklo_epi16(e, l), plusMinus);
+        hi = _mm_madd_epi16(_mm_unpackhi_epi16(e, l), plusMinus);
+      } else {
+        lo = _mm_unpacklo_epi16(in, zero), hi = _mm_unpackhi_epi16(in, zero);
       }
       StoreU(sums + j, _mm_add_epi32(LoadU(sums + j), lo));
       StoreU(sums + j + 4, _mm_add_epi32(LoadU(sums + j + 4), hi));

@@ -63,17 +63,17 @@ class BoxMeans : public ::testing::Test {
     options.alignmentStep = 5 * elementSize;
     return options;
   }
-  static constexpr int32_t kLargeWindowColumns = 19;
+  static int32_t LargeWindowColumns() { return test::ReducedSweep() ? 9 : 19; }
 };
 
 TEST_F(BoxMeans, BoxMean8MatchesWindowSums) {
   for (int32_t r : {0, 1, 7, 8}) test::SweepAgainstOracle(Options(), Square8(r));
-  for (int32_t r : {100, 101, 127}) test::SweepAgainstOracle(LargeWindowOptions(1), Square8(r), kLargeWindowColumns);
+  for (int32_t r : {100, 101, 127}) test::SweepAgainstOracle(LargeWindowOptions(1), Square8(r), LargeWindowColumns());
 }
 
 TEST_F(BoxMeans, BoxMean16MatchesWindowSums) {
   for (int32_t r : {0, 1, 7, 8, 10, 11}) test::SweepAgainstOracle(Options(), Square16(r));
-  for (int32_t r : {100, 101, 179}) test::SweepAgainstOracle(LargeWindowOptions(2), Square16(r), kLargeWindowColumns);
+  for (int32_t r : {100, 101, 179}) test::SweepAgainstOracle(LargeWindowOptions(2), Square16(r), LargeWindowColumns());
 }
 
 // Heights from 210 on include window sums whose single-precision product

@@ -10,10 +10,10 @@ struct ShapedKernel {
   uint32_t rows;          // H
   int32_t columns;        // W
   uint32_t weightStride;  // bytes between weight rows
-  uint32_t unused;
+  uint32_t reserved12;
   const uint8_t* weights;  // H rows of W weights
   uint32_t divisor;        // T
-  uint32_t unused2;
+  uint32_t reserved28;
   const uint32_t* spans;  // H pairs (first, end) of the columns that may weigh
   // Per kernel row: a count c, then c pairs (column offset, weight change)
   // that turn the sum at one output into the sum at the next.

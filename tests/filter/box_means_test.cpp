@@ -223,6 +223,17 @@ TEST_F(BoxMeans, VerticalMeanOfOneRowCopies) {
   EXPECT_EQ(out, source);
 }
 
+// A window of no rows has no mean: nothing is read or written (and nothing
+// is divided by zero).
+TEST_F(BoxMeans, VerticalMeanOfNoRowsWritesNothing) {
+  const auto* s = reinterpret_cast<const uint8_t*>(uintptr_t(0x100000));
+  std::vector<uint8_t> out(30, 7);
+  for (int32_t n : {0, -1, INT32_MIN}) {
+    BoxMeanVertical8(s, out.data(), 3, 10, 10, 10, n);
+    EXPECT_EQ(out, std::vector<uint8_t>(30, 7)) << "n " << n;
+  }
+}
+
 // The first height with a difference: a window sum whose single-precision
 // product gives one more or less than the exact one. It is computed that way
 // in the vector columns and exactly in the last column and the last row.

@@ -228,7 +228,6 @@ const Peer kPeers[] = {
 };
 
 const int kRegistered = [] {
-  cv::setNumThreads(1);  // one call on one thread, as the host calls the routines
   for (int32_t side : {kInCacheSide, kOutOfCacheSide}) {
     const std::string size = SizeName(side);
     // Builds the planes before the first timed routine (a name of one part,

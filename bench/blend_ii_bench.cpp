@@ -96,7 +96,6 @@ struct Worker {
 const Worker kWorkers[] = {{"", false, 255, 3}, {"Opacity", false, 180, 3}, {"Mask", true, 255, 4}};
 
 const int kRegistered = [] {
-  cv::setNumThreads(1);
   for (int32_t side : kFloatSides) {
     const std::string size = std::to_string(side) + "x" + std::to_string(side);
     benchmark::RegisterBenchmark(("FloatPlanes" + size).c_str(), [side](benchmark::State& state) {

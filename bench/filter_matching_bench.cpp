@@ -243,9 +243,6 @@ void RegisterReprojection(const char* name, int cvType,
 }
 
 const bool kRegistered = [] {
-  // Our routines run on one thread each, as the host calls them; OpenCV's
-  // peers run on one thread too, so the ratios compare the same work.
-  cv::setNumThreads(1);
   RegisterMatching();
   RegisterRowConvolutions();
   RegisterRangeWeightedMean();

@@ -1,0 +1,217 @@
+// Box means, local deviation, column convolution and the shaped-kernel mean
+// on 4096 x 4096 planes at several radii, beside their plain oracles (only
+// where a window sum per output stays affordable) and OpenCV: blur for the box
+// means, sepFilter2D for the column pass, filter2D for the shaped kernel. The
+// OpenCV peers filter a view of the same source, so they read the same margin.
+#include <opencv2/imgproc.hpp>
+
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "filter/box_means.h"
+#include "filter/column_convolution.h"
+#include "filter/local_deviation.h"
+#include "filter/shaped_mean.h"
+#define FENNICK_ORACLES "reference/filter_means_reference.h"
+#include "both_oracles.h"
+
+namespace fennick::bench {
+namespace {
+
+constexpr int32_t kSide = 4096;
+constexpr int32_t kMaxMargin = 101;
+constexpr int kSourceBuffer = 40, kDestinationBuffer = 41;
+const int32_t kRadii[] = {1, 7, 8, 50, 101};
+
+// A 4096 x 4096 plane of samples of type T inside a source with `margin`
+// samples on every side (the largest margin, so every radius fits).
+template <class T>
+struct Planes {
+  static constexpr int32_t kSourceSide = kSide + 2 * kMaxMargin;
+  static int32_t SourceStride() { return kSourceSide * int32_t(sizeof(T)); }
+  static int32_t DestinationStride() { return kSide * int32_t(sizeof(T)); }
+  static T* SourceBlock() {
+    return reinterpret_cast<T*>(SharedBuffer(kSourceBuffer, size_t(kSourceSide) * kSourceSide * sizeof(T)));
+  }
+  // The sample under the first output.
+  static const T* Source() { return SourceBlock() + kMaxMargin * kSourceSide + kMaxMargin; }
+  static T* Destination() {
+    return reinterpret_cast<T*>(SharedBuffer(kDestinationBuffer, size_t(kSide) * kSide * sizeof(T)));
+  }
+  // OpenCV views: the outputs' part of the source (its margin reachable
+  // around it) and the destination.
+  static cv::Mat SourceView() {
+    const cv::Mat whole(kSourceSide, kSourceSide, cv::DataType<T>::type, SourceBlock());
+    return whole(cv::Rect(kMaxMargin, kMaxMargin, kSide, kSide));
+  }
+  static cv::Mat DestinationView() { return cv::Mat(kSide, kSide, cv::DataType<T>::type, Destination()); }
+  static constexpr int64_t kBytes = int64_t(kSide) * kSide * sizeof(T);
+};
+using Planes8 = Planes<uint8_t>;
+using Planes16 = Planes<uint16_t>;
+
+std::string Size(int32_t r) { return "4096x4096_r" + std::to_string(r); }
+
+// The plain oracle costs (2r + 1)^2 per output: only the smaller windows.
+bool OracleAffordable(int32_t r) { return r <= 8; }
+
+void RegisterBoxMeans() {
+  for (int32_t r : kRadii) {
+    const cv::Size window(2 * r + 1, 2 * r + 1);
+    Register("BoxMean8", "fennick", Size(r), Planes8::kBytes, [r] {
+      BoxMean8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+               Planes8::DestinationStride(), r);
+    });
+    Register("BoxMean8", "opencv_blur", Size(r), Planes8::kBytes, [window] {
+      cv::Mat out = Planes8::DestinationView();
+      cv::blur(Planes8::SourceView(), out, window, cv::Point(-1, -1), cv::BORDER_REPLICATE);
+    });
+    Register("BoxMean16", "fennick", Size(r), Planes16::kBytes, [r] {
+      BoxMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                Planes16::DestinationStride(), r);
+    });
+    Register("BoxMean16", "opencv_blur", Size(r), Planes16::kBytes, [window] {
+      cv::Mat out = Planes16::DestinationView();
+      cv::blur(Planes16::SourceView(), out, window, cv::Point(-1, -1), cv::BORDER_REPLICATE);
+    });
+    const int32_t n = 2 * r + 1;
+    Register("BoxMeanVertical8", "fennick", Size(r), Planes8::kBytes, [n] {
+      BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                       Planes8::DestinationStride(), n);
+    });
+    Register("BoxMeanVertical8", "opencv_blur", Size(r), Planes8::kBytes, [n] {
+      cv::Mat out = Planes8::DestinationView();
+      cv::blur(Planes8::SourceView(), out, cv::Size(1, n), cv::Point(0, 0), cv::BORDER_REPLICATE);
+    });
+    if (!OracleAffordable(r)) continue;
+    Register("BoxMean8", "oracle_O2", Size(r), Planes8::kBytes, [r] {
+      ref::BoxMean8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                    Planes8::DestinationStride(), r);
+    });
+    Register("BoxMean8", "oracle_O3", Size(r), Planes8::kBytes, [r] {
+      ref_o3::BoxMean8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                       Planes8::DestinationStride(), r);
+    });
+  }
+}
+
+void RegisterLocalDeviation() {
+  Register("LocalDeviation8", "fennick", Size(1), Planes8::kBytes, [] {
+    LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                    Planes8::DestinationStride());
+  });
+  Register("LocalDeviation8", "oracle_O2", Size(1), Planes8::kBytes, [] {
+    ref::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                         Planes8::DestinationStride());
+  });
+  Register("LocalDeviation8", "oracle_O3", Size(1), Planes8::kBytes, [] {
+    ref_o3::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                            Planes8::DestinationStride());
+  });
+}
+
+// Weights of 2r + 1 taps summing to 256, as a host kernel record.
+std::vector<uint32_t> ColumnKernel(int32_t r) {
+  std::vector<uint32_t> words(21 + 2 * r + 1, 0);
+  words[20] = uint32_t(r);
+  const uint32_t taps = uint32_t(2 * r + 1);
+  for (uint32_t k = 0; k < taps; ++k) words[21 + k] = 256 / taps + (k < 256 % taps ? 1 : 0);
+  return words;
+}
+
+cv::Mat ColumnKernelForOpenCV(const std::vector<uint32_t>& words) {
+  cv::Mat kernel(int(words.size() - 21), 1, CV_32F);
+  for (int k = 0; k < kernel.rows; ++k) kernel.at<float>(k) = float(words[21 + k]) / 256.0f;
+  return kernel;
+}
+
+void RegisterColumnConvolution() {
+  for (int32_t r : kRadii) {
+    const auto words = std::make_shared<std::vector<uint32_t>>(ColumnKernel(r));
+    const auto* kernel = reinterpret_cast<const ColumnKernelRecord*>(words->data());
+    const cv::Mat column = ColumnKernelForOpenCV(*words), unit = cv::Mat::ones(1, 1, CV_32F);
+    Register("ConvolveColumns8", "fennick", Size(r), Planes8::kBytes, [words, kernel] {
+      ConvolveColumns8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                       Planes8::DestinationStride(), kernel);
+    });
+    Register("ConvolveColumns8", "opencv_sepFilter2D", Size(r), Planes8::kBytes, [column, unit] {
+      cv::Mat out = Planes8::DestinationView();
+      cv::sepFilter2D(Planes8::SourceView(), out, CV_8U, unit, column, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+    });
+    Register("ConvolveColumns16", "fennick", Size(r), Planes16::kBytes, [words, kernel] {
+      ConvolveColumns16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                        Planes16::DestinationStride(), kernel);
+    });
+    Register("ConvolveColumns16", "opencv_sepFilter2D", Size(r), Planes16::kBytes, [column, unit] {
+      cv::Mat out = Planes16::DestinationView();
+      cv::sepFilter2D(Planes16::SourceView(), out, CV_16U, unit, column, cv::Point(-1, -1), 0,
+                      cv::BORDER_REPLICATE);
+    });
+    if (!OracleAffordable(r)) continue;
+    Register("ConvolveColumns8", "oracle_O3", Size(r), Planes8::kBytes, [words] {
+      ref_o3::ConvolveColumns8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                               Planes8::DestinationStride(), (*words)[20], words->data() + 21);
+    });
+  }
+}
+
+// A disc of radius r with unit weights, as the host prepares it.
+struct DiscKernel {
+  explicit DiscKernel(int32_t r) {
+    const int32_t side = 2 * r + 1;
+    weights.assign(size_t(side) * side, 0);
+    for (int32_t i = 0; i < side; ++i)
+      for (int32_t j = 0; j < side; ++j)
+        weights[size_t(i) * side + j] = (i - r) * (i - r) + (j - r) * (j - r) <= r * r;
+    uint32_t sum = 0;
+    for (int32_t i = 0; i < side; ++i) {
+      int32_t first = side, end = 0;
+      differences.push_back(0);
+      const size_t countAt = differences.size() - 1;
+      for (int32_t o = 0; o <= side; ++o) {
+        const int32_t left = o > 0 ? weights[size_t(i) * side + o - 1] : 0;
+        const int32_t here = o < side ? weights[size_t(i) * side + o] : 0;
+        if (left != here) differences.insert(differences.end(), {int16_t(o), int16_t(left - here)}), ++differences[countAt];
+        if (here != 0) first = std::min(first, o), end = o + 1, ++sum;
+      }
+      spans.insert(spans.end(), {uint32_t(first), uint32_t(end)});
+    }
+    kernel = {uint32_t(side), side, uint32_t(side), 0, weights.data(), sum, 0, spans.data(), differences.data()};
+    record.kernel = &kernel;
+    cvKernel = cv::Mat(side, side, CV_32F);
+    for (int32_t i = 0; i < side * side; ++i) cvKernel.at<float>(i) = float(weights[size_t(i)]) / float(sum);
+  }
+  std::vector<uint8_t> weights;
+  std::vector<uint32_t> spans;
+  std::vector<int16_t> differences;
+  ShapedKernel kernel{};
+  ShapedMeanRecord record{};
+  cv::Mat cvKernel;
+};
+
+// filter2D takes about a minute per call from r = 50 on: the smaller discs only.
+void RegisterShapedMean() {
+  for (int32_t r : {1, 7, 8}) {
+    const auto disc = std::make_shared<DiscKernel>(r);
+    Register("ShapedMean16", "fennick", Size(r), Planes16::kBytes, [disc] {
+      ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                   Planes16::DestinationStride(), &disc->record);
+    });
+    Register("ShapedMean16", "opencv_filter2D", Size(r), Planes16::kBytes, [disc] {
+      cv::Mat out = Planes16::DestinationView();
+      cv::filter2D(Planes16::SourceView(), out, CV_16U, disc->cvKernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+    });
+  }
+}
+
+const bool kRegistered = [] {
+  RegisterBoxMeans();
+  RegisterLocalDeviation();
+  RegisterColumnConvolution();
+  RegisterShapedMean();
+  return true;
+}();
+
+}  // namespace
+}  // namespace fennick::bench

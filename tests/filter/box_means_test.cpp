@@ -1,0 +1,292 @@
+// Box means against plain window sums over the sweep, at the radii where the
+// method changes; hand-backs, byte-fill calls, pieces, guard pages, threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "filter/box_means.h"
+#include "filter_means_test_support.h"
+#include "reference/filter_means_reference.h"
+
+namespace fennick {
+namespace {
+
+using test::WindowedRoutine;
+
+WindowedRoutine<uint8_t> Square8(int32_t r) {
+  return {"BoxMean8 r=" + std::to_string(r), test::Around(r),
+          [r](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
+            BoxMean8(s, d, rows, columns, ss, ds, r);
+          },
+          [r](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
+            ref::BoxMean8(s, d, rows, columns, ss, ds, r);
+          }};
+}
+
+// 16-bit samples stay within 0..32768, where every window sum fits 32 bits.
+WindowedRoutine<uint16_t> Square16(int32_t r) {
+  return {"BoxMean16 r=" + std::to_string(r), test::Around(r),
+          [r](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
+            BoxMean16(s, d, rows, columns, ss, ds, r);
+          },
+          [r](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
+            ref::BoxMean16(s, d, rows, columns, ss, ds, r);
+          },
+          0, 32768};
+}
+
+WindowedRoutine<uint8_t> Vertical8(int32_t n) {
+  return {"BoxMeanVertical8 n=" + std::to_string(n), {0, 0, n - 1, 0},
+          [n](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
+            BoxMeanVertical8(s, d, rows, columns, ss, ds, n);
+          },
+          [n](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
+            ref::BoxMeanVertical8(s, d, rows, columns, ss, ds, n);
+          }};
+}
+
+class BoxMeans : public ::testing::Test {
+ protected:
+  void SetUp() override { test::StartedHost(); }
+  static test::SweepOptions Options() {
+    test::SweepOptions options;
+    options.blockLengths = {8, 16};
+    return options;
+  }
+  // Large windows: fewer start alignments and narrow rows, the oracle being costly.
+  static test::SweepOptions LargeWindowOptions(int elementSize) {
+    test::SweepOptions options;
+    options.blockLengths = {8};
+    options.rows = {1, 3};
+    options.contiguous = false;
+    options.alignmentStep = 5 * elementSize;
+    return options;
+  }
+  static int32_t LargeWindowColumns() { return test::ReducedSweep() ? 9 : 19; }
+};
+
+TEST_F(BoxMeans, BoxMean8MatchesWindowSums) {
+  for (int32_t r : {0, 1, 7, 8}) test::SweepAgainstOracle(Options(), Square8(r));
+  for (int32_t r : {100, 101, 127}) test::SweepAgainstOracle(LargeWindowOptions(1), Square8(r), LargeWindowColumns());
+}
+
+TEST_F(BoxMeans, BoxMean16MatchesWindowSums) {
+  for (int32_t r : {0, 1, 7, 8, 10, 11}) test::SweepAgainstOracle(Options(), Square16(r));
+  for (int32_t r : {100, 101, 179}) test::SweepAgainstOracle(LargeWindowOptions(2), Square16(r), LargeWindowColumns());
+}
+
+// Heights from 210 on include window sums whose single-precision product
+// differs by one from the exact one; the oracle states which columns use which.
+TEST_F(BoxMeans, BoxMeanVertical8MatchesWindowSums) {
+  for (int32_t n : {1, 2, 3, 8, 209}) test::SweepAgainstOracle(Options(), Vertical8(n));
+  for (int32_t n : {210, 300, 1000}) test::SweepAgainstOracle(LargeWindowOptions(1), Vertical8(n), 100);
+}
+
+TEST_F(BoxMeans, ConstantInputGivesTheConstant) {
+  for (int32_t r : {0, 1, 7, 8, 100, 101, 127}) {
+    const int32_t side = 2 * r + 11;
+    for (int value : {0, 1, 77, 128, 254, 255}) {
+      std::vector<uint8_t> source(size_t(side) * side, uint8_t(value)), out(121, 0);
+      BoxMean8(source.data() + r * side + r, out.data(), 11, 11, side, 11, r);
+      EXPECT_EQ(out, std::vector<uint8_t>(121, uint8_t(value))) << "r " << r << " value " << value;
+    }
+  }
+  for (int32_t r : {0, 1, 10, 11, 100, 179}) {
+    const int32_t side = 2 * r + 11;
+    for (int value : {0, 1, 12345, 32767, 32768}) {
+      std::vector<uint16_t> source(size_t(side) * side, uint16_t(value)), out(121, 0);
+      BoxMean16(source.data() + r * side + r, out.data(), 11, 11, 2 * side, 22, r);
+      EXPECT_EQ(out, std::vector<uint16_t>(121, uint16_t(value))) << "r " << r << " value " << value;
+    }
+  }
+  for (int32_t n : {1, 209, 210, 1000}) {
+    std::vector<uint8_t> source(size_t(n + 10) * 17, 255), out(11 * 17, 0);
+    BoxMeanVertical8(source.data(), out.data(), 11, 17, 17, 17, n);
+    EXPECT_EQ(out, std::vector<uint8_t>(11 * 17, 255)) << "n " << n;
+  }
+}
+
+// One window per output: (2r+1)^2 samples, all zero but the centre.
+uint16_t MeanOfCentre16(int32_t r, uint16_t centre) {
+  const int32_t side = 2 * r + 1;
+  std::vector<uint16_t> source(size_t(side) * side, 0);
+  source[size_t(r) * side + r] = centre;
+  uint16_t out = 0xFFFF;
+  BoxMean16(source.data() + r * side + r, &out, 1, 1, 2 * side, 2, r);
+  return out;
+}
+
+// A = 441 divides in single precision, A = 529 by the reciprocal; halves go up.
+TEST_F(BoxMeans, BoxMean16RoundsHalvesUpByBothDivisions) {
+  EXPECT_EQ(MeanOfCentre16(10, 220), 0);
+  EXPECT_EQ(MeanOfCentre16(10, 221), 1);
+  EXPECT_EQ(MeanOfCentre16(11, 264), 0);
+  EXPECT_EQ(MeanOfCentre16(11, 265), 1);
+  EXPECT_EQ(MeanOfCentre16(11, 264 + 529), 1);
+  EXPECT_EQ(MeanOfCentre16(11, 265 + 529), 2);
+}
+
+// Rows of 8192 - 2r + 1 columns are computed as a piece of 8192 - 2r columns
+// and one of a single column, each clearing its own column sums through the
+// live byte fill; the result equals the unsplit window sums.
+TEST_F(BoxMeans, WideRowsSplitIntoPiecesWithTheirOwnClearedSums) {
+  test::ScopedLiveSlot fill(Suite::Memory, 3, test::RecordByteFill);
+  for (int32_t r : {3, 8}) {
+    const int32_t columns = 8192 - 2 * r + 1;
+    for (int depth : {8, 16}) {
+      test::gRecordedCalls.clear();
+      if (depth == 8)
+        test::RunBetweenGuardPages(Square8(r), 2, columns);
+      else
+        test::RunBetweenGuardPages(Square16(r), 2, columns);
+      const uint64_t sumBytes = depth == 8 && r <= 7 ? 2 : 4;
+      ASSERT_EQ(test::gRecordedCalls.size(), 4u);  // two pieces, two runs
+      for (size_t call = 0; call < 4; call += 2) {
+        EXPECT_EQ(test::gRecordedCalls[call][1], 8192 * sumBytes);
+        EXPECT_EQ(test::gRecordedCalls[call + 1][1], uint64_t(2 * r + 1) * sumBytes);
+        EXPECT_EQ(test::gRecordedCalls[call][2], 0u);
+        EXPECT_EQ(test::gRecordedCalls[call + 1][2], 0u);
+      }
+    }
+  }
+  test::gRecordedCalls.clear();
+  test::RunBetweenGuardPages(Vertical8(3), 2, 8193);
+  EXPECT_TRUE(test::gRecordedCalls.empty()) << "the vertical mean clears no storage through the host";
+}
+
+// The column sums of one call are cleared once, 2r + columns sums of 16 bits
+// (small windows of BoxMean8) or 32 bits.
+TEST_F(BoxMeans, ColumnSumsAreClearedOncePerCall) {
+  test::ScopedLiveSlot fill(Suite::Memory, 3, test::RecordByteFill);
+  const struct {
+    const char* name;
+    WindowedRoutine<uint8_t> eight;
+    int32_t r;
+    uint64_t sumBytes;
+  } kCases[] = {{"small", Square8(7), 7, 2}, {"large", Square8(8), 8, 4}};
+  for (const auto& k : kCases) {
+    test::gRecordedCalls.clear();
+    std::vector<uint8_t> source(size_t(50 + 2 * k.r) * (3 + 2 * k.r)), out(150);
+    k.eight.routine(source.data() + k.r * (50 + 2 * k.r) + k.r, 50 + 2 * k.r, out.data(), 50, 3, 50);
+    ASSERT_EQ(test::gRecordedCalls.size(), 1u) << k.name;
+    EXPECT_EQ(test::gRecordedCalls[0][1], uint64_t(50 + 2 * k.r) * k.sumBytes) << k.name;
+    EXPECT_EQ(test::gRecordedCalls[0][2], 0u);
+  }
+  test::gRecordedCalls.clear();
+  std::vector<uint16_t> source(size_t(60) * 13), out(150);
+  BoxMean16(source.data() + 5 * 60 + 5, out.data(), 3, 50, 120, 100, 5);
+  ASSERT_EQ(test::gRecordedCalls.size(), 1u);
+  EXPECT_EQ(test::gRecordedCalls[0][1], 60u * 4);
+}
+
+// Radii beyond the column-sum method go to the host's own routine with the
+// arguments unchanged; nothing is read, written or cleared (the addresses
+// point nowhere, so any access would fault).
+TEST_F(BoxMeans, LargeAndNegativeRadiiGoToTheHostsRoutine) {
+  test::ScopedLiveSlot fill(Suite::Memory, 3, test::RecordByteFill);
+  const auto* s = reinterpret_cast<const uint8_t*>(uintptr_t(0x100000));
+  auto* d = reinterpret_cast<uint8_t*>(uintptr_t(0x200000));
+  const struct {
+    int32_t slot, radius;
+  } kCases[] = {{31, 128}, {31, 1000}, {31, -1}, {75, 180}, {75, -5}};
+  for (const auto& k : kCases) {
+    host::ClearRecords();
+    test::gRecordedCalls.clear();
+    if (k.slot == 31)
+      BoxMean8(s, d, 300, 200, -4096, 1024, k.radius);
+    else
+      BoxMean16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), 300, 200, -4096, 1024,
+                k.radius);
+    const std::vector<host::RecordedCall> calls = host::Calls();
+    ASSERT_EQ(calls.size(), 1u) << "radius " << k.radius;
+    EXPECT_EQ(calls[0].code, test::kFiltCode);
+    EXPECT_EQ(calls[0].slot, k.slot);
+    EXPECT_EQ(calls[0].args[0], test::Address(s));
+    EXPECT_EQ(calls[0].args[1], test::Address(d));
+    const int32_t counts[] = {300, 200, -4096, 1024};
+    for (int a = 0; a < 4; ++a) EXPECT_EQ(int32_t(calls[0].args[2 + a]), counts[a]) << "argument " << 2 + a;
+    EXPECT_TRUE(test::gRecordedCalls.empty());
+  }
+  host::ClearRecords();
+  std::vector<uint8_t> source(size_t(255) * 256), out(2);
+  BoxMean8(source.data() + 127 * 256 + 127, out.data(), 1, 2, 256, 2, 127);
+  EXPECT_EQ(host::CallCount(test::kFiltCode, 31), 0u) << "r = 127 is computed here";
+}
+
+// n = 1 copies the source rows.
+TEST_F(BoxMeans, VerticalMeanOfOneRowCopies) {
+  std::vector<uint8_t> source(40 * 37), out(40 * 37);
+  std::mt19937 random(3);
+  test::FillRandomSamples<uint8_t>(source.data(), source.size(), random, 0, 255);
+  BoxMeanVertical8(source.data(), out.data(), 40, 37, 37, 37, 1);
+  EXPECT_EQ(out, source);
+}
+
+// A window of no rows has no mean: nothing is read or written (and nothing
+// is divided by zero).
+TEST_F(BoxMeans, VerticalMeanOfNoRowsWritesNothing) {
+  const auto* s = reinterpret_cast<const uint8_t*>(uintptr_t(0x100000));
+  std::vector<uint8_t> out(30, 7);
+  for (int32_t n : {0, -1, INT32_MIN}) {
+    BoxMeanVertical8(s, out.data(), 3, 10, 10, 10, n);
+    EXPECT_EQ(out, std::vector<uint8_t>(30, 7)) << "n " << n;
+  }
+}
+
+// The first height with a difference: a window sum whose single-precision
+// product gives one more or less than the exact one. It is computed that way
+// in the vector columns and exactly in the last column and the last row.
+TEST_F(BoxMeans, VerticalMeanKeepsItsSinglePrecisionDifference) {
+  int32_t n = 0;
+  uint32_t samplesSum = 0;
+  for (int32_t h = 1; h <= 1000 && n == 0; ++h) {
+    const uint32_t R = (1u << 23) / uint32_t(h);
+    for (uint32_t w = 0; w <= 255u * uint32_t(h); ++w) {
+      const uint32_t S = uint32_t(h) / 2 + w;
+      const int64_t single = int64_t(std::nearbyint(float(S) * float(R))) >> 23;
+      if (single != int64_t((uint64_t(S) * R) >> 23)) {
+        n = h, samplesSum = w;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(n, 210) << "heights below 210 agree";
+  const uint32_t R = (1u << 23) / uint32_t(n);
+  const uint32_t S = uint32_t(n) / 2 + samplesSum;
+  const int exact = int((uint64_t(S) * R) >> 23);
+  const int single = int(std::nearbyint(float(S) * float(R))) >> 23;
+  // Nine columns, each with the same samples: rows 0..n-1 sum to the found
+  // sum, row n repeats row 0, so the second output row has the same sum.
+  const int32_t columns = 9;
+  std::vector<uint8_t> source(size_t(n + 1) * columns, 0);
+  for (int32_t k = 0; k < n; ++k) {
+    const uint32_t share = samplesSum / n + (uint32_t(k) < samplesSum % n ? 1 : 0);
+    for (int32_t x = 0; x < columns; ++x) source[size_t(k) * columns + x] = uint8_t(share);
+  }
+  for (int32_t x = 0; x < columns; ++x) source[size_t(n) * columns + x] = source[x];
+  std::vector<uint8_t> out(2 * columns);
+  BoxMeanVertical8(source.data(), out.data(), 2, columns, columns, columns, n);
+  for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(out[x], single) << "vector column " << x;
+  EXPECT_EQ(out[8], exact) << "last column";
+  for (int32_t x = 0; x < columns; ++x) EXPECT_EQ(out[columns + x], exact) << "last row, column " << x;
+  EXPECT_NE(single, exact);
+}
+
+TEST_F(BoxMeans, GuardPagesAroundSourceAndDestination) {
+  for (int32_t columns : {1, 7, 9, 33, 100}) {
+    for (int32_t r : {0, 1, 7, 8, 101}) test::RunBetweenGuardPages(Square8(r), 3, columns);
+    for (int32_t r : {0, 1, 10, 11}) test::RunBetweenGuardPages(Square16(r), 3, columns);
+    for (int32_t n : {1, 3, 300}) test::RunBetweenGuardPages(Vertical8(n), 3, columns);
+  }
+}
+
+TEST_F(BoxMeans, FourThreadsAtOnce) {
+  test::RunOnFourThreads(Square8(3), 64, 300);
+  test::RunOnFourThreads(Square8(20), 64, 300);
+  test::RunOnFourThreads(Square16(15), 64, 300);
+  test::RunOnFourThreads(Vertical8(9), 64, 300);
+}
+
+}  // namespace
+}  // namespace fennick

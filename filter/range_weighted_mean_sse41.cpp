@@ -51,19 +51,23 @@ void DirectRow(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t str
 // precision (two interleaved sums, so the additions overlap), the remaining
 // bins in double precision.
 uint8_t WeightedHistogramMean(const float* histogram, const float* weightOf, int lo, int hi) {
-  __m128 den4[2] = {_mm_setzero_ps(), _mm_setzero_ps()}, num4[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
-  __m128 bin = _mm_add_ps(_mm_set1_ps(float(lo)), _mm_setr_ps(0, 1, 2, 3));
-  const __m128 four = _mm_set1_ps(4);
-  int i = lo;
-  for (int step = 0; i + 3 <= hi; i += 4, step ^= 1) {
+  __m128 evenDen = _mm_setzero_ps(), evenNum = _mm_setzero_ps(), oddDen = _mm_setzero_ps(), oddNum = _mm_setzero_ps();
+  const __m128 laneOffsets = _mm_setr_ps(0, 1, 2, 3);
+  // The sums of the even and odd steps stay in registers.
+  auto accumulate = [&](int i, __m128& den4, __m128& num4) {
     const __m128 weighted = _mm_mul_ps(_mm_loadu_ps(histogram + i), _mm_loadu_ps(weightOf + i));
-    den4[step] = _mm_add_ps(den4[step], weighted);
-    num4[step] = _mm_add_ps(num4[step], _mm_mul_ps(weighted, bin));
-    bin = _mm_add_ps(bin, four);
+    den4 = _mm_add_ps(den4, weighted);
+    num4 = _mm_add_ps(num4, _mm_mul_ps(weighted, _mm_add_ps(_mm_set1_ps(float(i)), laneOffsets)));
+  };
+  int i = lo;
+  for (; i + 7 <= hi; i += 8) {
+    accumulate(i, evenDen, evenNum);
+    accumulate(i + 4, oddDen, oddNum);
   }
+  if (i + 3 <= hi) accumulate(i, evenDen, evenNum), i += 4;
   alignas(16) float den[4], num[4];
-  _mm_store_ps(den, _mm_add_ps(den4[0], den4[1]));
-  _mm_store_ps(num, _mm_add_ps(num4[0], num4[1]));
+  _mm_store_ps(den, _mm_add_ps(evenDen, oddDen));
+  _mm_store_ps(num, _mm_add_ps(evenNum, oddNum));
   double denominator = (double(den[0]) + den[2]) + (double(den[1]) + den[3]);
   double numerator = (double(num[0]) + num[2]) + (double(num[1]) + num[3]);
   for (; i <= hi; ++i) {

@@ -29,9 +29,18 @@ struct WeightTable {
   const float* Centre() const { return w.data() + 255; }
 };
 
-WeightTable SmallIntegerWeights(std::mt19937& random, int reach) {
+// Signed tables give zero and negative sums and quotients beyond 0..255; huge
+// ones (for the direct method only, whose double sums the oracle repeats in
+// the same order) give quotients far beyond 255, infinities and NaNs.
+enum class Weights { kPlain, kSigned, kHuge };
+
+WeightTable SmallIntegerWeights(std::mt19937& random, int reach, Weights kind) {
   WeightTable t;
-  for (int d = -255; d <= 255; ++d) t[d] = std::abs(d) <= reach ? float(random() % 16) : float(random() % 2);
+  for (int d = -255; d <= 255; ++d) {
+    const float w = std::abs(d) <= reach ? float(random() % 16) : float(random() % 2);
+    const float huge[4] = {1.0f, 3e38f, -3e38f, INFINITY};
+    t[d] = kind == Weights::kPlain ? w : kind == Weights::kSigned ? w - 7 : huge[random() % 4];
+  }
   return t;
 }
 
@@ -78,16 +87,21 @@ TEST(RangeWeightedMean, MatchesOracleOverTheSweep) {
   struct Setting {
     int32_t radius, range;
     bool narrowValues;
+    Weights weights;
   };
-  std::vector<Setting> settings = {{1, 25, false}, {1, 24, false}, {1, 2, true},   {2, 6, true},
-                                   {3, 120, false}, {1, -3, false}, {2, 0, true}};
-  if (!test::ReducedSweep()) settings.insert(settings.end(), {{5, 30, false}, {8, 4, true}});
+  constexpr Weights kPlain = Weights::kPlain;
+  std::vector<Setting> settings = {{1, 25, false, kPlain},          {1, 24, false, kPlain},
+                                   {1, 2, true, kPlain},            {2, 6, true, kPlain},
+                                   {3, 120, false, kPlain},         {1, -3, false, kPlain},
+                                   {2, 0, true, kPlain},            {1, 30, false, Weights::kSigned},
+                                   {2, 110, false, Weights::kSigned}, {1, 40, true, Weights::kHuge}};
+  if (!test::ReducedSweep()) settings.insert(settings.end(), {{5, 30, false, kPlain}, {8, 4, true, kPlain}});
   test::SweepOptions options;
   options.blockLengths = {4};
   options.extraWidths = {2, 17};
   std::mt19937 tables(17);
   for (const Setting& s : settings) {
-    const WeightTable table = SmallIntegerWeights(tables, 2 * s.range + 3);
+    const WeightTable table = SmallIntegerWeights(tables, 2 * s.range + 3, s.weights);
     test::ForEachSweepCase(options, [&](const test::SweepCase& c, std::mt19937& random) {
       return SameAsOracle(c, random, s.radius, s.range, table, s.narrowValues);
     });

@@ -214,11 +214,53 @@ void VerticalRowInteger8(const uint8_t* first, int64_t stride, uint8_t* out, int
   for (; x < width; ++x) out[x] = VerticalSample8(first, stride, x, taps, w);
 }
 
+// Absolute weights of a phase up to which every single-precision partial sum
+// is an exact integer (255 × 65,760 + 8192 < 2^24).
+constexpr int32_t kSinglePrecisionExactBound = 65760;
+
+// An output row by integer sums of an even tap count, sixteen columns per step
+// with the weight pairs broadcast for the whole row; the rest of the row as above.
+template <int T>
+void VerticalRowPairs8(const uint8_t* first, int64_t stride, uint8_t* out, int32_t width, const int16_t* w) {
+  __m128i weightPair[T / 2];
+  const uint8_t* tapRow[T];
+  for (int k = 0; k < T; k += 2)
+    weightPair[k / 2] = _mm_set1_epi32(int32_t(uint16_t(w[k])) | int32_t(uint32_t(uint16_t(w[k + 1])) << 16));
+  for (int k = 0; k < T; ++k) tapRow[k] = first + k * stride;
+  const __m128i zero = _mm_setzero_si128();
+  int32_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    __m128i acc[4];
+    for (__m128i& a : acc) a = _mm_set1_epi32(kRounding);
+    for (int j = 0; j < T / 2; ++j) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tapRow[2 * j] + x));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tapRow[2 * j + 1] + x));
+      const __m128i interleaved[2] = {_mm_unpacklo_epi8(a, b), _mm_unpackhi_epi8(a, b)};
+      for (int h = 0; h < 2; ++h) {
+        acc[2 * h] = _mm_add_epi32(acc[2 * h], _mm_madd_epi16(_mm_unpacklo_epi8(interleaved[h], zero), weightPair[j]));
+        acc[2 * h + 1] =
+            _mm_add_epi32(acc[2 * h + 1], _mm_madd_epi16(_mm_unpackhi_epi8(interleaved[h], zero), weightPair[j]));
+      }
+    }
+    const __m128i low = _mm_packs_epi32(_mm_srai_epi32(acc[0], 14), _mm_srai_epi32(acc[1], 14));
+    const __m128i high = _mm_packs_epi32(_mm_srai_epi32(acc[2], 14), _mm_srai_epi32(acc[3], 14));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+  }
+  VerticalRowInteger8(first + x, stride, out + x, width - x, T, w);
+}
+
 // An output row with the sums in single precision: exact integers while the
-// absolute weights of the phase add up to at most 65,760. The weights stay
-// broadcast for the whole row; leftover columns use the integer formula.
+// absolute weights of the phase add up to at most 65,760, so such phases take
+// the integer sums. The weights stay broadcast for the whole row; leftover
+// columns use the integer formula.
 template <int T>
 void VerticalRowFloat8(const uint8_t* first, int64_t stride, uint8_t* out, int32_t width, int32_t, const int16_t* w) {
+  int32_t absolute = 0;
+  for (int k = 0; k < T; ++k) absolute += w[k] < 0 ? -int32_t(w[k]) : int32_t(w[k]);
+  if (absolute <= kSinglePrecisionExactBound) {
+    VerticalRowPairs8<T>(first, stride, out, width, w);
+    return;
+  }
   __m128 weight[T];
   const uint8_t* tapRow[T];
   for (int k = 0; k < T; ++k) {

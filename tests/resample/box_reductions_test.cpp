@@ -39,8 +39,10 @@ TEST(BoxReduce8, MatchesOracleOverTheSweep) {
   test::SweepOptions options;
   options.blockLengths = {8};
   test::ForEachSweepCase(options, [&](const SweepCase& c, std::mt19937& random) {
-    const uint32_t boxWidth = 1 + random() % 4, boxHeight = 1 + random() % 3;
-    const int32_t step = 1 + int32_t(random() % 3), destinationStep = 1 + int32_t(random() % 2);
+    // Unit steps with box widths of 1, 2, 4 and 8 take the strip path.
+    constexpr uint32_t kBoxWidths[] = {1, 2, 3, 4, 5, 8};
+    const uint32_t boxWidth = kBoxWidths[random() % 6], boxHeight = 1 + random() % 3;
+    const int32_t step = random() % 2 ? 1 : 2 + int32_t(random() % 2), destinationStep = 1 + int32_t(random() % 2);
     TestPlane source(1, c.rows * int32_t(boxHeight), c.columns * int32_t(boxWidth) * step, c.gapBytes,
                      c.Alignment(0), c.negativeStride);
     source.FillSamples<uint8_t>(random, 0, 255);
@@ -53,6 +55,49 @@ TEST(BoxReduce8, MatchesOracleOverTheSweep) {
                     expected.Stride(), destinationStep, boxWidth, boxHeight);
     return test::SamePlanes(actual, expected, c, "BoxReduce8");
   });
+}
+
+// Boxes taller than the rows summed in 16-bit lanes at a time, all samples
+// 255 (the largest column sums) or random, for the strip widths and one other.
+TEST(BoxReduce8, TallBoxes) {
+  test::StartedHost();
+  std::mt19937 random(5);
+  for (uint32_t boxWidth : {1u, 2u, 3u, 4u, 8u})
+    for (uint32_t boxHeight : {127u, 128u, 129u, 256u, 300u})
+      for (bool white : {true, false}) {
+        if (test::ReducedSweep() && boxHeight % 2 == 0) continue;
+        const uint32_t width = 19, rows = 2;
+        const int32_t stride = int32_t(width * boxWidth) + 3;
+        std::vector<uint8_t> source(size_t(stride) * rows * boxHeight, 255);
+        if (!white)
+          for (uint8_t& b : source) b = uint8_t(random());
+        std::vector<uint8_t> actual(size_t(rows) * width), expected(actual.size());
+        BoxReduce8(source.data(), actual.data(), rows, width, stride, 1, int32_t(width), 1, boxWidth, boxHeight);
+        ref::BoxReduce8(source.data(), expected.data(), rows, width, stride, 1, int32_t(width), 1, boxWidth, boxHeight);
+        ASSERT_EQ(actual, expected) << boxWidth << " x " << boxHeight << (white ? " white" : " random");
+      }
+}
+
+// Unit-step boxes read exactly their samples: the source starts right after
+// and ends right at a guard page, with the last strip flush against it.
+TEST(BoxReduce8, ReadsOnlyTheBoxes) {
+  test::StartedHost();
+  std::mt19937 random(9);
+  for (uint32_t boxWidth : {1u, 2u, 3u, 4u, 8u})
+    for (uint32_t width : {1u, 2u, 3u, 4u, 7u, 8u, 15u, 16u, 17u, 33u})
+      for (bool atEnd : {true, false}) {
+        const uint32_t rows = 2, boxHeight = 3;
+        const int32_t stride = int32_t(width * boxWidth);
+        std::vector<uint8_t> bytes(size_t(stride) * rows * boxHeight);
+        for (uint8_t& b : bytes) b = uint8_t(random());
+        std::vector<uint8_t> expected(size_t(rows) * width);
+        test::GuardedArray source(bytes, atEnd), actual(expected, atEnd);
+        BoxReduce8(source.As<uint8_t>(), actual.As<uint8_t>(), rows, width, stride, 1, int32_t(width), 1, boxWidth,
+                   boxHeight);
+        ref::BoxReduce8(bytes.data(), expected.data(), rows, width, stride, 1, int32_t(width), 1, boxWidth, boxHeight);
+        ASSERT_EQ(std::memcmp(actual.As<uint8_t>(), expected.data(), expected.size()), 0)
+            << boxWidth << " wide, " << width << " outputs";
+      }
 }
 
 // The reciprocal divides every accumulator exactly, for every box size up to 64 x 64.

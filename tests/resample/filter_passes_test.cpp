@@ -266,6 +266,38 @@ TEST(FilterVertical8, CopiesRowsThroughTheLiveBlockCopy) {
     }
 }
 
+// Phases whose absolute weights exceed 65,760 keep the single-precision sums
+// of the dedicated tap counts (taps added in order from 0, then 8192, rounded
+// to nearest before the shift); leftover columns take the integer formula.
+TEST(FilterVertical8, OversizedPhasesSumInSinglePrecision) {
+  test::StartedHost();
+  std::mt19937 random(21);
+  for (int32_t taps : {4, 6, 8, 10, 16})
+    for (int32_t width : {7, 8, 16, 17, 40}) {
+      std::vector<int16_t> weights(static_cast<size_t>(taps));
+      for (int32_t k = 0; k < taps; ++k)  // large partial sums that may come back into range
+        weights[size_t(k)] = int16_t((k < taps / 2 ? 30000 : -30000) + int32_t(random() % 2000));
+      std::vector<uint8_t> source(size_t(taps) * width), actual(static_cast<size_t>(width)), expected(actual.size());
+      const auto integer = [&](int32_t x) {
+        int32_t sum = 8192;
+        for (int32_t k = 0; k < taps; ++k) sum += weights[size_t(k)] * source[size_t(k) * width + x];
+        return uint8_t(std::clamp(sum >> 14, 0, 255));
+      };
+      const auto single = [&](int32_t x) {
+        float sum = 0.0f;
+        for (int32_t k = 0; k < taps; ++k) sum += float(weights[size_t(k)]) * float(source[size_t(k) * width + x]);
+        return uint8_t(std::clamp(int32_t(std::nearbyint(sum + 8192.0f)) >> 14, 0, 255));
+      };
+      for (uint8_t& b : source) b = uint8_t(random());
+      for (int32_t x = 0; x < width; ++x) expected[size_t(x)] = x < width / 8 * 8 ? single(x) : integer(x);
+      const uint32_t index = uint32_t(taps / 2 - 1);
+      const uint8_t phase = 0;
+      FilterVertical8(source.data(), actual.data(), 1, width, &index, &phase, width, width, int16_t(taps),
+                      weights.data());
+      ASSERT_EQ(actual, expected) << "taps " << taps << " width " << width;
+    }
+}
+
 // The stated edge values: unit weights select either tap, sums just below 0
 // and from 256 × 16384 - 8192 clamp, and 16-bit outputs never exceed 32768.
 TEST(FilterPasses, EdgeValues) {

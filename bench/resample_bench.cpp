@@ -124,7 +124,6 @@ void RegisterSampling() {
 }
 
 const bool kRegistered = [] {
-  cv::setNumThreads(1);  // one call on one thread, as the host calls the routines
   RegisterResize("Resize2Tap", 2, cv::INTER_LINEAR);
   RegisterResize("Resize4Tap", 4, cv::INTER_CUBIC);
   RegisterResize("Resize8Tap", 8, cv::INTER_LANCZOS4);

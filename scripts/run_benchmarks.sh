@@ -7,6 +7,6 @@ cmake --preset default -S "$root" >/dev/null
 cmake --build "$root/build/default" --target fennick_bench -j"$(nproc)"
 out="$root/build/default/benchmarks.json"
 "$root/build/default/bench/fennick_bench" --benchmark_format=json --benchmark_out="$out" \
-  --benchmark_out_format=json --benchmark_min_time=0.2 "$@" >/dev/null
+  --benchmark_out_format=json --benchmark_min_time=0.05 "$@" >/dev/null
 python3 "$root/scripts/performance_table.py" "$out" "$root/docs/performance.md"
 echo "wrote docs/performance.md"

@@ -115,16 +115,17 @@ static inline __m128i NarrowEpu32(__m128i low, __m128i high) {
   const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(low, bias), _mm_sub_epi32(high, bias));
   return _mm_xor_si128(packed, _mm_set1_epi16(-32768));
 }
-// (a * x + b * y + 16384) >> 15 on unsigned 32-bit sums, for a * x + b * y <= 2^31
-static inline __m128i WeightedSumQ15Epu16(__m128i a, __m128i x, __m128i b, __m128i y) {
-  const __m128i half = _mm_set1_epi32(16384);
-  const __m128i low = _mm_add_epi32(_mm_add_epi32(MulLowWideEpu16(a, x), MulLowWideEpu16(b, y)), half);
-  const __m128i high = _mm_add_epi32(_mm_add_epi32(MulHighWideEpu16(a, x), MulHighWideEpu16(b, y)), half);
-  return NarrowEpu32(_mm_srli_epi32(low, 15), _mm_srli_epi32(high, 15));
-}
-// ((32768 - w) * x + w * y + 16384) >> 15, the mix of x toward y by weight w, for x, y, w <= 32768
+// ((32768 - w) * x + w * y + 16384) >> 15, the mix of x toward y by weight w, for x, y, w <= 32768.
+// This is x + ((w * (y - x) + 16384) >> 15) with an arithmetic shift; the signed product
+// w * (y - x) = high * 65536 + low is formed from unsigned 16-bit halves (the high half less w
+// where y < x), and its rounded shift is 2 * high + avg(low, 16383) >> 14, as in MulQ15Epu16.
 static inline __m128i MixQ15Epu16(__m128i x, __m128i y, __m128i w) {
-  return WeightedSumQ15Epu16(InvertQ15(w), x, w, y);
+  const __m128i difference = _mm_sub_epi16(y, x);
+  const __m128i rising = _mm_cmpeq_epi16(_mm_subs_epu16(x, y), _mm_setzero_si128());
+  const __m128i high = _mm_sub_epi16(_mm_mulhi_epu16(w, difference), _mm_andnot_si128(rising, w));
+  const __m128i low = _mm_mullo_epi16(w, difference);
+  const __m128i carry = _mm_srli_epi16(_mm_avg_epu16(low, _mm_set1_epi16(16383)), 14);
+  return _mm_add_epi16(x, _mm_add_epi16(_mm_add_epi16(high, high), carry));
 }
 
 // min(a, b) on unsigned 16-bit lanes
@@ -211,21 +212,19 @@ struct RoundTowardZero {
 static inline __m128 WidenLowEpu16Ps(__m128i x) { return _mm_cvtepi32_ps(_mm_unpacklo_epi16(x, _mm_setzero_si128())); }
 static inline __m128 WidenHighEpu16Ps(__m128i x) { return _mm_cvtepi32_ps(_mm_unpackhi_epi16(x, _mm_setzero_si128())); }
 
-// y > x ? (255 * x + (y >> 1)) / y : 255, for x, y <= 255 in 16-bit lanes.
-// Single-precision division truncated: exact under rounding toward zero.
-static inline __m128i SaturatingQuotient255Epu16(__m128i x, __m128i y) {
-  const __m128i below = _mm_cmpgt_epi16(y, x);
-  const __m128i numerator = _mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(255)), _mm_srli_epi16(y, 1));
-  // lanes with y <= x divide 255 by 1
-  const __m128i n = Select(below, numerator, _mm_set1_epi16(255));
-  const __m128i d = Select(below, y, _mm_set1_epi16(1));
-  const __m128i low = _mm_cvtps_epi32(_mm_div_ps(WidenLowEpu16Ps(n), WidenLowEpu16Ps(d)));
-  const __m128i high = _mm_cvtps_epi32(_mm_div_ps(WidenHighEpu16Ps(n), WidenHighEpu16Ps(d)));
+// (255 * x + (y >> 1)) / y for y > x, x, y <= 255 in 16-bit lanes (other lanes give
+// 255 or more, or a negative value where y = 0). Single-precision division truncated:
+// exact under rounding toward zero.
+static inline __m128i Quotient255Epu16(__m128i x, __m128i y) {
+  const __m128i n = _mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(255)), _mm_srli_epi16(y, 1));
+  const __m128i low = _mm_cvtps_epi32(_mm_div_ps(WidenLowEpu16Ps(n), WidenLowEpu16Ps(y)));
+  const __m128i high = _mm_cvtps_epi32(_mm_div_ps(WidenHighEpu16Ps(n), WidenHighEpu16Ps(y)));
   return _mm_packs_epi32(low, high);
 }
-// Div8(x, y) per byte
+// Div8(x, y) = y > x ? (255 * x + (y >> 1)) / y : 255, per byte
 static inline __m128i SaturatingQuotient255Epu8(__m128i x, __m128i y) {
-  return PerWordEpu8(x, y, SaturatingQuotient255Epu16);
+  const __m128i notBelow = _mm_cmpeq_epi8(_mm_max_epu8(x, y), x);
+  return _mm_or_si128(PerWordEpu8(x, y, Quotient255Epu16), notBelow);
 }
 
 // y > x (unsigned) ? (32768 * x + (y >> 1)) / y : 32768, for x, y <= 32768,
@@ -233,14 +232,14 @@ static inline __m128i SaturatingQuotient255Epu8(__m128i x, __m128i y) {
 static inline __m128i SaturatingQuotientQ15Epu16(__m128i x, __m128i y) {
   const __m128i flip = _mm_set1_epi16(-32768);
   const __m128i below = _mm_cmpgt_epi16(_mm_xor_si128(y, flip), _mm_xor_si128(x, flip));
-  // lanes with y <= x divide 32768 by 1
-  const __m128i one = _mm_set1_epi16(1);
-  const __m128i n = Select(below, x, one), d = Select(below, y, one);
   const __m128 scale = _mm_set1_ps(32768.0f), half = _mm_set1_ps(0.5f);
   const auto quotient = [&](__m128 a, __m128 b) {
     return _mm_cvtps_epi32(_mm_add_ps(_mm_div_ps(_mm_mul_ps(a, scale), b), half));
   };
-  return NarrowEpu32(quotient(WidenLowEpu16Ps(n), WidenLowEpu16Ps(d)), quotient(WidenHighEpu16Ps(n), WidenHighEpu16Ps(d)));
+  // lanes with y <= x (y = 0 among them) take 32768 whatever their quotient
+  const __m128i q = NarrowEpu32(quotient(WidenLowEpu16Ps(x), WidenLowEpu16Ps(y)),
+                                quotient(WidenHighEpu16Ps(x), WidenHighEpu16Ps(y)));
+  return Select(below, q, flip);
 }
 
 // a + b - Mul16(a, b), the union of two 16-bit coverages

@@ -257,11 +257,11 @@ SubstituteHost::SubstituteHost(HostOptions options) : options_(std::move(options
     return tables_.back().get();
   };
   for (size_t i = 0; i < n; ++i) {
-    const SuiteSpec& spec = options_.entries[i];
-    list->entries[i] = SuiteEntry{spec.code, spec.version, spec.revision, makeTable(spec.code)};
+    const SuiteSpec& suite = options_.entries[i];
+    list->entries[i] = SuiteEntry{suite.code, suite.version, suite.revision, makeTable(suite.code)};
   }
-  for (const SuiteSpec& spec : options_.requestable)
-    requestEntries_.push_back(SuiteEntry{spec.code, spec.version, spec.revision, makeTable(spec.code)});
+  for (const SuiteSpec& suite : options_.requestable)
+    requestEntries_.push_back(SuiteEntry{suite.code, suite.version, suite.revision, makeTable(suite.code)});
   std::mt19937 random(0x4E015E);
   noise_.resize(kNoiseSize);
   for (uint8_t& byte : noise_) byte = uint8_t(random());

@@ -36,6 +36,16 @@ inline int32_t HeadLength(const T* row, int32_t columns) {
   return head < columns ? head : columns;
 }
 
+// One row: single samples up to `head` (capped at `columns`), whole blocks of
+// B samples, then single samples to the end of the row.
+template <int B, class Single, class Block>
+inline void WalkRow(int32_t columns, int32_t head, Single single, Block block) {
+  int32_t i = 0;
+  for (const int32_t end = head < columns ? head : columns; i < end; ++i) single(i);
+  for (; i + B <= columns; i += B) block(i);
+  for (; i < columns; ++i) single(i);
+}
+
 // Walks `rows` rows of `columns` samples. `scalar(i, w, p...)` computes sample
 // i of the row and `vector(i, w, p...)` the block of B samples from i, where w
 // and p... are the current rows of `written` and of `planes`. The written plane
@@ -47,12 +57,9 @@ inline void WalkRows(Scalar scalar, Vector vector, int32_t rows, int32_t columns
   for (int32_t r = 0; r < rows; ++r) {
     W* const w = written.Row(r);
     const int32_t head = start == RowStart::AlignedBody ? HeadLength(w, columns) : 0;
-    const int32_t end = columns - (columns - head) % B;
     [&](auto*... p) {
-      int32_t i = 0;
-      for (; i < head; ++i) scalar(i, w, p...);
-      for (; i < end; i += B) vector(i, w, p...);
-      for (; i < columns; ++i) scalar(i, w, p...);
+      WalkRow<B>(
+          columns, head, [&](int32_t i) { scalar(i, w, p...); }, [&](int32_t i) { vector(i, w, p...); });
     }(planes.Row(r)...);
   }
 }

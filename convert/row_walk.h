@@ -1,20 +1,16 @@
-// The row walk the conversions share: single columns up to `head`, whole
-// groups of N columns, then single columns to the end of the row.
+// The pieces of the row walk the conversions share.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
+
+#include "blend/row_walk.h"
 
 namespace fennick {
 namespace {
 
-template <int N, class Single, class Group>
-inline void WalkRow(int32_t columns, int32_t head, Single single, Group group) {
-  int32_t x = 0;
-  for (const int32_t end = std::min(head, columns); x < end; ++x) single(x);
-  for (; x + N <= columns; x += N) group(x);
-  for (; x < columns; ++x) single(x);
-}
+// Single columns up to a head, whole groups, single columns to the end: the
+// same walk as the blend routines'.
+using blend::WalkRow;
 
 // Columns before the first 16-byte aligned address of a row of `elementSize`
 // byte elements (an address off the element grid never aligns: no head).

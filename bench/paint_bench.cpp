@@ -74,6 +74,10 @@ struct Planes {
       a.values[k] = elementSize == 1 ? 90 + 40 * k : 9000 + 5000 * k;
     }
     a.stride = side * elementSize;
+    a.opacity = 160;  // within every opacity range (fading takes 1..254)
+    a.sourcePlane = 0;
+    a.destinationPlane = 1;  // fading: plane 1 toward plane 0
+    a.planeCount = 1;
     a.planeSet = reinterpret_cast<const PlaneSetRecord*>(record);
     return a;
   }
@@ -110,6 +114,22 @@ const BenchRoutine kRoutines[] = {
     BENCH_ROUTINE(PaintSource16, 2, 4),        BENCH_ROUTINE(PaintSource16Planes4, 2, 16),
     BENCH_ROUTINE(PaintColorOpacity8, 1, 3),   BENCH_ROUTINE(PaintSourceOpacity8, 1, 4),
     BENCH_ROUTINE(PaintColorOpacity16, 2, 3),  BENCH_ROUTINE(PaintSourceOpacity16, 2, 4),
+    BENCH_ROUTINE(PaintColor8Planes3, 1, 9),   BENCH_ROUTINE(PaintSource8Planes3, 1, 12),
+    BENCH_ROUTINE(PaintColor16Planes3, 2, 9),  BENCH_ROUTINE(PaintSource16Planes3, 2, 12),
+    BENCH_ROUTINE(PaintColorOpacity8Planes3, 1, 9),   BENCH_ROUTINE(PaintColorOpacity8Planes4, 1, 12),
+    BENCH_ROUTINE(PaintSourceOpacity8Planes3, 1, 12), BENCH_ROUTINE(PaintSourceOpacity8Planes4, 1, 16),
+    BENCH_ROUTINE(PaintColorOpacity16Planes3, 2, 9),  BENCH_ROUTINE(PaintColorOpacity16Planes4, 2, 12),
+    BENCH_ROUTINE(PaintSourceOpacity16Planes3, 2, 12), BENCH_ROUTINE(PaintSourceOpacity16Planes4, 2, 16),
+    // threshold fills, lightening, raising: mask, destination read and written
+    BENCH_ROUTINE(FillAboveThreshold8, 1, 3),  BENCH_ROUTINE(FillAboveThreshold8Planes3, 1, 9),
+    BENCH_ROUTINE(FillAboveThreshold8Planes4, 1, 12), BENCH_ROUTINE(FillAboveThreshold16, 2, 3),
+    BENCH_ROUTINE(FillAboveThreshold16Planes3, 2, 9), BENCH_ROUTINE(FillAboveThreshold16Planes4, 2, 12),
+    BENCH_ROUTINE(LightenColor8, 1, 3),        BENCH_ROUTINE(LightenColor16, 2, 3),
+    BENCH_ROUTINE(RaiseAboveThreshold8, 1, 3),
+    // coverage accumulation: mask read, coverage read and written, share written
+    BENCH_ROUTINE(AccumulateCoverage8, 1, 4),  BENCH_ROUTINE(AccumulateCoverage16, 2, 4),
+    // fading of one plane toward another: both read, one written
+    BENCH_ROUTINE(FadePlanes8, 1, 3),          BENCH_ROUTINE(FadePlanes16, 2, 3),
 };
 
 std::string SizeName(int32_t side) { return std::to_string(side) + "x" + std::to_string(side); }

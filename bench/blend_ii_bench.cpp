@@ -133,6 +133,19 @@ const int kRegistered = [] {
             std::memcpy(p.planes[2], p.planes[0], size_t(std::min(plane, half - done)));
         });
       }
+    // 'blnd' 291 takes the planes directly: source read, destination read and written.
+    const int64_t bytes = 3 * int64_t(side) * side * 4;
+    const auto planes = [side] { return FloatPlanesOf(side).planes; };
+    Register("MinPlanesFloat", "fennick", size, bytes,
+             [=] { MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
+    Register("MinPlanesFloat", "oracle_O2", size, bytes,
+             [=] { ref::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
+    Register("MinPlanesFloat", "oracle_O3", size, bytes,
+             [=] { ref_o3::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
+    Register("MinPlanesFloat", "opencv_min", size, bytes, [=] {
+      cv::Mat d = FloatPlanesOf(side).Mat(1);
+      cv::min(d, FloatPlanesOf(side).Mat(0), d);
+    });
   }
   return 0;
 }();

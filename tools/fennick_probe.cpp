@@ -27,15 +27,111 @@ constexpr const char* kModuleName = "Fennick.dll";
 constexpr const char* kModuleName = "Fennick.so";
 #endif
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: fennick-probe [--plugin PATH] [--without-suite CODE] [--expect-features NAME=VALUE,...]\n"
-               "  --plugin PATH          the module to load (default: the plug-in beside the probe)\n"
-               "  --without-suite CODE   leave the four-character suite CODE out of the host's suite list\n"
-               "  --expect-features      check the sampled values: NAME is a feature flag (HasSSE41, ...),\n"
-               "                         signature (CPUID leaf 1 EAX), AVX (leaf 1 ECX bit 28) or\n"
-               "                         osSavesVectorState\n");
-  return 2;
+constexpr const char* kUsage =
+    "usage: fennick-probe [--plugin PATH] [--without-suite CODE] [--suite-revision CODE=REVISION]\n"
+    "                     [--expect-features NAME=VALUE,...] [--help]\n"
+    "Reads the property list from the module file, loads the module, runs its start-up against the\n"
+    "substitute host and prints the result, the processor features and, per suite, the installed slots\n"
+    "with their routine names, checked against the registration tables.\n"
+    "  --plugin PATH                  the module to load (default: the plug-in beside the probe)\n"
+    "  --without-suite CODE           leave the suite CODE (blnd, conv, core, disp, filt, memo, pntg,\n"
+    "                                 rsmp, sele, path) out of the host's suite list\n"
+    "  --suite-revision CODE=REVISION offer the suite CODE at this revision instead of its minimum\n"
+    "  --expect-features NAME=VALUE,...\n"
+    "                                 after start-up, compare the sampled values with the expected\n"
+    "                                 ones and fail on any difference; NAME is a feature flag\n"
+    "                                 (HasMMX, HasSSEControl, HasSSE, HasHyperThreading, HasSSE2,\n"
+    "                                 HasSSE3, HasSSSE3, HasSSE41, HasFastAVX, HasFastAVX2), signature\n"
+    "                                 (CPUID leaf 1 EAX), AVX (leaf 1 ECX bit 28) or osSavesVectorState;\n"
+    "                                 VALUE is decimal or 0x-hexadecimal\n"
+    "  --help                         print this text\n"
+    "Exit status: 0 when start-up succeeded and every installed slot is the expected one, 1 on a bad\n"
+    "module, a failed start-up or any difference, 2 on a bad command line.\n";
+
+struct ProbeOptions {
+  std::string path;
+  host::HostOptions host;
+  std::optional<std::string> expectedFeatures;
+  bool help = false;
+};
+
+// The required suite named by four characters, or null.
+const SuiteRequirement* RequiredSuite(const std::string& name) {
+  for (const SuiteRequirement& suite : kRequiredSuites)
+    if (name == suite.name) return &suite;
+  return nullptr;
+}
+
+// Reads the command line; nothing with `error` set when it is malformed.
+std::optional<ProbeOptions> ParseOptions(int argc, char** argv, std::string& error) {
+  ProbeOptions options;
+  options.path = (std::filesystem::path(argv[0]).parent_path() / kModuleName).string();
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--help" || flag == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (flag != "--plugin" && flag != "--without-suite" && flag != "--suite-revision" &&
+        flag != "--expect-features") {
+      error = "unknown option '" + flag + "'";
+      return std::nullopt;
+    }
+    if (i + 1 >= argc) {
+      error = "option " + flag + " needs a value";
+      return std::nullopt;
+    }
+    const std::string value = argv[++i];
+    if (flag == "--plugin") {
+      options.path = value;
+    } else if (flag == "--expect-features") {
+      options.expectedFeatures = value;
+    } else {
+      const std::string name = value.substr(0, value.find('='));
+      const SuiteRequirement* suite = RequiredSuite(name);
+      if (suite == nullptr) {
+        error = "unknown suite code '" + name + "' (the suites are blnd, conv, core, disp, filt, memo, pntg, "
+                "rsmp, sele, path)";
+        return std::nullopt;
+      }
+      auto& entries = options.host.entries;
+      const auto is = [suite](const host::SuiteSpec& s) { return s.code == suite->code; };
+      if (flag == "--without-suite") {
+        std::erase_if(entries, is);
+        continue;
+      }
+      char* rest = nullptr;
+      const std::string text = name.size() < value.size() ? value.substr(name.size() + 1) : "";
+      const unsigned long revision = std::strtoul(text.c_str(), &rest, 0);
+      if (text.empty() || *rest != '\0' || revision > 0xFFFF) {
+        error = "--suite-revision needs CODE=REVISION with a revision of 0 to 65535, not '" + value + "'";
+        return std::nullopt;
+      }
+      for (host::SuiteSpec& entry : entries)
+        if (is(entry)) entry.revision = uint16_t(revision);
+    }
+  }
+  return options;
+}
+
+// Why start-up refused this suite list: the first required suite, in the order
+// start-up seeks them, that is missing or too old.
+std::string RefusedSuite(const SuiteList* list) {
+  for (const SuiteRequirement& required : kRequiredSuites) {
+    const SuiteEntry* entry = FindSuite(list, required.code, required.version);
+    char text[160];
+    if (entry == nullptr) {
+      std::snprintf(text, sizeof text, "suite '%s' version %d is missing from the host's suite list", required.name,
+                    required.version);
+      return text;
+    }
+    if (entry->revision < required.minimumRevision) {
+      std::snprintf(text, sizeof text, "suite '%s' version %d has revision %u, older than the required %u",
+                    required.name, required.version, entry->revision, required.minimumRevision);
+      return text;
+    }
+  }
+  return "every required suite is present";
 }
 
 // The sampled value of a feature flag or of a processor-record field it derives from.
@@ -101,24 +197,21 @@ std::map<int32_t, const char*> ExpectedSlots(Suite suite, const CpuFeatures& fea
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string path = (std::filesystem::path(argv[0]).parent_path() / kModuleName).string();
-  host::HostOptions options;
-  std::optional<std::string> expectedFeatures;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) {
-      path = argv[++i];
-    } else if (std::strcmp(argv[i], "--without-suite") == 0 && i + 1 < argc && std::strlen(argv[i + 1]) == 4) {
-      const char* name = argv[++i];
-      const uint32_t code = FourCharCode({name[0], name[1], name[2], name[3], 0});
-      std::erase_if(options.entries, [code](const host::SuiteSpec& s) { return s.code == code; });
-    } else if (std::strcmp(argv[i], "--expect-features") == 0 && i + 1 < argc) {
-      expectedFeatures = argv[++i];
-    } else {
-      return Usage();
-    }
-  }
-
   std::string error;
+  const auto parsed = ParseOptions(argc, argv, error);
+  if (!parsed) {
+    std::fprintf(stderr, "fennick-probe: %s (fennick-probe --help lists the options)\n", error.c_str());
+    return 2;
+  }
+  if (parsed->help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // An absolute path, so that the loader opens this file rather than searching
+  // its library path for the name.
+  const std::string path = std::filesystem::absolute(parsed->path).string();
+  const host::HostOptions& options = parsed->host;
+
   const auto properties = tools::ReadPropertyList(path, error);
   if (!properties) {
     std::fprintf(stderr, "fennick-probe: %s\n", error.c_str());
@@ -136,7 +229,8 @@ int main(int argc, char** argv) {
   const int16_t result = module->Call(1, substitute.SuiteListAddress());
   std::printf("start-up result: %d\n", result);
   if (result != 0) {
-    std::fprintf(stderr, "fennick-probe: start-up failed with result %d\n", result);
+    std::fprintf(stderr, "fennick-probe: start-up failed with result %d: %s\n", result,
+                 RefusedSuite(substitute.SuiteListAddress()).c_str());
     return 1;
   }
 
@@ -149,9 +243,13 @@ int main(int argc, char** argv) {
               f.HasMMX, f.HasSSEControl, f.HasSSE, f.HasHyperThreading, f.HasSSE2, f.HasSSE3, f.HasSSSE3, f.HasSSE41,
               f.HasFastAVX, f.HasFastAVX2);
 
-  if (expectedFeatures) {
-    const int differences = CheckExpectedFeatures(*expectedFeatures, f, info);
-    if (differences < 0) return Usage();
+  if (parsed->expectedFeatures) {
+    const int differences = CheckExpectedFeatures(*parsed->expectedFeatures, f, info);
+    if (differences < 0) {
+      std::fprintf(stderr, "fennick-probe: --expect-features needs NAME=VALUE,... with known names, not '%s'\n",
+                   parsed->expectedFeatures->c_str());
+      return 2;
+    }
     if (differences > 0) {
       std::fprintf(stderr, "fennick-probe: %d feature(s) differ from the expected ones\n", differences);
       return 1;
@@ -186,5 +284,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fennick-probe: %d slot(s) differ from the registration tables\n", mismatches);
     return 1;
   }
+  std::printf("cross-check: all %d installed slots are the routines the registration tables choose for these "
+              "features\n", total);
   return 0;
 }

@@ -1,52 +1,151 @@
-// The main job: fennick-probe against the built plug-in.
+// The main job: fennick-probe against the built plug-in, and every way its
+// command line or its module can be wrong.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr const char* kDiscardErrors = " 2>NUL";
+#else
+constexpr const char* kDiscardErrors = " 2>/dev/null";
+#endif
+
 struct ProbeRun {
-  int status;
+  int status;  // the probe's exit status
   std::string output;
 };
 
-ProbeRun RunProbe(const std::string& arguments) {
-  const std::string command = std::string(FENNICK_PROBE_PATH) + " " + arguments + " 2>&1";
+// Runs the probe; `withErrors` also captures what it writes to stderr.
+ProbeRun RunProbe(const std::string& arguments, bool withErrors = true) {
+  const std::string command =
+      std::string(FENNICK_PROBE_PATH) + " " + arguments + (withErrors ? " 2>&1" : kDiscardErrors);
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return {-1, "cannot start the probe"};
   std::string output;
   char buffer[4096];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  return {pclose(pipe), output};
+  const int status = pclose(pipe);
+#ifdef _WIN32
+  return {status, output};
+#else
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output};
+#endif
 }
 
+const std::string kPlugin = std::string("--plugin ") + FENNICK_PLUGIN_PATH;
+
+// A scratch directory with the odd files the probe may be pointed at.
+class ProbeInputs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("fennick-probe-test-" + std::to_string(std::random_device()()));
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "empty.so").close();
+    std::ofstream(dir_ / "text.so") << "not a module\n";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
 TEST(Probe, ReportsAStartedPlugin) {
-  const ProbeRun run = RunProbe(std::string("--plugin ") + FENNICK_PLUGIN_PATH);
+  const ProbeRun run = RunProbe(kPlugin);
   EXPECT_EQ(run.status, 0) << run.output;
   for (const char* expected : {"\"Kind\": \"Extension\"", "\"CodeEntryPointWin64\": \"PluginMain\"",
-                               "start-up result: 0", "HasSSE2=1", "'core' 1 slot: 3=RecordNoiseTable"})
+                               "start-up result: 0", "HasSSE2=1", "'core' 1 slot: 3=RecordNoiseTable",
+                               "cross-check: all "})
     EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
   EXPECT_EQ(run.output.find("UNEXPECTED"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("MISSING"), std::string::npos) << run.output;
 }
 
-TEST(Probe, FailsClearly) {
+TEST(Probe, HelpGoesToStandardOutput) {
+  for (const char* flag : {"--help", "-h"}) {
+    const ProbeRun run = RunProbe(flag, false);
+    EXPECT_EQ(run.status, 0) << flag;
+    for (const char* expected : {"usage: fennick-probe", "--plugin PATH", "--without-suite CODE",
+                                 "--suite-revision CODE=REVISION", "--expect-features NAME=VALUE", "HasFastAVX2",
+                                 "osSavesVectorState", "Exit status"})
+      EXPECT_NE(run.output.find(expected), std::string::npos) << flag << ": " << expected << "\n" << run.output;
+  }
+}
+
+TEST_F(ProbeInputs, FailsClearly) {
   struct Case {
     std::string arguments;
+    int status;
     std::string message;
-  } cases[] = {
-      {"--plugin /nonexistent/Fennick.so", "cannot open /nonexistent/Fennick.so"},
-      {std::string("--plugin ") + FENNICK_PLUGIN_PATH + " --without-suite path", "start-up failed with result -1"},
-      {"--frobnicate", "usage: fennick-probe"},
-      {std::string("--plugin ") + FENNICK_NO_ENTRY_MODULE, "exports no PluginMain"},
   };
+  std::vector<Case> cases = {
+      // the module file
+      {"--plugin /nonexistent/Fennick.so", 1, "cannot open /nonexistent/Fennick.so"},
+      {"--plugin " + dir_.string(), 1, dir_.string() + " is a directory, not a module file"},
+      {"--plugin " + Path("empty.so"), 1, "empty.so: not a module this probe can read"},
+      {"--plugin " + Path("text.so"), 1, "text.so: not a module this probe can read"},
+      {std::string("--plugin ") + FENNICK_NO_ENTRY_MODULE, 1, "exports no PluginMain"},
+      // start-up refused
+      {kPlugin + " --without-suite path", 1,
+       "start-up failed with result -1: suite 'path' version 16 is missing from the host's suite list"},
+      {kPlugin + " --without-suite core", 1, "suite 'core' version 4 is missing"},
+      {kPlugin + " --suite-revision blnd=108", 1,
+       "suite 'blnd' version 6 has revision 108, older than the required 109"},
+      {kPlugin + " --expect-features HasSSE2=0", 1, "HasSSE2 is 0x1, expected 0x0"},
+      // the command line
+      {"--frobnicate", 2, "unknown option '--frobnicate'"},
+      {"--plugin", 2, "option --plugin needs a value"},
+      {"--without-suite xyzw", 2, "unknown suite code 'xyzw'"},
+      {"--without-suite blnda", 2, "unknown suite code 'blnda'"},
+      {"--suite-revision blnd", 2, "--suite-revision needs CODE=REVISION"},
+      {"--suite-revision blnd=70000", 2, "--suite-revision needs CODE=REVISION"},
+      {"--suite-revision abcd=1", 2, "unknown suite code 'abcd'"},
+      {kPlugin + " --expect-features HasSSE2=1,HasSSE5=1", 2, "--expect-features needs NAME=VALUE"},
+      {kPlugin + " --expect-features HasSSE2", 2, "--expect-features needs NAME=VALUE"},
+  };
+#ifndef _WIN32
+  // A fifo would make a plain open wait for a writer; /proc/self/mem opens
+  // but every read of its first page fails.
+  ASSERT_EQ(mkfifo(Path("fifo.so").c_str(), 0600), 0);
+  cases.push_back({"--plugin " + Path("fifo.so"), 1, "fifo.so is a fifo, not a module file"});
+  cases.push_back({"--plugin /dev/null", 1, "/dev/null is a character device, not a module file"});
+  cases.push_back({"--plugin /proc/self/mem", 1, "cannot read /proc/self/mem: Input/output error"});
+  if (geteuid() != 0) {  // root reads a file whatever its mode
+    const std::string locked = Path("locked.so");
+    fs::copy_file(FENNICK_PLUGIN_PATH, locked);
+    fs::permissions(locked, fs::perms::none);
+    cases.push_back({"--plugin " + locked, 1, "cannot open " + locked + ": Permission denied"});
+  }
+#endif
   for (const Case& c : cases) {
     const ProbeRun run = RunProbe(c.arguments);
-    EXPECT_NE(run.status, 0) << c.arguments;
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+    EXPECT_EQ(run.output.find("cross-check: all"), std::string::npos) << c.arguments;
   }
+}
+
+TEST(Probe, AcceptsTheFeaturesItSampled) {
+  const ProbeRun run = RunProbe(kPlugin + " --expect-features HasSSE2=1,HasSSE=0x1");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("cross-check: all "), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ constexpr const char* kUsage =
     "Reads the property list from the module file, loads the module, runs its start-up against the\n"
     "substitute host and prints the result, the processor features and, per suite, the installed slots\n"
     "with their routine names, checked against the registration tables.\n"
-    "  --plugin PATH                  the module to load (default: the plug-in beside the probe)\n"
+    "  --plugin PATH                  the module to load (default: the plug-in beside the probe, else\n"
+    "                                 ../lib/fennick/ from the probe)\n"
     "  --without-suite CODE           leave the suite CODE (blnd, conv, core, disp, filt, memo, pntg,\n"
     "                                 rsmp, sele, path) out of the host's suite list\n"
     "  --suite-revision CODE=REVISION offer the suite CODE at this revision instead of its minimum\n"
@@ -62,10 +63,22 @@ const SuiteRequirement* RequiredSuite(const std::string& name) {
   return nullptr;
 }
 
+// The plug-in beside the probe, or in ../lib/fennick where an installation
+// puts it on Linux.
+std::string DefaultModule(const char* probe) {
+  const std::filesystem::path directory = std::filesystem::path(probe).parent_path();
+  const std::filesystem::path beside = directory / kModuleName;
+  const std::filesystem::path installed = directory / ".." / "lib" / "fennick" / kModuleName;
+  std::error_code ignored;
+  if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(installed, ignored))
+    return installed.lexically_normal().string();
+  return beside.string();
+}
+
 // Reads the command line; nothing with `error` set when it is malformed.
 std::optional<ProbeOptions> ParseOptions(int argc, char** argv, std::string& error) {
   ProbeOptions options;
-  options.path = (std::filesystem::path(argv[0]).parent_path() / kModuleName).string();
+  options.path = DefaultModule(argv[0]);
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--help" || flag == "-h") {

@@ -220,9 +220,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  // An absolute path, so that the loader opens this file rather than searching
-  // its library path for the name.
-  const std::string path = std::filesystem::absolute(parsed->path).string();
+  const std::string& path = parsed->path;
   const host::HostOptions& options = parsed->host;
 
   const auto properties = tools::ReadPropertyList(path, error);
@@ -232,7 +230,9 @@ int main(int argc, char** argv) {
   }
   std::printf("module: %s\nproperty list (%zu bytes):\n%s\n", path.c_str(), properties->size(), properties->c_str());
 
-  auto module = host::PluginModule::Load(path, error);
+  // An absolute path, so that the loader opens this file rather than searching
+  // its library path for the name.
+  auto module = host::PluginModule::Load(std::filesystem::absolute(path).string(), error);
   if (module == nullptr) {
     std::fprintf(stderr, "fennick-probe: %s\n", error.c_str());
     return 1;

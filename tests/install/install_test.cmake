@@ -28,7 +28,7 @@ if(TOOLCHAIN)
   set(cross -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
 endif()
 run(${CMAKE_COMMAND} -S ${prefix}/share/fennick/examples/minimal_host -B ${WORK_DIR}/example
-    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_ROOT_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release ${cross})
+    -DFennick_DIR=${prefix}/lib/cmake/Fennick -DCMAKE_BUILD_TYPE=Release ${cross})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/example)
 file(GLOB example ${WORK_DIR}/example/minimal_host ${WORK_DIR}/example/minimal_host.exe)
 run(${EMULATOR} ${example} ${prefix}/${MODULE})

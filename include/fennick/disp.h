@@ -12,16 +12,8 @@
 
 /* Start-up fails (-1) without this suite; nothing is installed in it. */
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
 /* Every slot the plug-in installs in 'disp', in store order: X(slot, C type, routine). */
 #define FENNICK_DISP_ROUTINES(X)
 #define FENNICK_DISP_SLOT_COUNT 0
-
-#ifdef __cplusplus
-}  /* extern "C" */
-#endif
 
 #endif /* FENNICK_DISP_H */

@@ -85,6 +85,15 @@ static const SuiteSpec kSuites[FENNICK_REQUIRED_SUITE_COUNT] = {
     {FENNICK_PATH_CODE, FENNICK_PATH_VERSION, FENNICK_PATH_MINIMUM_REVISION, FENNICK_PATH_COPIED_SLOTS},
 };
 
+/* The list and the tables live as long as the process: the plug-in keeps their addresses. */
+static union {
+  FennickSuiteList list;
+  unsigned char bytes[FENNICK_SUITE_LIST_BYTES(FENNICK_REQUIRED_SUITE_COUNT)];
+} gList;
+static FennickRoutine gSlots[FENNICK_BLND_COPIED_SLOTS + FENNICK_CONV_COPIED_SLOTS + FENNICK_CORE_COPIED_SLOTS +
+                             FENNICK_DISP_COPIED_SLOTS + FENNICK_FILT_COPIED_SLOTS + FENNICK_MEMO_COPIED_SLOTS +
+                             FENNICK_PNTG_COPIED_SLOTS + FENNICK_RSMP_COPIED_SLOTS + FENNICK_SELE_COPIED_SLOTS +
+                             FENNICK_PATH_COPIED_SLOTS];
 static FennickRoutine* gTables[FENNICK_REQUIRED_SUITE_COUNT];
 
 static FennickRoutine* Table(uint32_t code) {
@@ -98,11 +107,13 @@ static FennickRoutine* Table(uint32_t code) {
 #define SLOT(type, code, slot) ((type*)Table(code)[slot])
 
 static FennickSuiteList* BuildSuiteList(void) {
-  FennickSuiteList* list = (FennickSuiteList*)calloc(1, FENNICK_SUITE_LIST_BYTES(FENNICK_REQUIRED_SUITE_COUNT));
+  FennickSuiteList* list = &gList.list;
+  FennickRoutine* next = gSlots;
   int i, slot;
   list->entryCount = FENNICK_REQUIRED_SUITE_COUNT;
   for (i = 0; i < FENNICK_REQUIRED_SUITE_COUNT; ++i) {
-    gTables[i] = (FennickRoutine*)malloc(sizeof(FennickRoutine) * (size_t)kSuites[i].length);
+    gTables[i] = next;
+    next += kSuites[i].length;
     for (slot = 0; slot < kSuites[i].length; ++slot) gTables[i][slot] = MissingRoutine;
     list->entries[i].code = kSuites[i].code;
     list->entries[i].version = kSuites[i].version;

@@ -3,7 +3,8 @@
 # module, runs the installed probe with its default module, checks the installed
 # sums, then builds the package and checks what it holds.
 # Variables: BUILD_DIR, WORK_DIR, MODULE and PROBE (relative to the prefix),
-# GENERATOR (TGZ or ZIP), TOOLCHAIN and EMULATOR for a cross build.
+# GENERATOR (TGZ or ZIP), TOOLCHAIN and EMULATOR for a cross build, LINKER_FLAGS
+# of the build (a sanitizer build's example must link the sanitizer runtime).
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT status EQUAL 0)
@@ -30,7 +31,8 @@ if(TOOLCHAIN)
   set(cross -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
 endif()
 run(${CMAKE_COMMAND} -S ${prefix}/share/fennick/examples/minimal_host -B ${WORK_DIR}/example
-    -DFennick_DIR=${prefix}/lib/cmake/Fennick -DCMAKE_BUILD_TYPE=Release ${cross})
+    -DFennick_DIR=${prefix}/lib/cmake/Fennick -DCMAKE_BUILD_TYPE=Release "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
+    ${cross})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/example)
 file(GLOB example ${WORK_DIR}/example/minimal_host ${WORK_DIR}/example/minimal_host.exe)
 run(${EMULATOR} ${example} ${prefix}/${MODULE})

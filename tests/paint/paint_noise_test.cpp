@@ -242,48 +242,49 @@ struct TableShape {
   uint32_t period, size;
 };
 
-// A table laid out around a call of `rows` x `columns`, from the largest first
-// offset o of its windows, their length and the rows each runs through; and
-// whether its literal windows stay readable (painted) or not (handed back).
+// A table laid out around a call of `rows` x `columns` (for routines with one
+// and with two noise bytes a pixel), from the largest first offset o of its
+// windows, their length and the rows each runs through; and whether its
+// literal windows stay readable (painted) or not (handed back).
 struct WindowCase {
   const char* what;
-  int32_t rows, columns;
+  int32_t rows, columns[2];
   TableShape (*table)(uint32_t o, uint32_t length, uint32_t rows);
   bool painted;
 };
 
 const WindowCase kWindowCases[] = {
-    {"no slack, the last row's window starts at the period's end and wraps to the start", 3, 37,
+    {"no slack, the last row's window starts at the period's end and wraps to the start", 3, {37, 37},
      [](uint32_t o, uint32_t length, uint32_t rows) {
        const uint32_t period = o + (rows - 1) * length;
        return TableShape{period, period};
      },
      true},
-    {"slack one byte short of the window", 3, 37,
+    {"slack one byte short of the window", 3, {37, 37},
      [](uint32_t, uint32_t length, uint32_t) { return TableShape{12288, 12288 + length - 2}; }, true},
-    {"slack one byte short of a long window", 3, 600,
+    {"slack one byte short of a long window", 3, {600, 600},
      [](uint32_t, uint32_t length, uint32_t) { return TableShape{12288, 12288 + length - 2}; }, true},
-    {"the first window ends at the last readable byte", 3, 37,
+    {"the first window ends at the last readable byte", 3, {37, 37},
      [](uint32_t o, uint32_t length, uint32_t) { return TableShape{std::max(o + 1, length), o + length}; }, true},
-    {"windows longer than the period, the last ending at the last readable byte", 3, 37,
+    {"windows longer than the period, the last ending at the last readable byte", 3, {37, 37},
      [](uint32_t o, uint32_t length, uint32_t rows) {
        const uint32_t period = length / 2;
        return TableShape{period, o + length + (rows - 1) * (length - period)};
      },
      true},
-    {"the same with longer windows", 3, 600,
+    {"the same with longer windows", 3, {600, 600},
      [](uint32_t o, uint32_t length, uint32_t rows) {
        const uint32_t period = length / 2;
        return TableShape{period, o + length + (rows - 1) * (length - period)};
      },
      true},
-    {"windows longer than the period, the table holding those of three of four rows", 4, 37,
+    {"windows longer than the period, the table holding those of three of four rows", 4, {37, 37},
      [](uint32_t o, uint32_t length, uint32_t rows) {
        const uint32_t period = length / 2;
        return TableShape{period, o + length + (rows - rows / 4 - 1) * (length - period)};
      },
      false},
-    {"period 12288 with two 12400-byte windows of slack, 6200 wide", 3, 6200,
+    {"period 12288 with two 12400-byte windows of slack, 12400-byte windows", 3, {12400, 6200},
      [](uint32_t, uint32_t, uint32_t) { return TableShape{12288, 12288 + 2 * 12400}; }, true},
 };
 
@@ -295,11 +296,12 @@ TEST_P(PaintNoiseWindow, LiteralWindowsWhereverTheyStayReadable) {
   std::mt19937 random(0xE2D);
   for (const WindowCase& w : kWindowCases) {
     SCOPED_TRACE(w.what);
-    const SweepCase c{3, w.columns, w.rows, 16, false, 0x7AB1E, 16, paint.elementSize};
+    const int32_t columns = w.columns[paint.noiseBytes - 1];
+    const SweepCase c{3, columns, w.rows, 16, false, 0x7AB1E, 16, paint.elementSize};
     PaintScene scene(paint, c, random);
     FadeAll(paint, scene);
     const std::vector<uint32_t> offsets = FirstOffsets(paint, scene);
-    const uint32_t length = uint32_t(w.columns * paint.noiseBytes), rows = WindowRows(paint, scene.Args());
+    const uint32_t length = uint32_t(columns * paint.noiseBytes), rows = WindowRows(paint, scene.Args());
     const TableShape shape = w.table(*std::max_element(offsets.begin(), offsets.end()), length, rows);
     uint64_t end = 0;
     for (uint32_t o : offsets) end = std::max(end, WindowsEnd(o, length, shape.period, rows));

@@ -19,7 +19,7 @@
 #define FENNICK_GATE_SSE 0x02u       /* HasSSE */
 #define FENNICK_GATE_SSE2 0x04u      /* HasSSE2 */
 #define FENNICK_GATE_SSSE3 0x08u     /* HasSSSE3 */
-#define FENNICK_GATE_SSE41 0x10u     /* HasSSE41 */
+#define FENNICK_GATE_SSE41 0x10u     /* HasSSE41, together with HasSSSE3 */
 #define FENNICK_GATE_FAST_AVX 0x20u  /* HasFastAVX */
 #define FENNICK_GATE_FAST_AVX2 0x40u /* HasFastAVX2 */
 

@@ -16,6 +16,7 @@
 #include "host/plugin_module.h"
 #include "host/substitute_host.h"
 #include "tools/module_file.h"
+#include "tools/probe_demo.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr const char* kModuleName = "Fennick.so";
 
 constexpr const char* kUsage =
     "usage: fennick-probe [--plugin PATH] [--without-suite CODE] [--suite-revision CODE=REVISION]\n"
-    "                     [--expect-features NAME=VALUE,...] [--help]\n"
+    "                     [--expect-features NAME=VALUE,...] [--demo DIR] [--help]\n"
     "Reads the property list from the module file, loads the module, runs its start-up against the\n"
     "substitute host and prints the result, the processor features and, per suite, the installed slots\n"
     "with their routine names, checked against the registration tables.\n"
@@ -45,6 +46,10 @@ constexpr const char* kUsage =
     "                                 HasSSE3, HasSSSE3, HasSSE41, HasFastAVX, HasFastAVX2), signature\n"
     "                                 (CPUID leaf 1 EAX), AVX (leaf 1 ECX bit 28) or osSavesVectorState;\n"
     "                                 VALUE is decimal or 0x-hexadecimal\n"
+    "  --demo DIR                     after the cross-check, run photographs through the host's tables\n"
+    "                                 (box mean, blends through a mask, dithered conversion, resize,\n"
+    "                                 path filling, selection dilation) and write PNGs and index.html\n"
+    "                                 into DIR\n"
     "  --help                         print this text\n"
     "Exit status: 0 when start-up succeeded and every installed slot is the expected one, 1 on a bad\n"
     "module, a failed start-up or any difference, 2 on a bad command line.\n";
@@ -53,6 +58,7 @@ struct ProbeOptions {
   std::string path;
   host::HostOptions host;
   std::optional<std::string> expectedFeatures;
+  std::optional<std::string> demo;
   bool help = false;
 };
 
@@ -86,7 +92,7 @@ std::optional<ProbeOptions> ParseOptions(int argc, char** argv, std::string& err
       continue;
     }
     if (flag != "--plugin" && flag != "--without-suite" && flag != "--suite-revision" &&
-        flag != "--expect-features") {
+        flag != "--expect-features" && flag != "--demo") {
       error = "unknown option '" + flag + "'";
       return std::nullopt;
     }
@@ -99,6 +105,8 @@ std::optional<ProbeOptions> ParseOptions(int argc, char** argv, std::string& err
       options.path = value;
     } else if (flag == "--expect-features") {
       options.expectedFeatures = value;
+    } else if (flag == "--demo") {
+      options.demo = value;
     } else {
       const std::string name = value.substr(0, value.find('='));
       const SuiteRequirement* suite = RequiredSuite(name);
@@ -299,5 +307,6 @@ int main(int argc, char** argv) {
   }
   std::printf("cross-check: all %d installed slots are the routines the registration tables choose for these "
               "features\n", total);
+  if (parsed->demo) return tools::RunDemo(substitute, *parsed->demo);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,6 +141,35 @@ TEST_F(ProbeInputs, FailsClearly) {
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
     EXPECT_EQ(run.output.find("cross-check: all"), std::string::npos) << c.arguments;
   }
+}
+
+TEST_F(ProbeInputs, DemoWritesPicturesAndAPage) {
+  const std::string directory = Path("demo");
+  const ProbeRun run = RunProbe(kPlugin + " --demo " + directory);
+  if (run.output.find("--demo is not available") != std::string::npos) GTEST_SKIP() << "no picture codecs";
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("demo: 8 results"), std::string::npos) << run.output;
+  std::ifstream page(dir_ / "demo" / "index.html");
+  const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  int pictures = 0;
+  for (const auto& entry : fs::directory_iterator(dir_ / "demo")) {
+    if (entry.path().extension() != ".png") continue;
+    ++pictures;
+    EXPECT_NE(html.find("src=\"" + entry.path().filename().string() + "\""), std::string::npos) << entry.path();
+    std::ifstream png(entry.path(), std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG") << entry.path();
+  }
+  EXPECT_GE(pictures, 12);
+  for (const char* routine : {"BoxMean8", "MultiplyThroughMask8", "ScreenValueThroughMask8", "Convert16To8",
+                              "FilterHorizontal8", "EmitBandSegments", "ApplyFillArrayOperation",
+                              "DilateMarksVertically"})
+    EXPECT_NE(html.find(routine), std::string::npos) << routine;
+
+  const ProbeRun refused = RunProbe(kPlugin + " --demo " + Path("text.so") + "/demo");
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("cannot create the demo directory"), std::string::npos) << refused.output;
 }
 
 TEST(Probe, AcceptsTheFeaturesItSampled) {

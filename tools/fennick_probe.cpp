@@ -10,12 +10,14 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "frame/cpu_features.h"
 #include "frame/registration.h"
 #include "host/plugin_module.h"
 #include "host/substitute_host.h"
 #include "tools/module_file.h"
+#include "tools/probe_bench.h"
 #include "tools/probe_demo.h"
 
 namespace {
@@ -30,7 +32,8 @@ constexpr const char* kModuleName = "Fennick.so";
 
 constexpr const char* kUsage =
     "usage: fennick-probe [--plugin PATH] [--without-suite CODE] [--suite-revision CODE=REVISION]\n"
-    "                     [--expect-features NAME=VALUE,...] [--demo DIR] [--help]\n"
+    "                     [--expect-features NAME=VALUE,...] [--bench [--size WxH] [--repeat N] [--json FILE]]\n"
+    "                     [--demo DIR] [--help]\n"
     "Reads the property list from the module file, loads the module, runs its start-up against the\n"
     "substitute host and prints the result, the processor features and, per suite, the installed slots\n"
     "with their routine names, checked against the registration tables.\n"
@@ -46,6 +49,13 @@ constexpr const char* kUsage =
     "                                 HasSSE3, HasSSSE3, HasSSE41, HasFastAVX, HasFastAVX2), signature\n"
     "                                 (CPUID leaf 1 EAX), AVX (leaf 1 ECX bit 28) or osSavesVectorState;\n"
     "                                 VALUE is decimal or 0x-hexadecimal\n"
+    "  --bench                        after the cross-check, time every installed slot's routine against\n"
+    "                                 its scalar definition (built without vectorisation, standing for\n"
+    "                                 the host's own routine) on the same buffers, check that both give\n"
+    "                                 the same bytes, and print a table with a summary\n"
+    "  --size WxH                     the area of each timed call (default 256x256)\n"
+    "  --repeat N                     timed calls per routine and side; the median counts (default 9)\n"
+    "  --json FILE                    also write the table's rows to FILE\n"
     "  --demo DIR                     after the cross-check, run photographs through the host's tables\n"
     "                                 (box mean, blends through a mask, dithered conversion, resize,\n"
     "                                 path filling, selection dilation) and write PNGs and index.html\n"
@@ -59,6 +69,8 @@ struct ProbeOptions {
   host::HostOptions host;
   std::optional<std::string> expectedFeatures;
   std::optional<std::string> demo;
+  bool bench = false;
+  tools::BenchOptions benchOptions;
   bool help = false;
 };
 
@@ -87,12 +99,12 @@ std::optional<ProbeOptions> ParseOptions(int argc, char** argv, std::string& err
   options.path = DefaultModule(argv[0]);
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--help" || flag == "-h") {
-      options.help = true;
+    if (flag == "--help" || flag == "-h" || flag == "--bench") {
+      (flag == "--bench" ? options.bench : options.help) = true;
       continue;
     }
     if (flag != "--plugin" && flag != "--without-suite" && flag != "--suite-revision" &&
-        flag != "--expect-features" && flag != "--demo") {
+        flag != "--expect-features" && flag != "--demo" && flag != "--size" && flag != "--repeat" && flag != "--json") {
       error = "unknown option '" + flag + "'";
       return std::nullopt;
     }
@@ -107,6 +119,25 @@ std::optional<ProbeOptions> ParseOptions(int argc, char** argv, std::string& err
       options.expectedFeatures = value;
     } else if (flag == "--demo") {
       options.demo = value;
+    } else if (flag == "--json") {
+      options.benchOptions.json = value;
+    } else if (flag == "--size") {
+      int width = 0, height = 0;
+      char end = 0;
+      if (std::sscanf(value.c_str(), "%dx%d%c", &width, &height, &end) != 2 || width < 1 || height < 1 ||
+          width > 16384 || height > 16384) {
+        error = "--size needs WxH with sides of 1 to 16384, not '" + value + "'";
+        return std::nullopt;
+      }
+      options.benchOptions.area = {width, height};
+    } else if (flag == "--repeat") {
+      char* rest = nullptr;
+      const long repeat = std::strtol(value.c_str(), &rest, 10);
+      if (value.empty() || *rest != '\0' || repeat < 1 || repeat > 1000) {
+        error = "--repeat needs a count of 1 to 1000, not '" + value + "'";
+        return std::nullopt;
+      }
+      options.benchOptions.repeat = int(repeat);
     } else {
       const std::string name = value.substr(0, value.find('='));
       const SuiteRequirement* suite = RequiredSuite(name);
@@ -215,6 +246,38 @@ std::map<int32_t, const char*> ExpectedSlots(Suite suite, const CpuFeatures& fea
   return slots;
 }
 
+const char* FormOf(Gate gate) {
+  switch (gate) {
+    case Gate::Always: return "base";
+    case Gate::SSE: return "SSE";
+    case Gate::SSE2: return "SSE2";
+    case Gate::SSSE3: return "SSSE3";
+    case Gate::SSE41: return "SSE4.1";
+    case Gate::FastAVX: return "AVX";
+  }
+  return "?";
+}
+
+// Every slot start-up stored, suite by suite, with the routine in force and
+// its instruction set.
+std::vector<tools::InstalledSlot> InstalledSlots(const host::SubstituteHost& substitute, const CpuFeatures& features) {
+  SuiteRows plan[kRegistrarCount];
+  const int count = RegistrationPlan(plan, false);
+  std::vector<tools::InstalledSlot> installed;
+  for (int s = 0; s < kSuiteCount; ++s) {
+    const SuiteRequirement& required = Requirement(Suite(s));
+    std::map<int32_t, const RoutineRow*> last;
+    for (int i = 0; i < count; ++i)
+      if (plan[i].suite == Suite(s))
+        for (const RoutineRow& row : plan[i].rows)
+          if (GateOpen(row.gate, features)) last[row.slot] = &row;
+    const Routine* table = substitute.Table(required.code, required.version);
+    for (const auto& [slot, row] : last)
+      installed.push_back({required.code, required.name, slot, row->name, FormOf(row->gate), table[slot]});
+  }
+  return installed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -307,6 +370,10 @@ int main(int argc, char** argv) {
   }
   std::printf("cross-check: all %d installed slots are the routines the registration tables choose for these "
               "features\n", total);
+  if (parsed->bench) {
+    substitute.RegisterNoiseTable();  // for the dithering routines
+    if (tools::RunBench(InstalledSlots(substitute, f), parsed->benchOptions) != 0) return 1;
+  }
   if (parsed->demo) return tools::RunDemo(substitute, *parsed->demo);
   return 0;
 }

@@ -1,0 +1,300 @@
+// The calls fennick-probe --bench times: per slot, buffers of the kind a host
+// passes (whole planes of the chosen size, uniform areas for the uniformity
+// tests, values inside each routine's range) and the same arguments for the
+// plug-in's routine and for its oracle.
+#include <algorithm>
+#include <vector>
+
+#include "convert/convert_routines.h"
+#include "host/substitute_host.h"
+#include "memory/memory_routines.h"
+#include "select/select_routines.h"
+#include "tools/probe_bench.h"
+#include "reference/convert_reference.h"
+#include "reference/memory_reference.h"
+#include "reference/select_reference.h"
+
+namespace fennick::tools {
+namespace {
+
+constexpr uint32_t kMemo = FourCharCode("memo");
+constexpr uint32_t kConv = FourCharCode("conv");
+constexpr uint32_t kSele = FourCharCode("sele");
+
+// The plug-in's routine of a slot, typed like the routine it stands for.
+template <auto& Ours>
+auto Live(fennick::Routine live) {
+  return reinterpret_cast<decltype(&Ours)>(live);
+}
+
+void RandomBytes(uint8_t* p, size_t n, std::mt19937& random) {
+  for (size_t i = 0; i < n; ++i) p[i] = uint8_t(random());
+}
+void RandomSamples16(uint16_t* p, size_t n, std::mt19937& random) {
+  for (size_t i = 0; i < n; ++i) p[i] = uint16_t(random() % 32769);
+}
+void RandomUnitFloats(float* p, size_t n, std::mt19937& random) {
+  for (size_t i = 0; i < n; ++i) p[i] = float(random() % 100000) / 99999.0f;
+}
+
+size_t Area(const BenchArea& a) { return size_t(a.width) * size_t(a.height); }
+
+// --- 'memo' -------------------------------------------------------------------
+
+// A run of width x height elements, or a rectangle of width x height with a
+// stride of width + 16 elements.
+template <class T>
+constexpr int32_t RectStride(const BenchArea& a) {
+  return int32_t((a.width + 16) * sizeof(T));
+}
+
+template <class T>
+void UniformRect(Workspace& ws, const BenchArea& a, std::mt19937&) {
+  T* p = ws.Add<T>(size_t(a.height) * (a.width + 16));
+  std::fill(p, p + size_t(a.height) * (a.width + 16), T(0x1234));
+}
+
+#define FILL_RUN_CASE(slot, routine, T, value)                                                              \
+  SlotCase {                                                                                                \
+    kMemo, slot, [](Workspace& ws, const BenchArea& a, std::mt19937&) { ws.Add<T>(Area(a)); },              \
+        [](Workspace& ws, const BenchArea& a, Routine live) {                                               \
+          auto* d = reinterpret_cast<T*>(ws.Block(0).data());                                               \
+          live ? Live<routine>(live)(d, int32_t(Area(a)), value) : ref::routine(d, int32_t(Area(a)), value); \
+        }                                                                                                   \
+  }
+#define FILL_RECT_CASE(slot, routine, T, value)                                                                       \
+  SlotCase {                                                                                                          \
+    kMemo, slot, [](Workspace& ws, const BenchArea& a, std::mt19937&) { ws.Add<T>(size_t(a.height) * (a.width + 16)); }, \
+        [](Workspace& ws, const BenchArea& a, Routine live) {                                                         \
+          auto* d = reinterpret_cast<T*>(ws.Block(0).data());                                                         \
+          live ? Live<routine>(live)(d, a.height, a.width, RectStride<T>(a), value)                                   \
+               : ref::routine(d, a.height, a.width, RectStride<T>(a), value);                                         \
+        }                                                                                                             \
+  }
+#define UNIFORM_CASE(slot, routine, T, ...)                                                                      \
+  SlotCase {                                                                                                     \
+    kMemo, slot, UniformRect<T>, [](Workspace& ws, const BenchArea& a, Routine live) {                            \
+      auto* s = reinterpret_cast<T*>(ws.Block(0).data());                                                        \
+      ws.result = live ? uint64_t(Live<routine>(live)(s, a.height, a.width, RectStride<T>(a) __VA_ARGS__))        \
+                       : uint64_t(ref::routine(s, a.height, a.width, RectStride<T>(a) __VA_ARGS__));              \
+    }                                                                                                            \
+  }
+
+template <class T, auto& Ours, auto& Oracle>
+SlotCase SteppedCopy(int32_t slot) {
+  // A mirror image: each row is copied in reverse order.
+  return {kMemo, slot,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            RandomBytes(ws.Add(Area(a) * sizeof(T)), Area(a) * sizeof(T), random);
+            ws.Add(Area(a) * sizeof(T));
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            auto* s = reinterpret_cast<const T*>(ws.Block(0).data());
+            auto* d = reinterpret_cast<T*>(ws.Block(1).data()) + a.width - 1;
+            live ? Live<Ours>(live)(s, d, a.height, a.width, a.width, a.width, 1, -1)
+                 : Oracle(s, d, a.height, a.width, a.width, a.width, 1, -1);
+          }};
+}
+
+SlotCase CopyRectCase() {
+  return {kMemo, 1,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            const size_t bytes = size_t(a.height) * RectStride<uint8_t>(a);
+            RandomBytes(ws.Add(bytes), bytes, random);
+            ws.Add(bytes);
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            const int32_t stride = RectStride<uint8_t>(a);
+            live ? Live<CopyRect>(live)(ws.Block(0).data(), ws.Block(1).data(), a.height, a.width, stride, stride)
+                 : ref::CopyRect(ws.Block(0).data(), ws.Block(1).data(), a.height, a.width, stride, stride);
+          }};
+}
+
+SlotCase AllBytesEqualCase() {
+  return {kMemo, 17, UniformRect<uint8_t>, [](Workspace& ws, const BenchArea& a, Routine live) {
+            const int32_t count = int32_t(Area(a));
+            ws.result = live ? Live<AllBytesEqual>(live)(ws.Block(0).data(), count, 0x34)
+                             : ref::AllBytesEqual(ws.Block(0).data(), count, 0x34);
+          }};
+}
+
+SlotCase DifferingBoundsCase() {
+  return {kMemo, 36,
+          [](Workspace& ws, const BenchArea& a, std::mt19937&) {
+            uint8_t* p = ws.Add(size_t(a.height) * RectStride<uint8_t>(a));
+            std::fill(p, p + size_t(a.height) * RectStride<uint8_t>(a), uint8_t(7));
+            p[size_t(a.height / 3) * RectStride<uint8_t>(a) + a.width / 2] = 9;  // one byte differs
+            ws.Add(8);
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            auto* bounds = reinterpret_cast<uint16_t*>(ws.Block(1).data());
+            if (live) {
+              auto* record = reinterpret_cast<DifferingBounds*>(bounds);
+              ws.result = Live<FindDifferingBounds8>(live)(ws.Block(0).data(), a.height, a.width,
+                                                           RectStride<uint8_t>(a), 7, record) == record;
+            } else {
+              ref::FindDifferingBounds8(ws.Block(0).data(), a.height, a.width, RectStride<uint8_t>(a), 7, bounds);
+              ws.result = 1;
+            }
+          }};
+}
+
+// --- 'conv' -------------------------------------------------------------------
+
+SlotCase Convert8To16Case() {
+  return {kConv, 18,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            RandomBytes(ws.Add(Area(a)), Area(a), random);
+            ws.Add<uint16_t>(Area(a));
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            auto* d = reinterpret_cast<uint16_t*>(ws.Block(1).data());
+            live ? Live<Convert8To16>(live)(ws.Block(0).data(), d, a.height, a.width, a.width, 2 * a.width)
+                 : ref::Convert8To16(ws.Block(0).data(), d, a.height, a.width, a.width, 2 * a.width);
+          }};
+}
+
+SlotCase RescaleRangeCase() {
+  return {kConv, 19,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            RandomSamples16(ws.Add<uint16_t>(Area(a)), Area(a), random);
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            auto* p = reinterpret_cast<uint16_t*>(ws.Block(0).data());
+            live ? Live<RescaleRange16>(live)(p, 32768, 65535, a.height, a.width, 2 * a.width)
+                 : ref::RescaleRange16(p, 32768, 65535, a.height, a.width, 2 * a.width);
+          }};
+}
+
+SlotCase ConvertFloatCase() {
+  return {kConv, 58,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            RandomUnitFloats(ws.Add<float>(Area(a)), Area(a), random);
+            ws.Add(Area(a));
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            auto* s = reinterpret_cast<const float*>(ws.Block(0).data());
+            live ? Live<ConvertFloatTo8>(live)(s, ws.Block(1).data(), a.height, a.width, 4 * a.width, a.width, 0)
+                 : ref::ConvertFloatTo8(s, ws.Block(1).data(), a.height, a.width, 4 * a.width, a.width);
+          }};
+}
+
+// Dithered, from the noise table the host registered (the probe registers the
+// substitute host's before timing).
+SlotCase Convert16To8Case() {
+  return {kConv, 17,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            RandomSamples16(ws.Add<uint16_t>(Area(a)), Area(a), random);
+            ws.Add(Area(a));
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            auto* s = reinterpret_cast<const uint16_t*>(ws.Block(0).data());
+            if (live) return Live<Convert16To8>(live)(s, ws.Block(1).data(), a.height, a.width, 2 * a.width, a.width, 1);
+            const auto noise = host::LastNoiseRegistration();
+            ref::Convert16To8(s, ws.Block(1).data(), a.height, a.width, 2 * a.width, a.width, noise->start, noise->size,
+                              noise->period);
+          }};
+}
+
+SlotCase Convert16To8Planes3Case() {
+  return {kConv, 16,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            for (int k = 0; k < 3; ++k) RandomSamples16(ws.Add<uint16_t>(Area(a)), Area(a), random);
+            for (int k = 0; k < 3; ++k) ws.Add(Area(a));
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            const uint16_t* s[3];
+            uint8_t* d[3];
+            for (int k = 0; k < 3; ++k) {
+              s[k] = reinterpret_cast<const uint16_t*>(ws.Block(k).data());
+              d[k] = ws.Block(3 + k).data();
+            }
+            if (live)
+              return Live<Convert16To8Planes3>(live)(s[0], s[1], s[2], d[0], d[1], d[2], a.height, a.width,
+                                                     2 * a.width, a.width, 1);
+            const auto noise = host::LastNoiseRegistration();
+            ref::Convert16To8Planes3(s, d, a.height, a.width, 2 * a.width, a.width, noise->start, noise->size,
+                                     noise->period);
+          }};
+}
+
+// --- 'sele' -------------------------------------------------------------------
+
+template <class T, auto& Ours, auto& Oracle>
+SlotCase ClassifyCase(int32_t slot) {
+  return {kSele, slot,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            T* p = ws.Add<T>(Area(a));
+            // A mask of a host's selection: every sample at least half, some full.
+            const uint32_t half = sizeof(T) == 1 ? 128 : 16384, full = sizeof(T) == 1 ? 255 : 32768;
+            for (size_t i = 0; i < Area(a); ++i) p[i] = T(random() % 7 == 0 ? full : half + random() % half);
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            auto* p = reinterpret_cast<const T*>(ws.Block(0).data());
+            const int32_t stride = int32_t(a.width * sizeof(T));
+            ws.result = live ? Live<Ours>(live)(p, a.height, a.width, stride) : Oracle(p, a.height, a.width, stride);
+          }};
+}
+
+template <class T, auto& Ours, auto& Oracle>
+SlotCase PropagateCase(int32_t slot) {
+  // Lines are adjacent columns, walked down the rows.
+  return {kSele, slot,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            T* distances = ws.Add<T>(Area(a));
+            T* labels = ws.Add<T>(Area(a));
+            for (size_t i = 0; i < Area(a); ++i) {
+              distances[i] = T(random() % 64);
+              labels[i] = T(random());
+            }
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            auto* distances = reinterpret_cast<T*>(ws.Block(0).data());
+            auto* labels = reinterpret_cast<T*>(ws.Block(1).data());
+            const int32_t line = sizeof(T), position = int32_t(a.width * sizeof(T));
+            live ? Live<Ours>(live)(distances, labels, a.width, a.height, line, position)
+                 : Oracle(distances, labels, a.width, a.height, line, position);
+          }};
+}
+
+SlotCase DilateCase() {
+  return {kSele, 26,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            uint8_t* p = ws.Add(Area(a));
+            for (size_t i = 0; i < Area(a); ++i) p[i] = uint8_t((random() & 0x7F) | (random() % 9 == 0 ? 0x80 : 0));
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            live ? Live<DilateMarksVertically>(live)(ws.Block(0).data(), a.height, a.width, a.width)
+                 : ref::DilateMarksVertically(ws.Block(0).data(), a.height, a.width, a.width);
+          }};
+}
+
+const std::vector<SlotCase>& Cases() {
+  static const std::vector<SlotCase> cases = {
+      // 'conv'
+      RescaleRangeCase(), Convert16To8Planes3Case(), Convert16To8Case(), Convert8To16Case(), ConvertFloatCase(),
+      // 'memo'
+      SteppedCopy<uint8_t, CopySteppedBytes, ref::CopySteppedBytes>(11),
+      SteppedCopy<uint16_t, CopySteppedWords, ref::CopySteppedWords>(67), CopyRectCase(),
+      FILL_RUN_CASE(3, FillBytes, uint8_t, uint8_t(0x5A)), FILL_RECT_CASE(4, FillByteRect, uint8_t, uint8_t(0x5A)),
+      AllBytesEqualCase(), UNIFORM_CASE(18, AllBytesEqualRect, uint8_t, , uint8_t(0x34)),
+      FILL_RUN_CASE(65, FillWords, uint16_t, uint16_t(0x1234)),
+      FILL_RECT_CASE(66, FillWordRect, uint16_t, uint16_t(0x1234)), UNIFORM_CASE(83, UniformValue16, uint16_t),
+      UNIFORM_CASE(102, AllWordsEqualRect, uint16_t, , uint16_t(0x1234)),
+      FILL_RUN_CASE(136, FillDwords, uint32_t, 0x12345678u), DifferingBoundsCase(),
+      UNIFORM_CASE(135, UniformValue32, uint32_t, , nullptr),
+      FILL_RECT_CASE(137, FillDwordRect, uint32_t, 0x12345678u),
+      // 'sele'
+      ClassifyCase<uint8_t, ClassifyMask8, ref::ClassifyMask8>(33),
+      ClassifyCase<uint16_t, ClassifyMask16, ref::ClassifyMask16>(75),
+      PropagateCase<uint8_t, PropagateLabels8, ref::PropagateLabels8>(35),
+      PropagateCase<uint16_t, PropagateLabels16, ref::PropagateLabels16>(73), DilateCase(),
+  };
+  return cases;
+}
+
+}  // namespace
+
+std::span<const SlotCase> SlotCases() { return Cases(); }
+
+}  // namespace fennick::tools

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "convert/convert_routines.h"
+#include "fennick/fennick.h"
 #include "host/substitute_host.h"
-#include "memory/memory_routines.h"
-#include "select/select_routines.h"
 #include "tools/probe_bench.h"
+#include "blend/blend_invoke.h"
+#include "reference/blend_ii_reference.h"
+#include "reference/blend_reference.h"
 #include "reference/convert_reference.h"
 #include "reference/memory_reference.h"
 #include "reference/select_reference.h"
@@ -17,14 +18,15 @@
 namespace fennick::tools {
 namespace {
 
+constexpr uint32_t kBlnd = FourCharCode("blnd");
 constexpr uint32_t kMemo = FourCharCode("memo");
 constexpr uint32_t kConv = FourCharCode("conv");
 constexpr uint32_t kSele = FourCharCode("sele");
 
-// The plug-in's routine of a slot, typed like the routine it stands for.
-template <auto& Ours>
-auto Live(fennick::Routine live) {
-  return reinterpret_cast<decltype(&Ours)>(live);
+// The plug-in's routine of a slot, typed by the public header.
+template <class Function>
+Function* Live(fennick::Routine live) {
+  return reinterpret_cast<Function*>(live);
 }
 
 void RandomBytes(uint8_t* p, size_t n, std::mt19937& random) {
@@ -38,6 +40,81 @@ void RandomUnitFloats(float* p, size_t n, std::mt19937& random) {
 }
 
 size_t Area(const BenchArea& a) { return size_t(a.width) * size_t(a.height); }
+
+// --- 'blnd' -------------------------------------------------------------------
+
+// Planes of width x height samples in the order of the routine's address
+// arguments (16-bit samples 0..32768), and one scalar parameter, through the
+// tests' uniform adapters.
+template <class Ours, auto& Oracle>
+SlotCase BlendCase(int32_t slot, int elementSize, int planes, uint32_t parameter) {
+  return {kBlnd, slot,
+          [elementSize, planes](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            for (int k = 0; k < planes; ++k) {
+              uint8_t* p = ws.Add(Area(a) * elementSize);
+              if (elementSize == 1)
+                RandomBytes(p, Area(a), random);
+              else
+                RandomSamples16(reinterpret_cast<uint16_t*>(p), Area(a), random);
+            }
+          },
+          [elementSize, planes, parameter](Workspace& ws, const BenchArea& a, Routine live) {
+            uint8_t* pointers[3] = {};
+            int32_t strides[3] = {};
+            for (int k = 0; k < planes; ++k) {
+              pointers[k] = ws.Block(k).data();
+              strides[k] = a.width * elementSize;
+            }
+            const test::BlendInvoke invoke = live ? test::Bind(Live<Ours>(live)) : test::Bind(&Oracle);
+            invoke(pointers, strides, a.height, a.width, parameter);
+          }};
+}
+
+// A float layer composited through a mask at an opacity, from the host's record.
+template <class Ours, auto& Oracle>
+SlotCase FloatCase(int32_t slot) {
+  return {kBlnd, slot,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            for (int k = 0; k < 3; ++k) RandomUnitFloats(ws.Add<float>(Area(a)), Area(a), random);
+            auto* record = ws.Add<FennickFloatBlendRecord>(1);
+            const int32_t stride = 4 * a.width;
+            record->format = 3;
+            record->rows = uint32_t(a.height);
+            record->columns = uint32_t(a.width);
+            record->source = reinterpret_cast<const float*>(ws.Block(0).data());
+            record->sourceStride = stride;
+            record->sourceStep = 4;
+            record->destination = reinterpret_cast<float*>(ws.Block(1).data());
+            record->destinationStride = stride;
+            record->destinationStep = 4;
+            record->mask = reinterpret_cast<const float*>(ws.Block(2).data());
+            record->maskStride = stride;
+            record->maskStep = 4;
+            record->opacity = 200;
+          },
+          [](Workspace& ws, const BenchArea&, Routine live) {
+            const uint8_t* record = ws.Block(3).data();
+            live ? Live<Ours>(live)(reinterpret_cast<const FennickFloatBlendRecord*>(record))
+                 : Oracle(reinterpret_cast<const ref::FloatBlendRecord*>(record));
+          }};
+}
+
+SlotCase MinPlanesFloatCase() {
+  return {kBlnd, 291,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            for (int k = 0; k < 2; ++k) RandomUnitFloats(ws.Add<float>(Area(a)), Area(a), random);
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            auto* s = reinterpret_cast<const float*>(ws.Block(0).data());
+            auto* d = reinterpret_cast<float*>(ws.Block(1).data());
+            live ? Live<FennickMinPlanesFloat>(live)(s, d, a.height, a.width, 4 * a.width, 4 * a.width)
+                 : ref::MinPlanesFloat(s, d, a.height, a.width, 4 * a.width, 4 * a.width);
+          }};
+}
+
+constexpr uint32_t kSample8 = 200, kSample16 = 30000, kWord = 0xA55A, kFlags = 0x010001;
+#define BLEND(slot, routine, size, planes, parameter) BlendCase<Fennick##routine, ref::routine>(slot, size, planes, parameter)
+#define FLOAT(slot, routine) FloatCase<Fennick##routine, ref::routine>(slot)
 
 // --- 'memo' -------------------------------------------------------------------
 
@@ -59,7 +136,7 @@ void UniformRect(Workspace& ws, const BenchArea& a, std::mt19937&) {
     kMemo, slot, [](Workspace& ws, const BenchArea& a, std::mt19937&) { ws.Add<T>(Area(a)); },              \
         [](Workspace& ws, const BenchArea& a, Routine live) {                                               \
           auto* d = reinterpret_cast<T*>(ws.Block(0).data());                                               \
-          live ? Live<routine>(live)(d, int32_t(Area(a)), value) : ref::routine(d, int32_t(Area(a)), value); \
+          live ? Live<Fennick##routine>(live)(d, int32_t(Area(a)), value) : ref::routine(d, int32_t(Area(a)), value); \
         }                                                                                                   \
   }
 #define FILL_RECT_CASE(slot, routine, T, value)                                                                       \
@@ -67,7 +144,7 @@ void UniformRect(Workspace& ws, const BenchArea& a, std::mt19937&) {
     kMemo, slot, [](Workspace& ws, const BenchArea& a, std::mt19937&) { ws.Add<T>(size_t(a.height) * (a.width + 16)); }, \
         [](Workspace& ws, const BenchArea& a, Routine live) {                                                         \
           auto* d = reinterpret_cast<T*>(ws.Block(0).data());                                                         \
-          live ? Live<routine>(live)(d, a.height, a.width, RectStride<T>(a), value)                                   \
+          live ? Live<Fennick##routine>(live)(d, a.height, a.width, RectStride<T>(a), value)                                   \
                : ref::routine(d, a.height, a.width, RectStride<T>(a), value);                                         \
         }                                                                                                             \
   }
@@ -75,12 +152,12 @@ void UniformRect(Workspace& ws, const BenchArea& a, std::mt19937&) {
   SlotCase {                                                                                                     \
     kMemo, slot, UniformRect<T>, [](Workspace& ws, const BenchArea& a, Routine live) {                            \
       auto* s = reinterpret_cast<T*>(ws.Block(0).data());                                                        \
-      ws.result = live ? uint64_t(Live<routine>(live)(s, a.height, a.width, RectStride<T>(a) __VA_ARGS__))        \
+      ws.result = live ? uint64_t(Live<Fennick##routine>(live)(s, a.height, a.width, RectStride<T>(a) __VA_ARGS__))        \
                        : uint64_t(ref::routine(s, a.height, a.width, RectStride<T>(a) __VA_ARGS__));              \
     }                                                                                                            \
   }
 
-template <class T, auto& Ours, auto& Oracle>
+template <class T, class Ours, auto& Oracle>
 SlotCase SteppedCopy(int32_t slot) {
   // A mirror image: each row is copied in reverse order.
   return {kMemo, slot,
@@ -105,7 +182,7 @@ SlotCase CopyRectCase() {
           },
           [](Workspace& ws, const BenchArea& a, Routine live) {
             const int32_t stride = RectStride<uint8_t>(a);
-            live ? Live<CopyRect>(live)(ws.Block(0).data(), ws.Block(1).data(), a.height, a.width, stride, stride)
+            live ? Live<FennickCopyRect>(live)(ws.Block(0).data(), ws.Block(1).data(), a.height, a.width, stride, stride)
                  : ref::CopyRect(ws.Block(0).data(), ws.Block(1).data(), a.height, a.width, stride, stride);
           }};
 }
@@ -113,7 +190,7 @@ SlotCase CopyRectCase() {
 SlotCase AllBytesEqualCase() {
   return {kMemo, 17, UniformRect<uint8_t>, [](Workspace& ws, const BenchArea& a, Routine live) {
             const int32_t count = int32_t(Area(a));
-            ws.result = live ? Live<AllBytesEqual>(live)(ws.Block(0).data(), count, 0x34)
+            ws.result = live ? Live<FennickAllBytesEqual>(live)(ws.Block(0).data(), count, 0x34)
                              : ref::AllBytesEqual(ws.Block(0).data(), count, 0x34);
           }};
 }
@@ -129,8 +206,8 @@ SlotCase DifferingBoundsCase() {
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* bounds = reinterpret_cast<uint16_t*>(ws.Block(1).data());
             if (live) {
-              auto* record = reinterpret_cast<DifferingBounds*>(bounds);
-              ws.result = Live<FindDifferingBounds8>(live)(ws.Block(0).data(), a.height, a.width,
+              auto* record = reinterpret_cast<FennickDifferingBounds*>(bounds);
+              ws.result = Live<FennickFindDifferingBounds8>(live)(ws.Block(0).data(), a.height, a.width,
                                                            RectStride<uint8_t>(a), 7, record) == record;
             } else {
               ref::FindDifferingBounds8(ws.Block(0).data(), a.height, a.width, RectStride<uint8_t>(a), 7, bounds);
@@ -149,7 +226,7 @@ SlotCase Convert8To16Case() {
           },
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* d = reinterpret_cast<uint16_t*>(ws.Block(1).data());
-            live ? Live<Convert8To16>(live)(ws.Block(0).data(), d, a.height, a.width, a.width, 2 * a.width)
+            live ? Live<FennickConvert8To16>(live)(ws.Block(0).data(), d, a.height, a.width, a.width, 2 * a.width)
                  : ref::Convert8To16(ws.Block(0).data(), d, a.height, a.width, a.width, 2 * a.width);
           }};
 }
@@ -161,7 +238,7 @@ SlotCase RescaleRangeCase() {
           },
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* p = reinterpret_cast<uint16_t*>(ws.Block(0).data());
-            live ? Live<RescaleRange16>(live)(p, 32768, 65535, a.height, a.width, 2 * a.width)
+            live ? Live<FennickRescaleRange16>(live)(p, 32768, 65535, a.height, a.width, 2 * a.width)
                  : ref::RescaleRange16(p, 32768, 65535, a.height, a.width, 2 * a.width);
           }};
 }
@@ -174,7 +251,7 @@ SlotCase ConvertFloatCase() {
           },
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* s = reinterpret_cast<const float*>(ws.Block(0).data());
-            live ? Live<ConvertFloatTo8>(live)(s, ws.Block(1).data(), a.height, a.width, 4 * a.width, a.width, 0)
+            live ? Live<FennickConvertFloatTo8>(live)(s, ws.Block(1).data(), a.height, a.width, 4 * a.width, a.width, 0)
                  : ref::ConvertFloatTo8(s, ws.Block(1).data(), a.height, a.width, 4 * a.width, a.width);
           }};
 }
@@ -189,7 +266,7 @@ SlotCase Convert16To8Case() {
           },
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* s = reinterpret_cast<const uint16_t*>(ws.Block(0).data());
-            if (live) return Live<Convert16To8>(live)(s, ws.Block(1).data(), a.height, a.width, 2 * a.width, a.width, 1);
+            if (live) return Live<FennickConvert16To8>(live)(s, ws.Block(1).data(), a.height, a.width, 2 * a.width, a.width, 1);
             const auto noise = host::LastNoiseRegistration();
             ref::Convert16To8(s, ws.Block(1).data(), a.height, a.width, 2 * a.width, a.width, noise->start, noise->size,
                               noise->period);
@@ -210,7 +287,7 @@ SlotCase Convert16To8Planes3Case() {
               d[k] = ws.Block(3 + k).data();
             }
             if (live)
-              return Live<Convert16To8Planes3>(live)(s[0], s[1], s[2], d[0], d[1], d[2], a.height, a.width,
+              return Live<FennickConvert16To8Planes3>(live)(s[0], s[1], s[2], d[0], d[1], d[2], a.height, a.width,
                                                      2 * a.width, a.width, 1);
             const auto noise = host::LastNoiseRegistration();
             ref::Convert16To8Planes3(s, d, a.height, a.width, 2 * a.width, a.width, noise->start, noise->size,
@@ -220,7 +297,7 @@ SlotCase Convert16To8Planes3Case() {
 
 // --- 'sele' -------------------------------------------------------------------
 
-template <class T, auto& Ours, auto& Oracle>
+template <class T, class Ours, auto& Oracle>
 SlotCase ClassifyCase(int32_t slot) {
   return {kSele, slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
@@ -236,7 +313,7 @@ SlotCase ClassifyCase(int32_t slot) {
           }};
 }
 
-template <class T, auto& Ours, auto& Oracle>
+template <class T, class Ours, auto& Oracle>
 SlotCase PropagateCase(int32_t slot) {
   // Lines are adjacent columns, walked down the rows.
   return {kSele, slot,
@@ -264,18 +341,44 @@ SlotCase DilateCase() {
             for (size_t i = 0; i < Area(a); ++i) p[i] = uint8_t((random() & 0x7F) | (random() % 9 == 0 ? 0x80 : 0));
           },
           [](Workspace& ws, const BenchArea& a, Routine live) {
-            live ? Live<DilateMarksVertically>(live)(ws.Block(0).data(), a.height, a.width, a.width)
+            live ? Live<FennickDilateMarksVertically>(live)(ws.Block(0).data(), a.height, a.width, a.width)
                  : ref::DilateMarksVertically(ws.Block(0).data(), a.height, a.width, a.width);
           }};
 }
 
 const std::vector<SlotCase>& Cases() {
   static const std::vector<SlotCase> cases = {
+      // 'blnd'
+      BLEND(1, ScalePlane8, 1, 1, kSample8), BLEND(2, BlendThroughMask8, 1, 3, 0),
+      BLEND(3, BlendValueThroughMask8, 1, 2, kSample8), BLEND(7, DarkenThroughMask8, 1, 3, 0),
+      BLEND(8, DarkenValueThroughMask8, 1, 2, kSample8), BLEND(10, LightenThroughMask8, 1, 3, 0),
+      BLEND(11, LightenValueThroughMask8, 1, 2, kSample8), BLEND(22, MultiplyThroughMask8, 1, 3, 0),
+      BLEND(24, MultiplyInPlace8, 1, 2, 0), BLEND(26, ScreenValueThroughMask8, 1, 2, kSample8),
+      BLEND(27, ScreenPlanes8, 1, 2, 0), BLEND(28, MaxPlanes8, 1, 2, 0), BLEND(29, MinPlanes8, 1, 2, 0),
+      BLEND(30, CopyWhereMaskHigh8, 1, 3, 0), BLEND(31, FillWhereMaskHigh8, 1, 2, kWord),
+      BLEND(47, OverlayThroughMask8, 1, 3, 0), BLEND(48, OverlayValueThroughMask8, 1, 2, kSample8),
+      BLEND(49, OverlayPlanes8, 1, 2, 0), BLEND(50, HardLightThroughMask8, 1, 3, 0),
+      BLEND(51, HardLightValueThroughMask8, 1, 2, kSample8), BLEND(52, HardLightPlanes8, 1, 2, 0),
+      BLEND(53, CombineCoverageOver8, 1, 2, 0), BLEND(54, EraseThroughMask8, 1, 2, 0),
+      BLEND(56, MultiplyWithOpacity8, 1, 2, kSample8), BLEND(57, ScreenWithOpacity8, 1, 2, kSample8),
+      BLEND(58, OverlayWithOpacity8, 1, 2, kSample8), BLEND(59, HardLightWithOpacity8, 1, 2, kSample8),
+      BLEND(66, ColorBurn8, 1, 3, 0), BLEND(72, MixCoverageThroughMask8, 1, 3, 0),
+      BLEND(74, MultiplyPlanes8, 1, 3, 0), BLEND(75, ComplementMultiply8, 1, 3, 0),
+      BLEND(96, CombineCoverageUnder8, 1, 2, 0), BLEND(97, MultiplyWithInversions8, 1, 3, kFlags),
+      BLEND(106, FillWhereMaskZero8, 1, 2, kSample8), BLEND(115, SoftMinimum8, 1, 3, 0),
+      BLEND(191, CombineCoverageOver16, 2, 2, 0), BLEND(192, EraseThroughMask16, 2, 2, 0),
+      BLEND(193, ScalePlane16, 2, 1, kSample16), BLEND(194, MultiplyInPlace16, 2, 2, 0),
+      BLEND(195, MultiplyWithInversions16, 2, 3, kFlags), BLEND(198, CombineCoverageUnder16, 2, 2, 0),
+      BLEND(216, DividePlanes16, 2, 3, 0), BLEND(218, ColorBurn16, 2, 3, 0), BLEND(219, MultiplyPlanes16, 2, 3, 0),
+      BLEND(221, ComplementMultiply16, 2, 3, 0), BLEND(222, FillWhereMaskZero16, 2, 2, kWord),
+      BLEND(223, SoftMinimum16, 2, 3, 0), BLEND(235, BlendThroughMask16, 2, 3, 0),
+      BLEND(261, MultiplyThroughMask16, 2, 3, 0), FLOAT(277, DifferenceFloat), FLOAT(278, LightenFloat),
+      FLOAT(279, DarkenFloat), FLOAT(280, AddFloat), MinPlanesFloatCase(), FLOAT(322, OverlayFloat),
       // 'conv'
       RescaleRangeCase(), Convert16To8Planes3Case(), Convert16To8Case(), Convert8To16Case(), ConvertFloatCase(),
       // 'memo'
-      SteppedCopy<uint8_t, CopySteppedBytes, ref::CopySteppedBytes>(11),
-      SteppedCopy<uint16_t, CopySteppedWords, ref::CopySteppedWords>(67), CopyRectCase(),
+      SteppedCopy<uint8_t, FennickCopySteppedBytes, ref::CopySteppedBytes>(11),
+      SteppedCopy<uint16_t, FennickCopySteppedWords, ref::CopySteppedWords>(67), CopyRectCase(),
       FILL_RUN_CASE(3, FillBytes, uint8_t, uint8_t(0x5A)), FILL_RECT_CASE(4, FillByteRect, uint8_t, uint8_t(0x5A)),
       AllBytesEqualCase(), UNIFORM_CASE(18, AllBytesEqualRect, uint8_t, , uint8_t(0x34)),
       FILL_RUN_CASE(65, FillWords, uint16_t, uint16_t(0x1234)),
@@ -285,10 +388,10 @@ const std::vector<SlotCase>& Cases() {
       UNIFORM_CASE(135, UniformValue32, uint32_t, , nullptr),
       FILL_RECT_CASE(137, FillDwordRect, uint32_t, 0x12345678u),
       // 'sele'
-      ClassifyCase<uint8_t, ClassifyMask8, ref::ClassifyMask8>(33),
-      ClassifyCase<uint16_t, ClassifyMask16, ref::ClassifyMask16>(75),
-      PropagateCase<uint8_t, PropagateLabels8, ref::PropagateLabels8>(35),
-      PropagateCase<uint16_t, PropagateLabels16, ref::PropagateLabels16>(73), DilateCase(),
+      ClassifyCase<uint8_t, FennickClassifyMask8, ref::ClassifyMask8>(33),
+      ClassifyCase<uint16_t, FennickClassifyMask16, ref::ClassifyMask16>(75),
+      PropagateCase<uint8_t, FennickPropagateLabels8, ref::PropagateLabels8>(35),
+      PropagateCase<uint16_t, FennickPropagateLabels16, ref::PropagateLabels16>(73), DilateCase(),
   };
   return cases;
 }

@@ -9,6 +9,8 @@
 #include "host/substitute_host.h"
 #include "tools/probe_bench.h"
 #include "blend/blend_invoke.h"
+#include "paint/paint_invoke.h"
+#include "reference/paint_reference.h"
 #include "reference/blend_ii_reference.h"
 #include "reference/blend_reference.h"
 #include "reference/convert_reference.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr uint32_t kBlnd = FourCharCode("blnd");
 constexpr uint32_t kMemo = FourCharCode("memo");
+constexpr uint32_t kPntg = FourCharCode("pntg");
 constexpr uint32_t kConv = FourCharCode("conv");
 constexpr uint32_t kSele = FourCharCode("sele");
 
@@ -115,6 +118,63 @@ SlotCase MinPlanesFloatCase() {
 constexpr uint32_t kSample8 = 200, kSample16 = 30000, kWord = 0xA55A, kFlags = 0x010001;
 #define BLEND(slot, routine, size, planes, parameter) BlendCase<Fennick##routine, ref::routine>(slot, size, planes, parameter)
 #define FLOAT(slot, routine) FloatCase<Fennick##routine, ref::routine>(slot)
+
+// --- 'pntg' -------------------------------------------------------------------
+
+enum class PaintKind { Color, Source, Threshold, Fade, Coverage };
+
+// A plane set of eight planes (mask 0, sources or share 1.., fading
+// destinations 4..6) and up to four destination planes of their own, through
+// the tests' uniform adapters; the oracles dither from the host's noise table.
+template <auto& Ours, auto& Oracle>
+SlotCase PaintCase(int32_t slot, int elementSize, int destinations, PaintKind kind) {
+  constexpr int kPlanes = 8;
+  return {kPntg, slot,
+          [elementSize, destinations](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            uint8_t* set = ws.Add(kPlanes * Area(a) * elementSize);
+            if (elementSize == 1)
+              RandomBytes(set, kPlanes * Area(a), random);
+            else
+              RandomSamples16(reinterpret_cast<uint16_t*>(set), kPlanes * Area(a), random);
+            uint8_t* record = ws.Add(32);
+            const int32_t rowStride = a.width * elementSize;
+            const uint32_t planeStride = uint32_t(Area(a) * elementSize);
+            std::memcpy(record, &set, sizeof set);
+            std::memcpy(record + 16, &rowStride, 4);
+            std::memcpy(record + 24, &planeStride, 4);
+            for (int k = 0; k < destinations; ++k) {
+              uint8_t* d = ws.Add(Area(a) * elementSize);
+              if (elementSize == 1)
+                RandomBytes(d, Area(a), random);
+              else
+                RandomSamples16(reinterpret_cast<uint16_t*>(d), Area(a), random);
+            }
+          },
+          [elementSize, destinations, kind](Workspace& ws, const BenchArea& a, Routine live) {
+            const bool deep = elementSize == 2;
+            test::PaintArgs args;
+            args.maskPlane = 0;
+            args.sourcePlane = 1;
+            args.destinationPlane = 4;
+            args.planeCount = 3;
+            args.rows = a.height;
+            args.width = a.width;
+            args.stride = a.width * elementSize;
+            for (int k = 0; k < destinations && kind != PaintKind::Fade; ++k) args.destinations[k] = ws.Block(2 + k).data();
+            const int32_t values[4] = {200, 50, 120, 30}, deepValues[4] = {30000, 5000, 16000, 1000};
+            for (int k = 0; k < 4; ++k) args.values[k] = deep ? deepValues[k] : values[k];
+            args.opacity = uint16_t(kind == PaintKind::Fade ? 150 : (deep ? 20000 : 180));  // fades take 0..255
+            args.threshold = deep ? 12000 : 100;
+            args.planeSet = reinterpret_cast<const PlaneSetRecord*>(ws.Block(1).data());
+            if (live) return test::Bind(reinterpret_cast<decltype(&Ours)>(live))(args);
+            const auto noise = host::LastNoiseRegistration();
+            ref::UseNoiseTable(noise->start, noise->period);
+            test::Bind(&Oracle)(args);
+          }};
+}
+
+#define PAINT(slot, routine, size, destinations, kind) \
+  PaintCase<::fennick::routine, ref::routine>(slot, size, destinations, PaintKind::kind)
 
 // --- 'memo' -------------------------------------------------------------------
 
@@ -374,6 +434,26 @@ const std::vector<SlotCase>& Cases() {
       BLEND(223, SoftMinimum16, 2, 3, 0), BLEND(235, BlendThroughMask16, 2, 3, 0),
       BLEND(261, MultiplyThroughMask16, 2, 3, 0), FLOAT(277, DifferenceFloat), FLOAT(278, LightenFloat),
       FLOAT(279, DarkenFloat), FLOAT(280, AddFloat), MinPlanesFloatCase(), FLOAT(322, OverlayFloat),
+      // 'pntg'
+      PAINT(4, PaintColor8, 1, 1, Color), PAINT(5, LightenColor8, 1, 1, Color),
+      PAINT(7, FillAboveThreshold8, 1, 1, Threshold), PAINT(9, RaiseAboveThreshold8, 1, 1, Threshold),
+      PAINT(10, PaintColorOpacity8, 1, 1, Color), PAINT(13, PaintSourceOpacity8, 1, 1, Source),
+      PAINT(17, PaintSource8, 1, 1, Source), PAINT(18, FadePlanes8, 1, 0, Fade),
+      PAINT(24, FillAboveThreshold8Planes3, 1, 3, Threshold), PAINT(25, FillAboveThreshold8Planes4, 1, 4, Threshold),
+      PAINT(26, PaintColor8Planes3, 1, 3, Color), PAINT(27, PaintColor8Planes4, 1, 4, Color),
+      PAINT(28, PaintColorOpacity8Planes3, 1, 3, Color), PAINT(29, PaintColorOpacity8Planes4, 1, 4, Color),
+      PAINT(34, PaintSource8Planes3, 1, 3, Source), PAINT(35, PaintSource8Planes4, 1, 4, Source),
+      PAINT(36, PaintSourceOpacity8Planes3, 1, 3, Source), PAINT(37, PaintSourceOpacity8Planes4, 1, 4, Source),
+      PAINT(38, AccumulateCoverage8, 1, 1, Coverage), PAINT(55, PaintColor16, 2, 1, Color),
+      PAINT(56, PaintColor16Planes3, 2, 3, Color), PAINT(57, PaintColor16Planes4, 2, 4, Color),
+      PAINT(58, FillAboveThreshold16, 2, 1, Threshold), PAINT(59, FillAboveThreshold16Planes3, 2, 3, Threshold),
+      PAINT(60, FillAboveThreshold16Planes4, 2, 4, Threshold), PAINT(61, PaintColorOpacity16, 2, 1, Color),
+      PAINT(62, PaintColorOpacity16Planes3, 2, 3, Color), PAINT(63, PaintColorOpacity16Planes4, 2, 4, Color),
+      PAINT(79, AccumulateCoverage16, 2, 1, Coverage), PAINT(81, LightenColor16, 2, 1, Color),
+      PAINT(84, PaintSource16, 2, 1, Source), PAINT(85, PaintSource16Planes3, 2, 3, Source),
+      PAINT(86, PaintSource16Planes4, 2, 4, Source), PAINT(87, PaintSourceOpacity16, 2, 1, Source),
+      PAINT(88, PaintSourceOpacity16Planes3, 2, 3, Source), PAINT(89, PaintSourceOpacity16Planes4, 2, 4, Source),
+      PAINT(92, FadePlanes16, 2, 0, Fade),
       // 'conv'
       RescaleRangeCase(), Convert16To8Planes3Case(), Convert16To8Case(), Convert8To16Case(), ConvertFloatCase(),
       // 'memo'

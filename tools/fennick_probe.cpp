@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -371,7 +372,15 @@ int main(int argc, char** argv) {
   std::printf("cross-check: all %d installed slots are the routines the registration tables choose for these "
               "features\n", total);
   if (parsed->bench) {
-    substitute.RegisterNoiseTable();  // for the dithering routines
+    // A noise table for the dithering routines, through the live 'core' slot 3,
+    // with room for windows of two bytes per pixel past its period.
+    constexpr uint32_t kPeriod = 12288;
+    std::vector<uint8_t> noise(kPeriod + std::max<size_t>(2048, 4 * size_t(parsed->benchOptions.area.width)));
+    std::mt19937 random(0x4E015E);
+    for (uint8_t& byte : noise) byte = uint8_t(random());
+    const Routine* core = substitute.Table(Suite::Core);
+    reinterpret_cast<uint64_t (*)(const uint8_t*, uint32_t, uint32_t)>(core[kRegisterNoiseTable.slot])(
+        noise.data(), uint32_t(noise.size()), kPeriod);
     if (tools::RunBench(InstalledSlots(substitute, f), parsed->benchOptions) != 0) return 1;
   }
   if (parsed->demo) return tools::RunDemo(substitute, *parsed->demo);

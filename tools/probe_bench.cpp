@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 
+#include "host/substitute_host.h"
+
 #ifdef _WIN32
 #include <io.h>
 #define FENNICK_ISATTY _isatty
@@ -46,7 +48,7 @@ namespace {
 struct Row {
   const InstalledSlot* slot;
   double pluginMicroseconds = 0, hostMicroseconds = 0;
-  bool hasCase = false, identical = false;
+  bool hasCase = false, identical = false, reordered = false, handedBack = false;
   double SpeedUp() const { return pluginMicroseconds > 0 ? hostMicroseconds / pluginMicroseconds : 0; }
 };
 
@@ -78,11 +80,35 @@ void Measure(const SlotCase& c, Row& row, const BenchOptions& options) {
   c.setup(ws, options.area, random);
   const auto pristine = Snapshot(ws);
   const Routine live = row.slot->live;
+  const auto settle = [&] {
+    if (c.settle) c.settle(ws, options.area);
+  };
+  const uint64_t hostCalls = host::CallCount(c.suite, c.slot);
   row.pluginMicroseconds = Median(ws, pristine, options.repeat, [&] { c.call(ws, options.area, live); });
+  // A call the routine passed on to the host's own routine (here the
+  // substitute host's, which does nothing) has no result to compare.
+  row.handedBack = !c.handsBackPart && host::CallCount(c.suite, c.slot) != hostCalls;
+  settle();
   const auto pluginBytes = Snapshot(ws);
   const uint64_t pluginResult = ws.result;
   row.hostMicroseconds = Median(ws, pristine, options.repeat, [&] { c.call(ws, options.area, nullptr); });
-  row.identical = Snapshot(ws) == pluginBytes && ws.result == pluginResult;
+  settle();
+  const auto hostBytes = Snapshot(ws);
+  row.identical = hostBytes == pluginBytes && ws.result == pluginResult;
+  if (!row.identical && c.reorderedFloats >= 0 && ws.result == pluginResult) {
+    bool close = true;
+    for (size_t b = 0; b < hostBytes.size(); ++b) {
+      if (int(b) != c.reorderedFloats) {
+        close = close && hostBytes[b] == pluginBytes[b];
+        continue;
+      }
+      const auto* x = reinterpret_cast<const float*>(pluginBytes[b].data());
+      const auto* y = reinterpret_cast<const float*>(hostBytes[b].data());
+      for (size_t i = 0; i < hostBytes[b].size() / 4; ++i)
+        close = close && std::fabs(double(x[i]) - y[i]) <= std::ldexp(1.0, -20) * std::max(1.0, std::fabs(double(y[i])));
+    }
+    row.reordered = close;
+  }
   row.hasCase = true;
 }
 
@@ -111,10 +137,10 @@ void WriteJson(const std::string& path, const std::vector<Row>& rows, const Benc
     char line[512];
     std::snprintf(line, sizeof line,
                   "    {\"suite\": \"%s\", \"slot\": %d, \"routine\": \"%s\", \"form\": \"%s\", \"timed\": %s, "
-                  "\"plugin_us\": %.3f, \"host_us\": %.3f, \"speedup\": %.3f, \"identical\": %s}%s\n",
+                  "\"plugin_us\": %.3f, \"host_us\": %.3f, \"speedup\": %.3f, \"identical\": %s, \"reordered_sums\": %s, \"handed_back\": %s}%s\n",
                   r.slot->suiteName, r.slot->slot, r.slot->routine.c_str(), r.slot->form.c_str(),
                   r.hasCase ? "true" : "false", r.pluginMicroseconds, r.hostMicroseconds, r.SpeedUp(),
-                  r.identical ? "true" : "false", i + 1 < rows.size() ? "," : "");
+                  r.identical ? "true" : "false", r.reordered ? "true" : "false", r.handedBack ? "true" : "false", i + 1 < rows.size() ? "," : "");
     out << line;
   }
   out << "  ]\n}\n";
@@ -145,14 +171,15 @@ int RunBench(const std::vector<InstalledSlot>& installed, const BenchOptions& op
   for (const Row& r : rows) {
     if (!r.hasCase) {
       std::printf("%-6s %5d  %-34s %-7s %12s %12s %9s  %s\n", r.slot->suiteName, r.slot->slot,
-                  r.slot->routine.c_str(), r.slot->form.c_str(), "-", "-", "-", "no oracle");
+                  r.slot->routine.c_str(), r.slot->form.c_str(), "-", "-", "-", "not timed");
       ++untimed;
       continue;
     }
     std::printf("%-6s %5d  %-34s %-7s %12.2f %12.2f %8.2fx  %s\n", r.slot->suiteName, r.slot->slot,
                 r.slot->routine.c_str(), r.slot->form.c_str(), r.pluginMicroseconds, r.hostMicroseconds, r.SpeedUp(),
-                r.identical ? "yes" : "NO");
-    if (!r.identical) ++differing;
+                r.handedBack ? "handed to the host's routine" : r.identical ? "yes"
+                : r.reordered ? "yes, up to the order of float sums" : "NO");
+    if (!r.identical && !r.reordered && !r.handedBack) ++differing;
     if (r.SpeedUp() > 0) perSuite[r.slot->suiteName].push_back(r.SpeedUp());
   }
   std::printf("\ngeometric mean speed-up per suite:");
@@ -169,7 +196,7 @@ int RunBench(const std::vector<InstalledSlot>& installed, const BenchOptions& op
   std::printf("slowest five:");
   for (size_t i = 0; i < std::min<size_t>(5, timed.size()); ++i)
     std::printf(" %s %.2fx%s", timed[i]->slot->routine.c_str(), timed[i]->SpeedUp(), i + 1 < 5 ? "," : "");
-  std::printf("\n%zu slots, %zu timed, %d without an oracle, %d with differing output\n", rows.size(), timed.size(),
+  std::printf("\n%zu slots, %zu timed, %d not timed, %d with differing output\n", rows.size(), timed.size(),
               untimed, differing);
   if (options.json) WriteJson(*options.json, rows, options);
   if (differing != 0) {

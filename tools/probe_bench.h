@@ -52,6 +52,15 @@ struct SlotCase {
   int32_t slot;
   std::function<void(Workspace&, const BenchArea&, std::mt19937&)> setup;
   std::function<void(Workspace&, const BenchArea&, Routine live)> call;
+  // Clears what a call leaves without meaning (scratch words), before the
+  // outputs are compared.
+  std::function<void(Workspace&, const BenchArea&)> settle = nullptr;
+  // A block of floats whose sums the routine may add in another order: equal
+  // within the rounding of its terms counts as the same result.
+  int reorderedFloats = -1;
+  // The routine hands part of every call to the host's own routine of its
+  // slot by design (the outputs compared are the ones it computes itself).
+  bool handsBackPart = false;
 };
 
 // Every slot the probe can time, in suite order.

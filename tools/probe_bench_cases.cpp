@@ -3,6 +3,10 @@
 // tests, values inside each routine's range) and the same arguments for the
 // plug-in's routine and for its oracle.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "fennick/fennick.h"
@@ -14,6 +18,10 @@
 #include "reference/blend_ii_reference.h"
 #include "reference/blend_reference.h"
 #include "reference/convert_reference.h"
+#include "reference/filter_matching_reference.h"
+#include "reference/filter_means_reference.h"
+#include "reference/path_reference.h"
+#include "reference/resample_reference.h"
 #include "reference/memory_reference.h"
 #include "reference/select_reference.h"
 
@@ -23,6 +31,9 @@ namespace {
 constexpr uint32_t kBlnd = FourCharCode("blnd");
 constexpr uint32_t kMemo = FourCharCode("memo");
 constexpr uint32_t kPntg = FourCharCode("pntg");
+constexpr uint32_t kFilt = FourCharCode("filt");
+constexpr uint32_t kRsmp = FourCharCode("rsmp");
+constexpr uint32_t kPath = FourCharCode("path");
 constexpr uint32_t kConv = FourCharCode("conv");
 constexpr uint32_t kSele = FourCharCode("sele");
 
@@ -175,6 +186,416 @@ SlotCase PaintCase(int32_t slot, int elementSize, int destinations, PaintKind ki
 
 #define PAINT(slot, routine, size, destinations, kind) \
   PaintCase<::fennick::routine, ref::routine>(slot, size, destinations, PaintKind::kind)
+
+// --- 'filt' -------------------------------------------------------------------
+
+// A window filter on a source with `margin` samples around the block, centre
+// address first; or, for a vertical window of `margin` + 1 rows, the rows
+// below the block only.
+template <class T, class Ours, auto& Oracle>
+SlotCase WindowCase(uint32_t suite, int32_t slot, int32_t margin, bool below, int32_t parameter) {
+  return {suite, slot,
+          [margin, below](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            const size_t side = size_t(a.width + (below ? 0 : 2 * margin));
+            const size_t rows = size_t(a.height + (below ? margin : 2 * margin));
+            T* source = ws.Add<T>(side * rows);
+            for (size_t i = 0; i < side * rows; ++i) source[i] = T(sizeof(T) == 1 ? random() : random() % 32769);
+            ws.Add<T>(Area(a));
+          },
+          [margin, below, parameter](Workspace& ws, const BenchArea& a, Routine live) {
+            const int32_t side = a.width + (below ? 0 : 2 * margin);
+            const T* source = reinterpret_cast<const T*>(ws.Block(0).data()) + (below ? 0 : size_t(margin) * side + margin);
+            T* destination = reinterpret_cast<T*>(ws.Block(1).data());
+            const int32_t ss = int32_t(side * sizeof(T)), ds = int32_t(a.width * sizeof(T));
+            if constexpr (std::is_invocable_v<Ours*, const T*, T*, int32_t, int32_t, int32_t, int32_t>) {
+              live ? Live<Ours>(live)(source, destination, a.height, a.width, ss, ds)
+                   : Oracle(source, destination, a.height, a.width, ss, ds);
+            } else {
+              live ? Live<Ours>(live)(source, destination, a.height, a.width, ss, ds, parameter)
+                   : Oracle(source, destination, a.height, a.width, ss, ds, parameter);
+            }
+          }};
+}
+
+// The vertical kernel record of radius 3 (weights in 1/256, summing to 256).
+template <class T, class Ours, auto& Oracle>
+SlotCase ColumnCase(int32_t slot) {
+  constexpr int32_t r = 3;
+  return {kFilt, slot,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            T* source = ws.Add<T>(Area(a) + 2 * r * size_t(a.width));
+            for (size_t i = 0; i < Area(a) + 2 * r * size_t(a.width); ++i)
+              source[i] = T(sizeof(T) == 1 ? random() : random() % 32769);
+            ws.Add<T>(Area(a));
+            uint8_t* record = ws.Add(84 + 4 * (2 * r + 1));
+            const uint32_t radius = r, weights[2 * r + 1] = {8, 24, 56, 80, 56, 24, 8};
+            std::memcpy(record + 80, &radius, 4);
+            std::memcpy(record + 84, weights, sizeof weights);
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            const T* source = reinterpret_cast<const T*>(ws.Block(0).data()) + r * size_t(a.width);
+            T* destination = reinterpret_cast<T*>(ws.Block(1).data());
+            const int32_t stride = int32_t(a.width * sizeof(T));
+            const uint8_t* record = ws.Block(2).data();
+            live ? Live<Ours>(live)(source, destination, a.height, a.width, stride, stride,
+                                    reinterpret_cast<const FennickColumnKernelRecord*>(record))
+                 : Oracle(source, destination, a.height, a.width, stride, stride, r,
+                          reinterpret_cast<const uint32_t*>(record + 84));
+          }};
+}
+
+// Distances of as many descriptor pairs as the area has rows.
+template <class Ours, auto& Oracle, bool Masked>
+SlotCase DistanceCase(int32_t slot) {
+  return {kFilt, slot,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            for (int k = 0; k < 3; ++k) RandomBytes(ws.Add(size_t(a.height) * 128), size_t(a.height) * 128, random);
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            uint64_t sum = 0;
+            for (int32_t i = 0; i < a.height; ++i) {
+              const uint8_t* p[3] = {ws.Block(0).data() + 128 * i, ws.Block(1).data() + 128 * i,
+                                     ws.Block(2).data() + 128 * i};
+              if constexpr (Masked)
+                sum = sum * 31 + (live ? Live<Ours>(live)(p[0], p[1], p[2]) : Oracle(p[0], p[1], p[2]));
+              else
+                sum = sum * 31 + (live ? Live<Ours>(live)(p[0], p[1]) : Oracle(p[0], p[1]));
+            }
+            ws.result = sum;
+          }};
+}
+
+// Every row of the area convolved with a phase kernel of window W.
+template <class Ours, int32_t W>
+SlotCase RowConvolutionCase(int32_t slot) {
+  return {kFilt, slot,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            RandomUnitFloats(ws.Add<float>(Area(a)), Area(a), random);
+            float* kernel = ws.Add<float>(4 * W);
+            for (int j = 0; j < 4; ++j)
+              for (int k = 0; k < 7; ++k) kernel[j * W + j + k] = float(k + 1) / 28.0f;  // seven taps
+            ws.Add<float>(Area(a));
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            const float* kernel = reinterpret_cast<const float*>(ws.Block(1).data());
+            for (int32_t r = 0; r < a.height; ++r) {
+              const float* in = reinterpret_cast<const float*>(ws.Block(0).data()) + size_t(r) * a.width;
+              float* out = reinterpret_cast<float*>(ws.Block(2).data()) + size_t(r) * a.width;
+              if (live)
+                Live<Ours>(live)(in, uint32_t(a.width), kernel, 0, 0, out);
+              else
+                ref::ConvolveRowFloat(W, in, uint32_t(a.width), kernel, out);
+            }
+          }};
+}
+
+SlotCase TransposeCase() {
+  return {kFilt, 197,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            RandomBytes(ws.Add(4 * Area(a)), 4 * Area(a), random);
+            ws.Add(4 * Area(a));
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            void* d = ws.Block(1).data();
+            const void* s = ws.Block(0).data();
+            live ? Live<FennickTranspose32>(live)(d, 4 * a.height, s, 4 * a.width, a.width, a.height)
+                 : ref::Transpose32(d, 4 * a.height, s, 4 * a.width, a.width, a.height);
+          }};
+}
+
+// A view turned by 0.1 radians, widened towards the top and bottom rows.
+template <class T, class Ours, auto& Oracle>
+SlotCase ReprojectCase(int32_t slot) {
+  return {kFilt, slot,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            T* s = ws.Add<T>(Area(a));
+            for (size_t i = 0; i < Area(a); ++i)
+              s[i] = std::is_same_v<T, float> ? T(float(random() % 1000) / 999.0f) : T(random() % (sizeof(T) == 1 ? 256 : 32769));
+            ws.Add<T>(Area(a));
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            const T* s = reinterpret_cast<const T*>(ws.Block(0).data());
+            T* d = reinterpret_cast<T*>(ws.Block(1).data());
+            const int32_t stride = int32_t(a.width * sizeof(T));
+            const float w = float(a.width), h = float(a.height);
+            live ? Live<Ours>(live)(s, d, a.height, a.width, a.width, stride, stride, 0, 0x40, 0, 0.1f, 0, w / 2, 0, w,
+                                    h / 2, w / 2, 2 * h, w)
+                 : Oracle(s, d, a.height, a.width, a.width, stride, stride, 0x40, 0.1f, w / 2, w, h / 2, w / 2, 2 * h, w);
+          }};
+}
+
+SlotCase RangeWeightedCase() {
+  constexpr int32_t R = 2, kRange = 20;
+  return {kFilt, 157,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            const size_t side = size_t(a.width + 2 * R);
+            RandomBytes(ws.Add(side * (a.height + 2 * R)), side * (a.height + 2 * R), random);
+            ws.Add(Area(a));
+            float* weights = ws.Add<float>(511);
+            for (int i = -255; i <= 255; ++i) weights[i + 255] = std::exp(-float(i * i) / (2.0f * kRange * kRange));
+            auto* p = ws.Add<FennickRangeWeightParameters>(1);
+            p->radius = R;
+            p->range = kRange;
+            p->weights = weights + 255;
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            const int32_t side = a.width + 2 * R;
+            const uint8_t* s = ws.Block(0).data() + R * side + R;
+            uint8_t* d = ws.Block(1).data();
+            const auto* p = reinterpret_cast<const FennickRangeWeightParameters*>(ws.Block(3).data());
+            live ? Live<FennickRangeWeightedMean8>(live)(s, d, a.height, a.width, side, a.width, p)
+                 : ref::RangeWeightedMean8(s, d, a.height, a.width, side, a.width, R, kRange, p->weights);
+          }};
+}
+
+// As many descriptors in each set as the area has rows; the pairs found go to
+// a block both sides fill alike (index, index, score).
+SlotCase MatchCase() {
+  return {kFilt, 199,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            const size_t n = size_t(a.height);
+            uint8_t* first = ws.Add(n * 128);
+            uint8_t* second = ws.Add(n * 128);
+            RandomBytes(first, n * 128, random);
+            for (size_t i = 0; i < n * 128; ++i) second[(i + 128 * 7) % (n * 128)] = uint8_t(first[i] + random() % 9 - 4);
+            ws.Add<uint32_t>(2 * n);
+            ws.Add(n * 24);
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            const uint32_t n = uint32_t(a.height);
+            const uint8_t *first = ws.Block(0).data(), *second = ws.Block(1).data();
+            auto* flags = reinterpret_cast<uint32_t*>(ws.Block(2).data());
+            auto* pairs = ws.Block(3).data();
+            if (live) {
+              FennickMatchList list{nullptr, nullptr, nullptr};
+              ws.result = Live<FennickMatchDescriptors128>(live)(first, n, second, n, flags, &list, 1.2f);
+              for (const FennickMatchRecord* m = list.first; m != list.used; ++m, pairs += 24) {
+                std::memcpy(pairs, &m->first, 8);
+                std::memcpy(pairs + 8, &m->second, 8);
+                std::memcpy(pairs + 16, &m->score, 4);
+              }
+              ::operator delete(list.first);
+              return;
+            }
+            std::vector<int64_t> i1(n), i2(n);
+            std::vector<float> score(n);
+            ws.result = ref::MatchDescriptors128(first, n, second, n, flags, 1.2f, i1.data(), i2.data(), score.data());
+            for (uint64_t k = 0; k < ws.result; ++k, pairs += 24) {
+              std::memcpy(pairs, &i1[k], 8);
+              std::memcpy(pairs + 8, &i2[k], 8);
+              std::memcpy(pairs + 16, &score[k], 4);
+            }
+          }};
+}
+
+// --- 'rsmp' -------------------------------------------------------------------
+
+// 64 phases of Keys' cubic for four taps, each phase adding up to 16384.
+std::vector<int16_t> CubicWeights(int phases) {
+  std::vector<int16_t> weights(size_t(phases) * 4);
+  for (int p = 0; p < phases; ++p) {
+    const double f = double(p) / phases;
+    const auto keys = [](double d) {
+      d = std::fabs(d);
+      return d < 1 ? 1.5 * d * d * d - 2.5 * d * d + 1 : d < 2 ? -0.5 * d * d * d + 2.5 * d * d - 4 * d + 2 : 0.0;
+    };
+    int sum = 0;
+    for (int k = 0; k < 4; ++k) sum += weights[p * 4 + k] = int16_t(std::lround(16384 * keys(f - (k - 1))));
+    weights[p * 4 + 1] = int16_t(weights[p * 4 + 1] + 16384 - sum);
+  }
+  return weights;
+}
+
+// A 4-tap reduction by 1.25 into the area: the source has 5/4 of its samples
+// along the pass and two samples of margin on each side.
+template <class T, class Ours, auto& Oracle, bool Vertical>
+SlotCase PassCase(int32_t slot) {
+  constexpr int32_t kPad = 2;
+  return {kRsmp, slot,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            const size_t along = size_t((Vertical ? a.height : a.width) * 5 / 4 + 2 * kPad + 1);
+            const size_t samples = along * size_t(Vertical ? a.width : a.height);
+            T* s = ws.Add<T>(samples);
+            for (size_t i = 0; i < samples; ++i)
+              s[i] = std::is_same_v<T, float> ? T(float(random() % 1000) / 999.0f) : T(random() % (sizeof(T) == 1 ? 256 : 32769));
+            ws.Add<T>(Area(a));
+            const int32_t outputs = Vertical ? a.height : a.width;
+            auto* map = ws.Add<int32_t>(size_t(outputs));
+            auto* phases = ws.Add(size_t(outputs));
+            for (int32_t x = 0; x < outputs; ++x) {
+              const double at = x * 1.25 + 0.4;
+              map[x] = int32_t(at) + kPad;
+              phases[x] = uint8_t(int((at - std::floor(at)) * 64) & 63);
+            }
+            const auto weights = CubicWeights(64);
+            std::memcpy(ws.Add<int16_t>(weights.size()), weights.data(), weights.size() * 2);
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            const T* s = reinterpret_cast<const T*>(ws.Block(0).data());
+            T* d = reinterpret_cast<T*>(ws.Block(1).data());
+            const auto* map = reinterpret_cast<const int32_t*>(ws.Block(2).data());
+            const uint8_t* phases = ws.Block(3).data();
+            const auto* weights = reinterpret_cast<const int16_t*>(ws.Block(4).data());
+            const int32_t ds = int32_t(a.width * sizeof(T));
+            if constexpr (Vertical) {
+              const auto* rows = reinterpret_cast<const uint32_t*>(map);
+              live ? Live<Ours>(live)(s, d, a.height, a.width, rows, phases, ds, ds, 4, weights)
+                   : Oracle(s, d, a.height, a.width, rows, phases, ds, ds, 4, weights);
+            } else {
+              const int32_t ss = int32_t((a.width * 5 / 4 + 2 * kPad + 1) * sizeof(T));
+              live ? Live<Ours>(live)(s, d, a.height, a.width, map, phases, ss, ds, 4, weights)
+                   : Oracle(s, d, a.height, a.width, map, phases, ss, ds, 4, weights);
+            }
+          }};
+}
+
+// Rows placed three samples in, each 6 samples shorter than the output row.
+SlotCase RescaleRowsCase() {
+  constexpr int32_t kPad = 8;
+  return {kRsmp, 7,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            const size_t side = size_t(a.width + 2 * kPad);
+            RandomBytes(ws.Add(side * a.height), side * a.height, random);
+            ws.Add(Area(a));
+            auto* starts = ws.Add<int32_t>(size_t(a.height));
+            auto* spans = ws.Add<int32_t>(size_t(a.height));
+            for (int32_t r = 0; r < a.height; ++r) {
+              starts[r] = 256 * 3 + r % 200;
+              spans[r] = 256 * (a.width - 6) - r % 300;
+            }
+            std::vector<int16_t> weights(128 * 4);
+            const auto cubic = CubicWeights(128);
+            std::memcpy(ws.Add<int16_t>(cubic.size()), cubic.data(), cubic.size() * 2);
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            const int32_t side = a.width + 2 * kPad;
+            const uint8_t* s = ws.Block(0).data() + kPad;
+            uint8_t* d = ws.Block(1).data();
+            const auto* starts = reinterpret_cast<const int32_t*>(ws.Block(2).data());
+            const auto* spans = reinterpret_cast<const int32_t*>(ws.Block(3).data());
+            const auto* weights = reinterpret_cast<const int16_t*>(ws.Block(4).data());
+            live ? Live<FennickRescaleRows8>(live)(s, d, a.height, a.width, a.width, starts, spans, side, a.width, 0, 4,
+                                                   weights)
+                 : ref::RescaleRows8(s, d, a.height, a.width, a.width, starts, spans, side, a.width, 0, 4, weights);
+          }};
+}
+
+// Interpolated samples at positions spread over the source, some outside it.
+template <bool TwoD>
+SlotCase SamplePointsCase(int32_t slot) {
+  return {kRsmp, slot,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            RandomBytes(ws.Add(Area(a)), Area(a), random);
+            ws.Add(Area(a));
+            const size_t n = Area(a) * (TwoD ? 2 : 1);
+            auto* positions = ws.Add<uint32_t>(n);
+            for (size_t i = 0; i < n; ++i) {
+              const uint32_t axis = uint32_t(TwoD && i % 2 ? a.height : a.width);
+              positions[i] = uint32_t(random() % ((axis + 2) << 16));
+            }
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            const auto* q = reinterpret_cast<const uint32_t*>(ws.Block(2).data());
+            const uint8_t* s = ws.Block(0).data();
+            uint8_t* d = ws.Block(1).data();
+            const uint32_t w = uint32_t(a.width), h = uint32_t(a.height);
+            if constexpr (TwoD) {
+              live ? Live<FennickSamplePoints2D8>(live)(q, s, d, a.height, a.width, 1, 1, a.width, a.width, 1, 0, w, 0, h, 1)
+                   : ref::SamplePoints2D8(q, s, d, a.height, a.width, 1, 1, a.width, a.width, 1, 0, w, 0, h, 1);
+            } else {
+              live ? Live<FennickSamplePoints1D8>(live)(q, s, d, a.height, a.width, 1, a.width, 1, a.width, 1, 0, w, 1)
+                   : ref::SamplePoints1D8(q, s, d, a.height, a.width, 1, a.width, 1, a.width, 1, 0, w, 1);
+            }
+          }};
+}
+
+// Halving: runs of two rows, and 2 x 2 boxes.
+SlotCase AverageRowRunsCase() {
+  return {kRsmp, 3,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            RandomBytes(ws.Add(Area(a)), Area(a), random);
+            ws.Add(Area(a) / 2 + a.width);
+            auto* runs = ws.Add<uint32_t>(size_t(a.height / 2));
+            std::fill(runs, runs + a.height / 2, 2u);
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            const auto* runs = reinterpret_cast<const uint32_t*>(ws.Block(2).data());
+            live ? Live<FennickAverageRowRuns8>(live)(ws.Block(0).data(), ws.Block(1).data(), a.height / 2, a.width, runs,
+                                                      a.width, a.width)
+                 : ref::AverageRowRuns8(ws.Block(0).data(), ws.Block(1).data(), a.height / 2, a.width, runs, a.width,
+                                        a.width);
+          }};
+}
+
+SlotCase BoxReduceCase() {
+  return {kRsmp, 24,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            RandomBytes(ws.Add(Area(a)), Area(a), random);
+            ws.Add(Area(a) / 4 + a.width);
+          },
+          [](Workspace& ws, const BenchArea& a, Routine live) {
+            const uint32_t rows = uint32_t(a.height / 2), width = uint32_t(a.width / 2);
+            live ? Live<FennickBoxReduce8>(live)(ws.Block(0).data(), ws.Block(1).data(), rows, width, a.width, 1,
+                                                 int32_t(width), 1, 2, 2)
+                 : ref::BoxReduce8(ws.Block(0).data(), ws.Block(1).data(), rows, width, a.width, 1, int32_t(width), 1, 2, 2);
+          }};
+}
+
+// --- 'path' -------------------------------------------------------------------
+
+// A band of as many rows as the area, each with eight span boundaries and
+// sixteen pending crossings, united under the nonzero winding rule.
+SlotCase FillArrayCase() {
+  constexpr int32_t kStride = 2 + 64;
+  return {kPath, 24,
+          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
+            const size_t words = FENNICK_FILL_ARRAY_HEADER_BYTES / 4 + size_t(a.height + 1) * kStride;
+            auto* w = ws.Add<uint32_t>(words);
+            w[FENNICK_FILL_ARRAY_TOP_OFFSET / 4] = 0;
+            w[FENNICK_FILL_ARRAY_BOTTOM_OFFSET / 4] = uint32_t(a.height);
+            w[FENNICK_FILL_ARRAY_STRIDE_OFFSET / 4] = kStride;
+            for (int32_t y = 0; y < a.height; ++y) {
+              uint32_t* row = w + FENNICK_FILL_ARRAY_HEADER_BYTES / 4 + size_t(y) * kStride;
+              std::vector<uint32_t> spans;  // strictly ascending: no empty spans
+              while (spans.size() < 8) {
+                const uint32_t b = random() % 4096;
+                if (std::find(spans.begin(), spans.end(), b) == spans.end()) spans.push_back(b);
+              }
+              std::sort(spans.begin(), spans.end());
+              row[0] = 8;
+              row[1] = 16;
+              std::copy(spans.begin(), spans.end(), row + 2);
+              for (int k = 0; k < 16; ++k) row[kStride - 16 + k] = ((random() % 4096) << 1) | (k % 2);
+            }
+          },
+          [](Workspace& ws, const BenchArea&, Routine live) {
+            void* array = ws.Block(0).data();
+            live ? Live<FennickApplyFillArrayOperation>(live)(array, FENNICK_FILL_UNION, 1)
+                 : ref::ApplyFillArrayOperation(array, FENNICK_FILL_UNION, 1);
+          },
+          // The former pending words and the calc buffer carry no meaning afterwards.
+          [](Workspace& ws, const BenchArea& a) {
+            auto* rows = reinterpret_cast<uint32_t*>(ws.Block(0).data()) + FENNICK_FILL_ARRAY_HEADER_BYTES / 4;
+            for (int32_t y = 0; y < a.height; ++y) {
+              uint32_t* row = rows + size_t(y) * kStride;
+              std::fill(row + 2 + std::min<uint32_t>(row[0], kStride - 2), row + kStride, 0u);
+            }
+            std::fill(rows + size_t(a.height) * kStride, rows + size_t(a.height + 1) * kStride, 0u);
+          }};
+}
+
+SlotCase HandsBackPart(SlotCase c) {
+  c.handsBackPart = true;
+  return c;
+}
+
+SlotCase Reordered(SlotCase c, int block) {
+  c.reorderedFloats = block;
+  return c;
+}
+
+#define WINDOW(T, slot, routine, margin, below, parameter) \
+  WindowCase<T, Fennick##routine, ref::routine>(kFilt, slot, margin, below, parameter)
 
 // --- 'memo' -------------------------------------------------------------------
 
@@ -454,6 +875,26 @@ const std::vector<SlotCase>& Cases() {
       PAINT(86, PaintSource16Planes4, 2, 4, Source), PAINT(87, PaintSourceOpacity16, 2, 1, Source),
       PAINT(88, PaintSourceOpacity16Planes3, 2, 3, Source), PAINT(89, PaintSourceOpacity16Planes4, 2, 4, Source),
       PAINT(92, FadePlanes16, 2, 0, Fade),
+      // 'filt'
+      WINDOW(uint8_t, 12, LocalDeviation8, 1, false, 0), ColumnCase<uint8_t, FennickConvolveColumns8, ref::ConvolveColumns8>(28),
+      WINDOW(uint8_t, 31, BoxMean8, 5, false, 5), WINDOW(uint8_t, 34, BoxMeanVertical8, 8, true, 9),
+      ColumnCase<uint16_t, FennickConvolveColumns16, ref::ConvolveColumns16>(74), WINDOW(uint16_t, 75, BoxMean16, 5, false, 5),
+      RangeWeightedCase(), DistanceCase<FennickBlockDistance128, ref::BlockDistance128, false>(190),
+      DistanceCase<FennickMaskedBlockDistance128, ref::MaskedBlockDistance128, true>(191),
+      HandsBackPart(RowConvolutionCase<FennickConvolveRowFloat8, 8>(193)), HandsBackPart(RowConvolutionCase<FennickConvolveRowFloat12, 12>(194)),
+      HandsBackPart(RowConvolutionCase<FennickConvolveRowFloat16, 16>(195)), HandsBackPart(RowConvolutionCase<FennickConvolveRowFloat20, 20>(196)),
+      TransposeCase(), MatchCase(), ReprojectCase<uint8_t, FennickReprojectRows8, ref::ReprojectRows8>(202),
+      ReprojectCase<uint16_t, FennickReprojectRows16, ref::ReprojectRows16>(203),
+      ReprojectCase<float, FennickReprojectRowsFloat, ref::ReprojectRowsFloat>(204),
+      // 'rsmp'
+      AverageRowRunsCase(), PassCase<uint8_t, FennickFilterHorizontal8, ref::FilterHorizontal8, false>(5),
+      PassCase<uint8_t, FennickFilterVertical8, ref::FilterVertical8, true>(6), RescaleRowsCase(),
+      PassCase<uint16_t, FennickFilterHorizontal16, ref::FilterHorizontal16, false>(13), SamplePointsCase<false>(18),
+      SamplePointsCase<true>(19), BoxReduceCase(),
+      Reordered(PassCase<float, FennickFilterHorizontalFloat, ref::FilterHorizontalFloat, false>(26), 1),
+      PassCase<float, FennickFilterVerticalFloat, ref::FilterVerticalFloat, true>(27),
+      // 'path'
+      FillArrayCase(),
       // 'conv'
       RescaleRangeCase(), Convert16To8Planes3Case(), Convert16To8Case(), Convert8To16Case(), ConvertFloatCase(),
       // 'memo'

@@ -172,6 +172,27 @@ TEST_F(ProbeInputs, DemoWritesPicturesAndAPage) {
   EXPECT_NE(refused.output.find("cannot create the demo directory"), std::string::npos) << refused.output;
 }
 
+TEST_F(ProbeInputs, BenchTimesEveryInstalledSlotAgainstItsOracle) {
+  const std::string json = Path("bench.json");
+  const ProbeRun run = RunProbe(kPlugin + " --bench --size 48x5 --repeat 1 --json " + json);
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* expected : {"per-slot speed, 48 x 5", "geometric mean speed-up per suite:", "slowest five:",
+                               " 0 with differing output", "blnd      74  MultiplyPlanes8"})
+    EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+  EXPECT_EQ(run.output.find(" NO\n"), std::string::npos) << run.output;
+  std::ifstream file(json);
+  const std::string rows((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  size_t slots = 0;
+  for (size_t at = rows.find("\"slot\":"); at != std::string::npos; at = rows.find("\"slot\":", at + 1)) ++slots;
+  EXPECT_EQ(slots, size_t(150)) << rows;
+  EXPECT_NE(rows.find("\"routine\": \"MultiplyPlanes8\", \"form\": \"SSE2\", \"timed\": true"), std::string::npos)
+      << rows;
+  for (const char* bad : {"--size 0x5", "--size 48", "--repeat 0", "--repeat x"}) {
+    const ProbeRun refused = RunProbe(kPlugin + " --bench " + bad);
+    EXPECT_EQ(refused.status, 2) << bad << "\n" << refused.output;
+  }
+}
+
 TEST(Probe, AcceptsTheFeaturesItSampled) {
   const ProbeRun run = RunProbe(kPlugin + " --expect-features HasSSE2=1,HasSSE=0x1");
   EXPECT_EQ(run.status, 0) << run.output;

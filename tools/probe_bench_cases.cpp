@@ -43,14 +43,35 @@ Function* Live(fennick::Routine live) {
   return reinterpret_cast<Function*>(live);
 }
 
-void RandomBytes(uint8_t* p, size_t n, std::mt19937& random) {
-  for (size_t i = 0; i < n; ++i) p[i] = uint8_t(random());
+// Samples of the kind each depth holds: any byte, 0..32768, or 0.0..1.0.
+template <class T>
+void RandomSamples(T* p, size_t n, std::mt19937& random) {
+  for (size_t i = 0; i < n; ++i) {
+    if constexpr (std::is_floating_point_v<T>)
+      p[i] = T(random() % 100000) / T(99999);
+    else
+      p[i] = T(sizeof(T) == 1 ? random() : random() % 32769);
+  }
 }
-void RandomSamples16(uint16_t* p, size_t n, std::mt19937& random) {
-  for (size_t i = 0; i < n; ++i) p[i] = uint16_t(random() % 32769);
+void RandomBytes(uint8_t* p, size_t n, std::mt19937& random) { RandomSamples(p, n, random); }
+
+// A new block of `samples` random samples of one or two bytes.
+uint8_t* RandomPlane(Workspace& ws, size_t samples, int elementSize, std::mt19937& random) {
+  uint8_t* p = ws.Add(samples * elementSize);
+  if (elementSize == 1)
+    RandomSamples(p, samples, random);
+  else
+    RandomSamples(reinterpret_cast<uint16_t*>(p), samples, random);
+  return p;
 }
-void RandomUnitFloats(float* p, size_t n, std::mt19937& random) {
-  for (size_t i = 0; i < n; ++i) p[i] = float(random() % 100000) / 99999.0f;
+
+size_t Area(const BenchArea& a);
+
+// `Count` random source planes of S, then as many zeroed destination planes of D.
+template <class S, class D, int Count = 1>
+void SourcesAndDestinations(Workspace& ws, const BenchArea& a, std::mt19937& random) {
+  for (int k = 0; k < Count; ++k) RandomSamples(ws.Add<S>(Area(a)), Area(a), random);
+  for (int k = 0; k < Count; ++k) ws.Add<D>(Area(a));
 }
 
 size_t Area(const BenchArea& a) { return size_t(a.width) * size_t(a.height); }
@@ -64,13 +85,7 @@ template <class Ours, auto& Oracle>
 SlotCase BlendCase(int32_t slot, int elementSize, int planes, uint32_t parameter) {
   return {kBlnd, slot,
           [elementSize, planes](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            for (int k = 0; k < planes; ++k) {
-              uint8_t* p = ws.Add(Area(a) * elementSize);
-              if (elementSize == 1)
-                RandomBytes(p, Area(a), random);
-              else
-                RandomSamples16(reinterpret_cast<uint16_t*>(p), Area(a), random);
-            }
+            for (int k = 0; k < planes; ++k) RandomPlane(ws, Area(a), elementSize, random);
           },
           [elementSize, planes, parameter](Workspace& ws, const BenchArea& a, Routine live) {
             uint8_t* pointers[3] = {};
@@ -89,7 +104,7 @@ template <class Ours, auto& Oracle>
 SlotCase FloatCase(int32_t slot) {
   return {kBlnd, slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            for (int k = 0; k < 3; ++k) RandomUnitFloats(ws.Add<float>(Area(a)), Area(a), random);
+            for (int k = 0; k < 3; ++k) RandomSamples(ws.Add<float>(Area(a)), Area(a), random);
             auto* record = ws.Add<FennickFloatBlendRecord>(1);
             const int32_t stride = 4 * a.width;
             record->format = 3;
@@ -116,7 +131,7 @@ SlotCase FloatCase(int32_t slot) {
 SlotCase MinPlanesFloatCase() {
   return {kBlnd, 291,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            for (int k = 0; k < 2; ++k) RandomUnitFloats(ws.Add<float>(Area(a)), Area(a), random);
+            for (int k = 0; k < 2; ++k) RandomSamples(ws.Add<float>(Area(a)), Area(a), random);
           },
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* s = reinterpret_cast<const float*>(ws.Block(0).data());
@@ -142,24 +157,14 @@ SlotCase PaintCase(int32_t slot, int elementSize, int destinations, PaintKind ki
   constexpr int kPlanes = 8;
   return {kPntg, slot,
           [elementSize, destinations](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            uint8_t* set = ws.Add(kPlanes * Area(a) * elementSize);
-            if (elementSize == 1)
-              RandomBytes(set, kPlanes * Area(a), random);
-            else
-              RandomSamples16(reinterpret_cast<uint16_t*>(set), kPlanes * Area(a), random);
+            uint8_t* set = RandomPlane(ws, kPlanes * Area(a), elementSize, random);
             uint8_t* record = ws.Add(32);
             const int32_t rowStride = a.width * elementSize;
             const uint32_t planeStride = uint32_t(Area(a) * elementSize);
             std::memcpy(record, &set, sizeof set);
             std::memcpy(record + 16, &rowStride, 4);
             std::memcpy(record + 24, &planeStride, 4);
-            for (int k = 0; k < destinations; ++k) {
-              uint8_t* d = ws.Add(Area(a) * elementSize);
-              if (elementSize == 1)
-                RandomBytes(d, Area(a), random);
-              else
-                RandomSamples16(reinterpret_cast<uint16_t*>(d), Area(a), random);
-            }
+            for (int k = 0; k < destinations; ++k) RandomPlane(ws, Area(a), elementSize, random);
           },
           [elementSize, destinations, kind](Workspace& ws, const BenchArea& a, Routine live) {
             const bool deep = elementSize == 2;
@@ -198,8 +203,7 @@ SlotCase WindowCase(uint32_t suite, int32_t slot, int32_t margin, bool below, in
           [margin, below](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             const size_t side = size_t(a.width + (below ? 0 : 2 * margin));
             const size_t rows = size_t(a.height + (below ? margin : 2 * margin));
-            T* source = ws.Add<T>(side * rows);
-            for (size_t i = 0; i < side * rows; ++i) source[i] = T(sizeof(T) == 1 ? random() : random() % 32769);
+            RandomSamples(ws.Add<T>(side * rows), side * rows, random);
             ws.Add<T>(Area(a));
           },
           [margin, below, parameter](Workspace& ws, const BenchArea& a, Routine live) {
@@ -223,9 +227,7 @@ SlotCase ColumnCase(int32_t slot) {
   constexpr int32_t r = 3;
   return {kFilt, slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            T* source = ws.Add<T>(Area(a) + 2 * r * size_t(a.width));
-            for (size_t i = 0; i < Area(a) + 2 * r * size_t(a.width); ++i)
-              source[i] = T(sizeof(T) == 1 ? random() : random() % 32769);
+            RandomSamples(ws.Add<T>(Area(a) + 2 * r * size_t(a.width)), Area(a) + 2 * r * size_t(a.width), random);
             ws.Add<T>(Area(a));
             uint8_t* record = ws.Add(84 + 4 * (2 * r + 1));
             const uint32_t radius = r, weights[2 * r + 1] = {8, 24, 56, 80, 56, 24, 8};
@@ -270,7 +272,7 @@ template <class Ours, int32_t W>
 SlotCase RowConvolutionCase(int32_t slot) {
   return {kFilt, slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            RandomUnitFloats(ws.Add<float>(Area(a)), Area(a), random);
+            RandomSamples(ws.Add<float>(Area(a)), Area(a), random);
             float* kernel = ws.Add<float>(4 * W);
             for (int j = 0; j < 4; ++j)
               for (int k = 0; k < 7; ++k) kernel[j * W + j + k] = float(k + 1) / 28.0f;  // seven taps
@@ -290,11 +292,7 @@ SlotCase RowConvolutionCase(int32_t slot) {
 }
 
 SlotCase TransposeCase() {
-  return {kFilt, 197,
-          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            RandomBytes(ws.Add(4 * Area(a)), 4 * Area(a), random);
-            ws.Add(4 * Area(a));
-          },
+  return {kFilt, 197, SourcesAndDestinations<uint32_t, uint32_t>,
           [](Workspace& ws, const BenchArea& a, Routine live) {
             void* d = ws.Block(1).data();
             const void* s = ws.Block(0).data();
@@ -308,9 +306,7 @@ template <class T, class Ours, auto& Oracle>
 SlotCase ReprojectCase(int32_t slot) {
   return {kFilt, slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            T* s = ws.Add<T>(Area(a));
-            for (size_t i = 0; i < Area(a); ++i)
-              s[i] = std::is_same_v<T, float> ? T(float(random() % 1000) / 999.0f) : T(random() % (sizeof(T) == 1 ? 256 : 32769));
+            RandomSamples(ws.Add<T>(Area(a)), Area(a), random);
             ws.Add<T>(Area(a));
           },
           [](Workspace& ws, const BenchArea& a, Routine live) {
@@ -415,9 +411,7 @@ SlotCase PassCase(int32_t slot) {
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             const size_t along = size_t((Vertical ? a.height : a.width) * 5 / 4 + 2 * kPad + 1);
             const size_t samples = along * size_t(Vertical ? a.width : a.height);
-            T* s = ws.Add<T>(samples);
-            for (size_t i = 0; i < samples; ++i)
-              s[i] = std::is_same_v<T, float> ? T(float(random() % 1000) / 999.0f) : T(random() % (sizeof(T) == 1 ? 256 : 32769));
+            RandomSamples(ws.Add<T>(samples), samples, random);
             ws.Add<T>(Area(a));
             const int32_t outputs = Vertical ? a.height : a.width;
             auto* map = ws.Add<int32_t>(size_t(outputs));
@@ -463,7 +457,6 @@ SlotCase RescaleRowsCase() {
               starts[r] = 256 * 3 + r % 200;
               spans[r] = 256 * (a.width - 6) - r % 300;
             }
-            std::vector<int16_t> weights(128 * 4);
             const auto cubic = CubicWeights(128);
             std::memcpy(ws.Add<int16_t>(cubic.size()), cubic.data(), cubic.size() * 2);
           },
@@ -700,11 +693,7 @@ SlotCase DifferingBoundsCase() {
 // --- 'conv' -------------------------------------------------------------------
 
 SlotCase Convert8To16Case() {
-  return {kConv, 18,
-          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            RandomBytes(ws.Add(Area(a)), Area(a), random);
-            ws.Add<uint16_t>(Area(a));
-          },
+  return {kConv, 18, SourcesAndDestinations<uint8_t, uint16_t>,
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* d = reinterpret_cast<uint16_t*>(ws.Block(1).data());
             live ? Live<FennickConvert8To16>(live)(ws.Block(0).data(), d, a.height, a.width, a.width, 2 * a.width)
@@ -715,7 +704,7 @@ SlotCase Convert8To16Case() {
 SlotCase RescaleRangeCase() {
   return {kConv, 19,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            RandomSamples16(ws.Add<uint16_t>(Area(a)), Area(a), random);
+            RandomSamples(ws.Add<uint16_t>(Area(a)), Area(a), random);
           },
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* p = reinterpret_cast<uint16_t*>(ws.Block(0).data());
@@ -725,11 +714,7 @@ SlotCase RescaleRangeCase() {
 }
 
 SlotCase ConvertFloatCase() {
-  return {kConv, 58,
-          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            RandomUnitFloats(ws.Add<float>(Area(a)), Area(a), random);
-            ws.Add(Area(a));
-          },
+  return {kConv, 58, SourcesAndDestinations<float, uint8_t>,
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* s = reinterpret_cast<const float*>(ws.Block(0).data());
             live ? Live<FennickConvertFloatTo8>(live)(s, ws.Block(1).data(), a.height, a.width, 4 * a.width, a.width, 0)
@@ -740,11 +725,7 @@ SlotCase ConvertFloatCase() {
 // Dithered, from the noise table the host registered (the probe registers the
 // substitute host's before timing).
 SlotCase Convert16To8Case() {
-  return {kConv, 17,
-          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            RandomSamples16(ws.Add<uint16_t>(Area(a)), Area(a), random);
-            ws.Add(Area(a));
-          },
+  return {kConv, 17, SourcesAndDestinations<uint16_t, uint8_t>,
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* s = reinterpret_cast<const uint16_t*>(ws.Block(0).data());
             if (live) return Live<FennickConvert16To8>(live)(s, ws.Block(1).data(), a.height, a.width, 2 * a.width, a.width, 1);
@@ -755,11 +736,7 @@ SlotCase Convert16To8Case() {
 }
 
 SlotCase Convert16To8Planes3Case() {
-  return {kConv, 16,
-          [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
-            for (int k = 0; k < 3; ++k) RandomSamples16(ws.Add<uint16_t>(Area(a)), Area(a), random);
-            for (int k = 0; k < 3; ++k) ws.Add(Area(a));
-          },
+  return {kConv, 16, SourcesAndDestinations<uint16_t, uint8_t, 3>,
           [](Workspace& ws, const BenchArea& a, Routine live) {
             const uint16_t* s[3];
             uint8_t* d[3];

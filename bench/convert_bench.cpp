@@ -9,6 +9,7 @@
 #include "frame/registration.h"
 #define FENNICK_ORACLES "reference/convert_reference.h"
 #include "both_oracles.h"
+#include "frame/host_state.h"
 
 namespace fennick::bench {
 namespace {
@@ -58,7 +59,7 @@ void RegisterAll() {
     });
 
     // 16-bit to 8-bit, dithered with the host's noise table: source bytes.
-    auto table = [] { return gNoiseTable; };
+    auto table = [] { return SharedHostState().noiseTable; };
     Register("Convert16To8", "fennick", rect.size, wide, [=] { Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 1); });
     Register("Convert16To8", "fennick_rounded", rect.size, wide,
              [=] { Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 0); });

@@ -69,6 +69,8 @@ const RoutineRow kRows[] = {
 
 }  // namespace
 
-const RoutineTable kBlendRoutines{kRows};
+namespace sse2 {
+const RoutineTable kBlendRows{kRows};
+}
 
 }  // namespace fennick

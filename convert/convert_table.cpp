@@ -13,6 +13,8 @@ const RoutineRow kRows[] = {
 
 }  // namespace
 
-const RoutineTable kConversionRoutines{kRows};
+namespace sse2 {
+const RoutineTable kConversionRows{kRows};
+}
 
 }  // namespace fennick

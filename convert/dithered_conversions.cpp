@@ -7,6 +7,7 @@
 #include "convert/convert_routines.h"
 #include "convert/row_walk.h"
 #include "frame/registration.h"
+#include "frame/host_state.h"
 
 namespace fennick {
 namespace {
@@ -58,7 +59,7 @@ struct NoiseThreshold {
 
 // The noise table as one call sees it.
 struct NoiseTable {
-  NoiseTableRecord record = gNoiseTable;
+  NoiseTableRecord record = SharedHostState().noiseTable;
 
   // Whether the table can serve dithering at all: registered, with a period
   // that holds every window start and slack for at least one column.

@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "simd/filter_sse2.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 namespace {
@@ -88,7 +89,7 @@ template <class Sum, class Sample, class MeanRun>
 void SlideColumnSums(const Sample* source, int32_t rows, int32_t columns, int32_t sourceStride, int32_t r,
                      Sum* sums, Sum bias, MeanRun meanRun) {
   const int32_t count = 2 * r + columns;
-  CallLive(kByteFill, sums, int32_t(count * sizeof(Sum)), 0);
+  CallLive(kFillBytes, sums, int32_t(count * sizeof(Sum)), 0);
   const Sample* left = source - r;
   for (int32_t k = -r; k <= r; ++k) AccumulateRow<false>(sums, RowAt(left, k, sourceStride), left, count);
   for (int32_t y = 0; y < rows; ++y) {

@@ -23,12 +23,20 @@ const RoutineRow kRows[] = {
     FENNICK_ROW(193, SSE2, ConvolveRowFloat8),      FENNICK_ROW(194, SSE2, ConvolveRowFloat12),
     FENNICK_ROW(195, SSE2, ConvolveRowFloat16),     FENNICK_ROW(196, SSE2, ConvolveRowFloat20),
     FENNICK_ROW(197, SSE2, Transpose32),            FENNICK_ROW(199, SSE2, MatchDescriptors128),
+};
+
+const RoutineRow kRowsSSE41[] = {
     FENNICK_ROW(202, SSE41, ReprojectRows8),        FENNICK_ROW(203, SSE41, ReprojectRows16),
     FENNICK_ROW(204, SSE41, ReprojectRowsFloat),    FENNICK_ROW(157, SSE41, RangeWeightedMean8),
 };
 
 }  // namespace
 
-const RoutineTable kFilterRoutines{kRows};
+namespace sse2 {
+const RoutineTable kFilterRows{kRows};
+}
+namespace sse41 {
+const RoutineTable kFilterRows{kRowsSSE41};
+}
 
 }  // namespace fennick

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "frame/host_suites.h"
+#include "frame/frame_slots.h"
 
 namespace fennick {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "filter/range_weighted_mean.h"
 #include "frame/host_suites.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 namespace {
@@ -142,7 +143,7 @@ void RangeWeightedMean8(const uint8_t* source, uint8_t* destination, int32_t row
                         int32_t sourceStride, int32_t destinationStride, const RangeWeightParameters* parameters) {
   const int32_t radius = parameters->radius;
   if (radius == 0) {
-    CallLive(kRectCopy, source, destination, ReduceToInt16(rows), ReduceToInt16(columns), sourceStride,
+    CallLive(kCopyRect, source, destination, ReduceToInt16(rows), ReduceToInt16(columns), sourceStride,
              destinationStride);
     return;
   }

@@ -9,6 +9,7 @@
 
 #include "frame/host_suites.h"
 #include "simd/filter_sse2.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 
@@ -182,7 +183,7 @@ void ShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, i
     int32_t done = 0;
     do {
       const int32_t band = std::min(rows - done, kMaxCopyRows);
-      CallLive(kRectCopy, origin + int64_t(done) * sourceStep, destination + int64_t(done) * destinationStep,
+      CallLive(kCopyRect, origin + int64_t(done) * sourceStep, destination + int64_t(done) * destinationStep,
                ReduceToInt16(band), ReduceToInt16(2 * columns), sourceStride, destinationStride);
       done += band;
     } while (done < rows);
@@ -193,7 +194,7 @@ void ShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, i
   const bool narrow = ChangeMagnitude(kernel) < kNarrowChangeLimit;
   alignas(16) uint64_t accumulator[kPieceColumns];
   for (int32_t y = 0; y < rows; ++y, origin += sourceStep, destination += destinationStep) {
-    CallLive(kByteFill, accumulator, 8 * columns, 0);
+    CallLive(kFillBytes, accumulator, 8 * columns, 0);
     accumulator[0] = FullWindowSum(kernel, origin, sourceStep);
     if (narrow)
       AddNarrowChanges(accumulator, kernel, origin, sourceStep, columns);

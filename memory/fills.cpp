@@ -7,6 +7,7 @@
 
 #include "frame/host_suites.h"
 #include "memory/memory_routines.h"
+#include "frame/frame_slots.h"
 
 namespace fennick {
 namespace {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "memory/memory_slots.h"
+
 namespace fennick {
 
 // Fills ('memo' 3, 4, 65, 66, 136; AVX forms 3, 4, 136 and 137).
@@ -40,11 +42,8 @@ void CopySteppedWords(const uint16_t* source, uint16_t* destination, int32_t row
                       int32_t sourceRowStride, int32_t destinationRowStride, int32_t sourceColumnStep,
                       int32_t destinationColumnStep);
 
-// Bounds of the bytes that differ from `value` ('memo' 36): top, left (inclusive),
-// bottom, right (exclusive). Returns `bounds`; writes nothing when it is null.
-struct DifferingBounds {
-  uint16_t top, left, bottom, right;
-};
+// Bounds of the bytes that differ from `value` ('memo' 36). Returns `bounds`;
+// writes nothing when it is null.
 DifferingBounds* FindDifferingBounds8(const uint8_t* source, int32_t rows, int32_t columns, int32_t stride,
                                       uint8_t value, DifferingBounds* bounds);
 

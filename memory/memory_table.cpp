@@ -12,6 +12,9 @@ const RoutineRow kRows[] = {
     FENNICK_ROW(18, SSE2, AllBytesEqualRect),  FENNICK_ROW(65, SSE2, FillWords),
     FENNICK_ROW(66, SSE2, FillWordRect),       FENNICK_ROW(83, SSE2, UniformValue16),
     FENNICK_ROW(102, SSE2, AllWordsEqualRect), FENNICK_ROW(136, SSE2, FillDwords),
+};
+
+const RoutineRow kRowsSSSE3[] = {
     FENNICK_ROW(1, SSSE3, CopyRectSSSE3),
 };
 
@@ -27,8 +30,17 @@ const RoutineRow kRowsAVX[] = {
 
 }  // namespace
 
-const RoutineTable kMemoryRoutines{kRows};
-const RoutineTable kMemoryRoutinesSSE41{kRowsSSE41};
-const RoutineTable kMemoryRoutinesAVX{kRowsAVX};
+namespace sse2 {
+const RoutineTable kMemoryRows{kRows};
+}
+namespace ssse3 {
+const RoutineTable kMemoryRows{kRowsSSSE3};
+}
+namespace sse41 {
+const RoutineTable kMemoryRows{kRowsSSE41};
+}
+namespace avx {
+const RoutineTable kMemoryRows{kRowsAVX};
+}
 
 }  // namespace fennick

@@ -48,6 +48,8 @@ const RoutineRow kRows[] = {
 
 }  // namespace
 
-const RoutineTable kPaintingRoutines{kRows};
+namespace sse2 {
+const RoutineTable kPaintingRows{kRows};
+}
 
 }  // namespace fennick

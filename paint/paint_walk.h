@@ -12,6 +12,7 @@
 #include "frame/host_suites.h"
 #include "frame/registration.h"
 #include "paint/paint_routines.h"
+#include "frame/host_state.h"
 
 namespace fennick::paint {
 
@@ -58,7 +59,7 @@ class NoiseWindow {
   // The first row's window, or nothing when no table is registered or the
   // table cannot hold every window of the call.
   static std::optional<NoiseWindow> Open(int32_t col, int32_t row, const void* written, int64_t bytesPerRow) {
-    const NoiseTableRecord table = gNoiseTable;
+    const NoiseTableRecord table = SharedHostState().noiseTable;
     const uint64_t length = uint64_t(bytesPerRow);
     const uint32_t offset = StartHash(col, row, written) % kStartModulus;
     // Windows after the first start before the period's end, so those of a

@@ -21,7 +21,7 @@ const RoutineRow kCheckingRows[] = {
 
 }  // namespace
 
-const RoutineTable kPathRoutines{kPlainRows};
-const RoutineTable kPathCheckingRoutines{kCheckingRows};
+const RoutineTable kPathRows{kPlainRows};
+const RoutineTable kPathCheckingRows{kCheckingRows};
 
 }  // namespace fennick

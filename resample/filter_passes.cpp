@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "resample/resample_routines.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 namespace {

@@ -18,11 +18,19 @@ const RoutineRow kRows[] = {
     FENNICK_ROW(3, SSE2, AverageRowRuns8),
     FENNICK_ROW(27, SSE2, FilterVerticalFloatByTap),
     FENNICK_ROW(27, SSE2, FilterVerticalFloat),
+};
+
+const RoutineRow kRowsSSE41[] = {
     FENNICK_ROW(26, SSE41, FilterHorizontalFloat),
 };
 
 }  // namespace
 
-const RoutineTable kResamplingRoutines{kRows};
+namespace sse2 {
+const RoutineTable kResamplingRows{kRows};
+}
+namespace sse41 {
+const RoutineTable kResamplingRows{kRowsSSE41};
+}
 
 }  // namespace fennick

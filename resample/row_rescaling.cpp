@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "resample/resample_routines.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 namespace {
@@ -55,7 +56,7 @@ inline int64_t PositionOf(int64_t first, int64_t step, int32_t x) {
 }
 
 inline void FillRun(uint8_t* out, int32_t count, uint8_t value) {
-  if (count > 0) CallLive(kByteFill, out, count, value);
+  if (count > 0) CallLive(kFillBytes, out, count, value);
 }
 
 template <int T>

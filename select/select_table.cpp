@@ -15,6 +15,8 @@ const RoutineRow kRows[] = {
 
 }  // namespace
 
-const RoutineTable kSelectionRoutines{kRows};
+namespace sse2 {
+const RoutineTable kSelectionRows{kRows};
+}
 
 }  // namespace fennick

@@ -41,9 +41,9 @@ TEST(BlendRegistration, RowsInStoreOrderWithTheirGates) {
   const int32_t sse2Slots[] = {1,   3,   2,   30,  31,  24,  28,  29,  53,  54,  96,  7,   8,   10,  11,
                                22,  261, 66,  72,  74,  75,  97,  106, 115, 193, 235, 194, 191, 192, 198,
                                216, 218, 219, 221, 195, 222, 223, 56,  279, 278, 322, 277, 280, 291, 291};
-  ASSERT_EQ(kBlendRoutines.size(), std::size(sseSlots) + std::size(sse2Slots));
-  for (size_t i = 0; i < kBlendRoutines.size(); ++i) {
-    const RoutineRow& row = kBlendRoutines[i];
+  ASSERT_EQ(sse2::kBlendRows.size(), std::size(sseSlots) + std::size(sse2Slots));
+  for (size_t i = 0; i < sse2::kBlendRows.size(); ++i) {
+    const RoutineRow& row = sse2::kBlendRows[i];
     const bool sse = i < std::size(sseSlots);
     EXPECT_EQ(row.slot, sse ? sseSlots[i] : sse2Slots[i - std::size(sseSlots)]) << "row " << i << " " << row.name;
     EXPECT_EQ(row.gate, sse ? Gate::SSE : Gate::SSE2) << row.name;
@@ -51,7 +51,7 @@ TEST(BlendRegistration, RowsInStoreOrderWithTheirGates) {
     EXPECT_EQ(row.routine, address) << row.name;
     EXPECT_EQ(slot, row.slot) << row.name;
   }
-  EXPECT_EQ(kBlendRoutines[kBlendRoutines.size() - 1].routine, kBlendRoutines[kBlendRoutines.size() - 2].routine);
+  EXPECT_EQ(sse2::kBlendRows[sse2::kBlendRows.size() - 1].routine, sse2::kBlendRows[sse2::kBlendRows.size() - 2].routine);
 }
 
 TEST(BlendRegistration, EveryRoutineIsInstalledInItsLiveSlot) {

@@ -10,6 +10,7 @@
 #include "host/substitute_host.h"
 #include "support/started_host.h"
 #include "support/sweep.h"
+#include "frame/frame_slots.h"
 
 namespace fennick::test {
 
@@ -35,7 +36,7 @@ class ScopedNoiseTable {
  public:
   ScopedNoiseTable(const uint8_t* start, uint32_t size, uint32_t period) {
     StartedHost();
-    CallLive(kRegisterNoiseTable, start, size, period);
+    CallLive(kRecordNoiseTable, start, size, period);
   }
   ~ScopedNoiseTable() { StartedHost().RegisterNoiseTable(); }
   ScopedNoiseTable(const ScopedNoiseTable&) = delete;

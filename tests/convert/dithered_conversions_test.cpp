@@ -11,6 +11,7 @@
 #include "convert_test_support.h"
 #include "reference/convert_reference.h"
 #include "support/guarded_buffer.h"
+#include "frame/host_state.h"
 
 namespace fennick {
 namespace {
@@ -39,7 +40,7 @@ struct Planes {
     }
   }
   void Oracle(uint8_t dither) {
-    const NoiseTableRecord& t = gNoiseTable;
+    const NoiseTableRecord& t = SharedHostState().noiseTable;
     const uint8_t* noise = dither != 0 ? t.NoiseStart : nullptr;
     if (sources.size() == 1) {
       ref::Convert16To8(Source(0), Destination(0), rows, columns, sources[0].Stride(), destinations[0].Stride(), noise,

@@ -15,7 +15,7 @@ Routine R(F* f) {
 }
 
 TEST(ConversionRegistration, RowsInStoreOrder) {
-  test::ExpectRows(kConversionRoutines, {test::Row(19, Gate::Always, RescaleRange16),
+  test::ExpectRows(sse2::kConversionRows, {test::Row(19, Gate::Always, RescaleRange16),
                                  test::Row(16, Gate::SSE2, Convert16To8Planes3),
                                  test::Row(17, Gate::SSE2, Convert16To8),
                                  test::Row(18, Gate::SSE2, Convert8To16),

@@ -7,6 +7,7 @@
 #include "filter/local_deviation.h"
 #include "filter_means_test_support.h"
 #include "reference/filter_means_reference.h"
+#include "frame/frame_slots.h"
 
 namespace fennick {
 namespace {

@@ -14,15 +14,15 @@ using test::ExpectRows;
 using test::Row;
 
 TEST(MemoryRegistration, RowsInStoreOrder) {
-  ExpectRows(kMemoryRoutines, {Row(11, Gate::SSE2, CopySteppedBytes),  Row(67, Gate::SSE2, CopySteppedWords),
+  ExpectRows(sse2::kMemoryRows, {Row(11, Gate::SSE2, CopySteppedBytes),  Row(67, Gate::SSE2, CopySteppedWords),
                                Row(1, Gate::SSE2, CopyRect),           Row(3, Gate::SSE2, FillBytes),
                                Row(4, Gate::SSE2, FillByteRect),       Row(17, Gate::SSE2, AllBytesEqual),
                                Row(18, Gate::SSE2, AllBytesEqualRect), Row(65, Gate::SSE2, FillWords),
                                Row(66, Gate::SSE2, FillWordRect),      Row(83, Gate::SSE2, UniformValue16),
-                               Row(102, Gate::SSE2, AllWordsEqualRect), Row(136, Gate::SSE2, FillDwords),
-                               Row(1, Gate::SSSE3, CopyRectSSSE3)});
-  ExpectRows(kMemoryRoutinesSSE41, {Row(36, Gate::SSE41, FindDifferingBounds8)});
-  ExpectRows(kMemoryRoutinesAVX, {Row(135, Gate::FastAVX, UniformValue32), Row(3, Gate::FastAVX, FillBytesAVX),
+                               Row(102, Gate::SSE2, AllWordsEqualRect), Row(136, Gate::SSE2, FillDwords)});
+  ExpectRows(ssse3::kMemoryRows, {Row(1, Gate::SSSE3, CopyRectSSSE3)});
+  ExpectRows(sse41::kMemoryRows, {Row(36, Gate::SSE41, FindDifferingBounds8)});
+  ExpectRows(avx::kMemoryRows, {Row(135, Gate::FastAVX, UniformValue32), Row(3, Gate::FastAVX, FillBytesAVX),
                                   Row(4, Gate::FastAVX, FillByteRectAVX), Row(136, Gate::FastAVX, FillDwordsAVX),
                                   Row(137, Gate::FastAVX, FillDwordRect)});
 }

@@ -9,6 +9,7 @@
 
 #include "reference/paint_reference.h"
 #include "support/started_host.h"
+#include "frame/frame_slots.h"
 
 namespace fennick::test {
 namespace {
@@ -115,7 +116,7 @@ void ScopedNoiseTable::FillPositions(uint8_t* start, uint32_t size) {
 
 ScopedNoiseTable::ScopedNoiseTable(const uint8_t* start, uint32_t period, uint32_t slack) : start_(start) {
   StartedHost();
-  CallLive(kRegisterNoiseTable, start, period + slack, period);
+  CallLive(kRecordNoiseTable, start, period + slack, period);
   ref::UseNoiseTable(start, period);
 }
 
@@ -123,7 +124,7 @@ ScopedNoiseTable::ScopedNoiseTable(uint32_t period, uint32_t slack) : owned_(siz
   StartedHost();
   start_ = owned_.data();
   FillPositions(owned_.data(), period + slack);
-  CallLive(kRegisterNoiseTable, start_, period + slack, period);
+  CallLive(kRecordNoiseTable, start_, period + slack, period);
   ref::UseNoiseTable(start_, period);
 }
 

@@ -14,6 +14,7 @@
 #include "reference/paint_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
+#include "frame/host_state.h"
 
 namespace fennick::test {
 namespace {
@@ -178,15 +179,15 @@ TEST_P(PaintNoiseWindow, WithoutARegisteredTableTheHostPaints) {
   std::mt19937 random(0x0AB1E);
   PaintScene scene(paint, ThreeRows(paint, 37), random);
   FadeAll(paint, scene);
-  const NoiseTableRecord saved = gNoiseTable;
-  gNoiseTable = NoiseTableRecord{};
+  const NoiseTableRecord saved = SharedHostState().noiseTable;
+  SharedHostState().noiseTable = NoiseTableRecord{};
   ExpectHandedBack(paint, scene);
   // a call that paints nothing needs no table and is not handed back
   scene.Args().rows = 0;
   host::ClearRecords();
   paint.routine(scene.Args());
   EXPECT_EQ(host::CallCount(FourCharCode("pntg"), paint.slot), 0u) << paint.name;
-  gNoiseTable = saved;
+  SharedHostState().noiseTable = saved;
 }
 
 // A window of w bytes may reach up to w - 1 bytes past the period: one byte

@@ -8,6 +8,7 @@
 #include "path_test_support.h"
 #include "reference/path_reference.h"
 #include "support/sweep.h"
+#include "frame/host_state.h"
 
 namespace fennick {
 namespace {
@@ -66,12 +67,12 @@ TEST_F(FillArrayTest, SlotsHoldTheWalkersAndTheFillOperationChosenByTheDebugGest
     test::PathDebugSettings restore(false, 0);
     RegisterPathRoutines(nullptr);
     EXPECT_EQ(path[24], reinterpret_cast<Routine>(&ApplyFillArrayOperationChecked));
-    EXPECT_TRUE(gPathDebugEnabled);
-    EXPECT_EQ(gPathGuardValue, kGuard);
+    EXPECT_TRUE(SharedHostState().PathDebugEnabled);
+    EXPECT_EQ(SharedHostState().PathGuardValue, kGuard);
   }
   RegisterPathRoutines(nullptr);
   EXPECT_EQ(path[24], reinterpret_cast<Routine>(&ApplyFillArrayOperation));
-  EXPECT_FALSE(gPathDebugEnabled);
+  EXPECT_FALSE(SharedHostState().PathDebugEnabled);
   EXPECT_EQ(path[46], reinterpret_cast<Routine>(&CountBandDirectionChanges));
   EXPECT_EQ(path[47], reinterpret_cast<Routine>(&EmitBandSegments));
 }

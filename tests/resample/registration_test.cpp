@@ -19,7 +19,7 @@ Routine R(F* f) {
 }
 
 TEST(ResamplingRegistration, RowsInStoreOrder) {
-  test::ExpectRows(kResamplingRoutines, {test::Row(7, Gate::SSE, RescaleRows8),
+  test::ExpectRows(sse2::kResamplingRows, {test::Row(7, Gate::SSE, RescaleRows8),
                                  test::Row(5, Gate::SSE, FilterHorizontal8SSE),
                                  test::Row(6, Gate::SSE, FilterVertical8SSE),
                                  test::Row(18, Gate::SSE, SamplePoints1D8),
@@ -30,8 +30,8 @@ TEST(ResamplingRegistration, RowsInStoreOrder) {
                                  test::Row(6, Gate::SSE2, FilterVertical8),
                                  test::Row(3, Gate::SSE2, AverageRowRuns8),
                                  test::Row(27, Gate::SSE2, FilterVerticalFloatByTap),
-                                 test::Row(27, Gate::SSE2, FilterVerticalFloat),
-                                 test::Row(26, Gate::SSE41, FilterHorizontalFloat)});
+                                 test::Row(27, Gate::SSE2, FilterVerticalFloat)});
+  test::ExpectRows(sse41::kResamplingRows, {test::Row(26, Gate::SSE41, FilterHorizontalFloat)});
 }
 
 TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {

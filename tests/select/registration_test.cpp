@@ -18,7 +18,7 @@ Routine R(F* f) {
 }
 
 TEST(SelectionRegistration, RowsInStoreOrder) {
-  test::ExpectRows(kSelectionRoutines, {test::Row(26, Gate::Always, DilateMarksVertically),
+  test::ExpectRows(sse2::kSelectionRows, {test::Row(26, Gate::Always, DilateMarksVertically),
                                  test::Row(35, Gate::SSE2, PropagateLabels8),
                                  test::Row(73, Gate::SSE2, PropagateLabels16),
                                  test::Row(33, Gate::SSE2, ClassifyMask8),

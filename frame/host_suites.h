@@ -70,10 +70,16 @@ const Routine* PrivateCopy(Suite suite);
 // catalogue (<dir>/<dir>_slots.h).
 template <class Signature>
 struct HostSlot {
+  using Function = Signature;
   Suite suite;
   int32_t slot;
   const char* name;
 };
+
+// The function type of a slot, to declare a routine from its slot:
+// `SignatureOf<kScalePlane8> ScalePlane8;`.
+template <auto slot>
+using SignatureOf = typename decltype(slot)::Function;
 
 // Calls whatever the live slot holds now (possibly one of the plug-in's routines).
 template <class R, class... Params, class... Args>

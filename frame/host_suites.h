@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace fennick {
 
@@ -78,8 +79,8 @@ struct HostSlot {
 
 // The function type of a slot, to declare a routine from its slot:
 // `SignatureOf<kScalePlane8> ScalePlane8;`.
-template <auto slot>
-using SignatureOf = typename decltype(slot)::Function;
+template <const auto& slot>
+using SignatureOf = typename std::remove_cvref_t<decltype(slot)>::Function;
 
 // Calls whatever the live slot holds now (possibly one of the plug-in's routines).
 template <class R, class... Params, class... Args>

@@ -6,7 +6,6 @@
 
 #include "memory/copy_rect.h"
 #include "memory/memory_routines.h"
-#include "memory/memory_slots.h"
 
 namespace fennick {
 namespace {
@@ -220,6 +219,8 @@ void CopyStepped(const SteppedCopy<T>& copy) {
 
 }  // namespace
 
+namespace sse2 {
+
 void CopyRect(const void* source, void* destination, int32_t rows, int32_t rowBytes, int32_t sourceStride,
               int32_t destinationStride) {
   CopyRectThroughBlockCopy(source, destination, rows, rowBytes, sourceStride, destinationStride);
@@ -243,4 +244,5 @@ void CopySteppedWords(const uint16_t* source, uint16_t* destination, int32_t row
                                     columns});
 }
 
+}  // namespace sse2
 }  // namespace fennick

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "frame/host_suites.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 
@@ -151,14 +152,9 @@ inline constexpr HostSlot<FloatRecordEntry> kOverlayFloat{Suite::Blend, 322, "Ov
 // d = (d < s) ? d : s; the darken entry calls whatever the live slot holds.
 inline constexpr HostSlot<PlaneOntoPlane<float>> kMinPlanesFloat{Suite::Blend, 291, "MinPlanesFloat"};
 
-// The host's own routines the float entries call through the live tables
-// (no routine of this system serves them).
-// d = max(d, s), called by the lighten entry.
+// The host's own routine the lighten entry calls through the live table (no
+// routine of this system serves it; the darken entry's fill is the 'memo'
+// catalogue's kFillFloatRect): d = max(d, s).
 inline constexpr HostSlot<PlaneOntoPlane<float>> kMaxPlanesFloat{Suite::Blend, 292, "MaxPlanesFloat"};
-// Sets a float rectangle to a value ('memo'): destination, rows, columns,
-// stride in bytes, step in samples, value; called by the darken entry.
-inline constexpr HostSlot<void(float* destination, int32_t rows, int32_t columns, int32_t stride, int32_t step,
-                               float value)>
-    kFillFloatRect{Suite::Memory, 110, "FillFloatRect"};
 
 }  // namespace fennick

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "frame/frame_slots.h"
+#include "blend/blend_slots.h"
 #include "memory/memory_slots.h"
 #include "path/path_slots.h"
 
@@ -230,9 +231,9 @@ const Service kServices[] = {
     Serve(kBlockCopy, &HostBlockCopy),
     Serve(kCopyRect, &HostRectCopy),
     Serve(kFillBytes, &HostByteFill),
-    Serve(kFillFloats, &HostFloatFill),
-    {kBlnd, 291, AsRoutine(&HostCombineFloatPlanes<291, true>)},
-    {kBlnd, 292, AsRoutine(&HostCombineFloatPlanes<292, false>)},
+    Serve(kFillFloatRect, &HostFloatFill),
+    Serve(kMinPlanesFloat, &HostCombineFloatPlanes<291, true>),
+    Serve(kMaxPlanesFloat, &HostCombineFloatPlanes<292, false>),
     Serve(kSegmentRoutine, &HostSegment),
 };
 

@@ -17,10 +17,10 @@ struct DifferingBounds {
 // The host's block copy (never replaced): source, destination, byte count.
 inline constexpr HostSlot<void(const void*, void*, uint64_t)> kBlockCopy{Suite::Memory, 0, "BlockCopy"};
 
-// The host's float fill (never replaced): destination, rows, columns, stride
-// in bytes, column step in elements, value.
-inline constexpr HostSlot<void(float*, int32_t, int32_t, int32_t, int32_t, float)> kFillFloats{Suite::Memory, 110,
-                                                                                               "FillFloats"};
+// The host's float rectangle fill (never replaced), called by the float
+// darken entry: destination, rows, columns, stride in bytes, step in samples, value.
+inline constexpr HostSlot<void(float*, int32_t, int32_t, int32_t, int32_t, float)> kFillFloatRect{Suite::Memory, 110,
+                                                                                                  "FillFloatRect"};
 
 // Copies. Rectangle copy: source, destination, rows, row bytes, source and
 // destination strides in bytes; callers from other subsystems reduce rows and

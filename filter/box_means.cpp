@@ -1,7 +1,7 @@
 // Box means with running column sums: every column sum moves down one row per
 // output row, and a horizontal running sum moves one column per output, so
 // the cost per sample does not grow with the window.
-#include "filter/box_means.h"
+#include "filter/filter_routines.h"
 
 #include <algorithm>
 #include <bit>
@@ -264,9 +264,11 @@ bool TakeSquareWindow(HostSlot<void(const Sample*, Sample*, int32_t, int32_t, in
 
 }  // namespace
 
+namespace sse2 {
+
 void BoxMean8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
               int32_t destinationStride, int32_t radius) {
-  if (!TakeSquareWindow(kHostBoxMean8, BoxMean8, 128, source, destination, rows, columns, sourceStride,
+  if (!TakeSquareWindow(kBoxMean8, BoxMean8, 128, source, destination, rows, columns, sourceStride,
                         destinationStride, radius))
     return;
   const int32_t r = radius;
@@ -297,7 +299,7 @@ void BoxMean8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t
 
 void BoxMean16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                int32_t destinationStride, int32_t radius) {
-  if (!TakeSquareWindow(kHostBoxMean16, BoxMean16, 180, source, destination, rows, columns, sourceStride,
+  if (!TakeSquareWindow(kBoxMean16, BoxMean16, 180, source, destination, rows, columns, sourceStride,
                         destinationStride, radius))
     return;
   const int32_t r = radius;
@@ -312,6 +314,10 @@ void BoxMean16(const uint16_t* source, uint16_t* destination, int32_t rows, int3
                                             : MeanRun16<false>(sums, out, x, end, r, divide, h);
                   });
 }
+
+}  // namespace sse2
+
+namespace sse {
 
 void BoxMeanVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                       int32_t sourceStride, int32_t destinationStride, int32_t height) {
@@ -336,5 +342,7 @@ void BoxMeanVertical8(const uint8_t* source, uint8_t* destination, int32_t rows,
                         columns);
   }
 }
+
+}  // namespace sse
 
 }  // namespace fennick

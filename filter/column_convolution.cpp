@@ -1,6 +1,6 @@
 // Column convolution: one accumulator per column of the piece, updated tap by
 // tap across the whole row, so the source is read row after row in address order.
-#include "filter/column_convolution.h"
+#include "filter/filter_routines.h"
 
 #include "simd/rows.h"
 #include "simd/sse2.h"
@@ -89,6 +89,8 @@ void ConvolveColumns(const Sample* source, Sample* destination, int32_t rows, in
 
 }  // namespace
 
+namespace sse2 {
+
 void ConvolveColumns8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                       int32_t sourceStride, int32_t destinationStride, const ColumnKernelRecord* kernel) {
   ConvolveColumns(source, destination, rows, columns, sourceStride, destinationStride, kernel);
@@ -98,5 +100,7 @@ void ConvolveColumns16(const uint16_t* source, uint16_t* destination, int32_t ro
                        int32_t sourceStride, int32_t destinationStride, const ColumnKernelRecord* kernel) {
   ConvolveColumns(source, destination, rows, columns, sourceStride, destinationStride, kernel);
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

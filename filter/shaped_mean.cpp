@@ -1,7 +1,7 @@
 // Shaped-kernel mean: the whole kernel is weighed once per row, at the first
 // output; every further output adds the changes of the difference list, so
 // the cost per output follows the perimeter of the shape.
-#include "filter/shaped_mean.h"
+#include "filter/filter_routines.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,10 +12,6 @@
 #include "memory/memory_slots.h"
 
 namespace fennick {
-
-static_assert(offsetof(ShapedKernel, weights) == 16 && offsetof(ShapedKernel, divisor) == 24 &&
-              offsetof(ShapedKernel, spans) == 32 && offsetof(ShapedKernel, differences) == 40);
-static_assert(offsetof(ShapedMeanRecord, kernel) == 24);
 
 namespace {
 
@@ -172,6 +168,8 @@ class QuotientBy {
 
 }  // namespace
 
+namespace sse2 {
+
 void ShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns,
                   int32_t sourceStride, int32_t destinationStride, const ShapedMeanRecord* record) {
   for (; columns > kPieceColumns; columns -= kPieceColumns, source += kPieceColumns, destination += kPieceColumns)
@@ -209,5 +207,7 @@ void ShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, i
     }
   }
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

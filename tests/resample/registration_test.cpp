@@ -33,13 +33,13 @@ TEST(ResamplingRegistration, RowsInStoreOrder) {
 
 TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   test::StartedHost();
-  const bool sse41 = GateOpen(Gate::SSE41, gFeatures);  // as start-up saw the processor
+  const bool sse41Open = GateOpen(Gate::SSE41, gFeatures);  // as start-up saw the processor
   EXPECT_EQ(test::LiveRoutine(kFilterHorizontal8), sse2::FilterHorizontal8);
   EXPECT_EQ(test::LiveRoutine(kFilterVertical8), sse2::FilterVertical8);
   EXPECT_EQ(test::LiveRoutine(kFilterVerticalFloat), sse2::FilterVerticalFloat);
   const Routine defaultFloat = host::SubstituteHost::DefaultRoutine(test::kRsmp, kFilterHorizontalFloat.slot);
   EXPECT_EQ(LiveTable(Suite::Resampling)[kFilterHorizontalFloat.slot],
-            sse41 ? reinterpret_cast<Routine>(sse41::FilterHorizontalFloat) : defaultFloat);
+            sse41Open ? reinterpret_cast<Routine>(sse41::FilterHorizontalFloat) : defaultFloat);
   // Every slot no row stores keeps the host's routine.
   std::set<int32_t> stored;
   for (RoutineTable rows : {sse2::kResamplingRows, sse41::kResamplingRows})
@@ -52,7 +52,7 @@ TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
     }
     changed += !kept;
   }
-  EXPECT_EQ(changed, sse41 ? 10 : 9);
+  EXPECT_EQ(changed, sse41Open ? 10 : 9);
 }
 
 }  // namespace

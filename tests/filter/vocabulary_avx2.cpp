@@ -52,6 +52,25 @@ class Comparison {
   HalvesMismatch* mismatch_;
 };
 
+// At each offset: the 256-bit load against two 128-bit loads of the halves,
+// and the 256-bit store of it against the 128-bit stores of its halves.
+template <int kOffsets, class LoadAt, class StoreAt>
+void CompareAccess(const uint8_t* source, const int (&offsets)[kOffsets], const char* loadName, const char* storeName,
+                   HalvesMismatch* mismatch, LoadAt load, StoreAt store) {
+  alignas(32) uint8_t wide[64], narrow[64];
+  for (int offset : offsets) {
+    const __m256i v = load(source + offset, __m256i{});
+    for (int h = 0; h < 2; ++h) {
+      if (!SameBits(Half(v, h), load(source + offset + 16 * h, __m128i{})) && mismatch->helper == nullptr)
+        *mismatch = {loadName, offset, h};
+    }
+    std::memset(wide, 0, sizeof wide), std::memset(narrow, 0, sizeof narrow);
+    store(wide + offset, v);
+    for (int h = 0; h < 2; ++h) store(narrow + offset + 16 * h, Half(v, h));
+    if (std::memcmp(wide, narrow, sizeof wide) != 0 && mismatch->helper == nullptr) *mismatch = {storeName, offset, 0};
+  }
+}
+
 #define FENNICK_HALVES(expression) compare.Halves(#expression, [](auto a, auto b, auto c) { \
     (void)b, (void)c;                                                                \
     return expression;                                                               \
@@ -175,36 +194,18 @@ bool VocabularyHalvesAgree(const VocabularyRound* rounds, int count, HalvesMisma
 
 bool VocabularyLoadsAndStoresAgree(const uint8_t* source, HalvesMismatch* mismatch) {
   *mismatch = {};
-  alignas(32) uint8_t wide[64], narrow[64];
-  const auto differ = [&](const char* name, int offset) {
-    if (std::memcmp(wide, narrow, sizeof wide) != 0 && mismatch->helper == nullptr) *mismatch = {name, offset, 0};
-    std::memset(wide, 0, sizeof wide), std::memset(narrow, 0, sizeof narrow);
-  };
-  std::memset(wide, 0, sizeof wide), std::memset(narrow, 0, sizeof narrow);
-  for (int offset : {0, 1, 7, 16, 31, 32}) {
-    const __m256i v = LoadUnaligned<__m256i>(source + offset);
-    for (int h = 0; h < 2; ++h) {
-      if (!SameBits(Half(v, h), LoadUnaligned(source + offset + 16 * h)) && mismatch->helper == nullptr)
-        *mismatch = {"LoadUnaligned", offset, h};
-    }
-    StoreUnaligned(wide + offset, v);
-    for (int h = 0; h < 2; ++h) StoreUnaligned(narrow + offset + 16 * h, Half(v, h));
-    differ("StoreUnaligned", offset);
-  }
-  for (int offset : {0, 32}) {
-    const __m256i v = Load<__m256i>(source + offset);
-    for (int h = 0; h < 2; ++h) {
-      if (!SameBits(Half(v, h), Load(source + offset + 16 * h)) && mismatch->helper == nullptr)
-        *mismatch = {"Load", offset, h};
-    }
-    Store(wide + offset, v);
-    for (int h = 0; h < 2; ++h) Store(narrow + offset + 16 * h, Half(v, h));
-    differ("Store", offset);
-    StoreStreaming(wide + offset, v);
-    for (int h = 0; h < 2; ++h) StoreStreaming(narrow + offset + 16 * h, Half(v, h));
-    FenceStores();
-    differ("StoreStreaming", offset);
-  }
+  const int kAnyOffsets[] = {0, 1, 7, 16, 31, 32}, kAlignedOffsets[] = {0, 32};
+  CompareAccess(source, kAnyOffsets, "LoadUnaligned", "StoreUnaligned", mismatch,
+                [](const void* p, auto width) { return LoadUnaligned<decltype(width)>(p); },
+                [](void* p, auto v) { StoreUnaligned(p, v); });
+  CompareAccess(source, kAlignedOffsets, "Load", "Store", mismatch,
+                [](const void* p, auto width) { return Load<decltype(width)>(p); }, [](void* p, auto v) { Store(p, v); });
+  CompareAccess(source, kAlignedOffsets, "Load", "StoreStreaming", mismatch,
+                [](const void* p, auto width) { return Load<decltype(width)>(p); },
+                [](void* p, auto v) {
+                  StoreStreaming(p, v);
+                  FenceStores();
+                });
   return mismatch->helper == nullptr;
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "filter/range_weighted_mean.h"
+#include "filter/filter_routines.h"
 #include "frame/host_suites.h"
 #include "memory/memory_slots.h"
 
@@ -139,6 +139,8 @@ void HistogramRow(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t 
 
 }  // namespace
 
+namespace sse41 {
+
 void RangeWeightedMean8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                         int32_t sourceStride, int32_t destinationStride, const RangeWeightParameters* parameters) {
   const int32_t radius = parameters->radius;
@@ -165,5 +167,7 @@ void RangeWeightedMean8(const uint8_t* source, uint8_t* destination, int32_t row
     HistogramRow(source + int64_t(y) * sourceStride, destination + int64_t(y) * destinationStride, columns,
                  sourceStride, radius, clampedLimit, reversed);
 }
+
+}  // namespace sse41
 
 }  // namespace fennick

@@ -97,6 +97,8 @@ void RescaleRowsWith(const uint8_t* source, uint8_t* destination, int32_t rows, 
 
 }  // namespace
 
+namespace sse {
+
 void RescaleRows8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t sourceWidth,
                   int32_t outputWidth, const int32_t* starts, const int32_t* spans, int32_t sourceStride,
                   int32_t destinationStride, uint8_t nearest, int16_t taps, const int16_t* weights) {
@@ -107,5 +109,7 @@ void RescaleRows8(const uint8_t* source, uint8_t* destination, int32_t rows, int
   rescale(source, destination, rows, sourceWidth, outputWidth, starts, spans, sourceStride, destinationStride,
           nearest != 0, taps, weights);
 }
+
+}  // namespace sse
 
 }  // namespace fennick

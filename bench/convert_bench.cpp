@@ -49,9 +49,12 @@ void RegisterAll() {
 
     // 8-bit to 16-bit: bytes written.
     const int64_t wide = int64_t(count) * 2;
-    Register(kConvert8To16.name, "fennick", rect.size, wide, [=] { sse2::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
-    Register(kConvert8To16.name, "oracle_O2", rect.size, wide, [=] { ref::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
-    Register(kConvert8To16.name, "oracle_O3", rect.size, wide, [=] { ref_o3::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    Register(kConvert8To16.name, "fennick", rect.size, wide,
+             [=] { sse2::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    Register(kConvert8To16.name, "oracle_O2", rect.size, wide,
+             [=] { ref::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    Register(kConvert8To16.name, "oracle_O3", rect.size, wide,
+             [=] { ref_o3::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
     Register(kConvert8To16.name, "opencv", rect.size, wide, [=] {
       cv::Mat destination(n, n, CV_16UC1, d16());
       cv::Mat(n, n, CV_8UC1, bytes()).convertTo(destination, CV_16U, 32768.0 / 255.0);
@@ -59,7 +62,8 @@ void RegisterAll() {
 
     // 16-bit to 8-bit, dithered with the host's noise table: source bytes.
     auto table = [] { return SharedHostState().noiseTable; };
-    Register(kConvert16To8.name, "fennick", rect.size, wide, [=] { sse2::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 1); });
+    Register(kConvert16To8.name, "fennick", rect.size, wide,
+             [=] { sse2::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 1); });
     Register(kConvert16To8.name, "fennick_rounded", rect.size, wide,
              [=] { sse2::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 0); });
     Register(kConvert16To8.name, "oracle_O2", rect.size, wide, [=] {
@@ -79,7 +83,7 @@ void RegisterAll() {
     const int64_t wide3 = 3 * wide;
     Register(kConvert16To8Planes3.name, "fennick", rect.size, wide3, [=] {
       sse2::Convert16To8Planes3(words(), words(), words(), d8(kDestination), d8(kDestination1), d8(kDestination2), n, n,
-                          2 * n, n, 1);
+                                2 * n, n, 1);
     });
     for (auto [variant, oracle] : {std::pair{"oracle_O2", &ref::Convert16To8Planes3},
                                    std::pair{"oracle_O3", &ref_o3::Convert16To8Planes3}})
@@ -112,7 +116,8 @@ void RegisterAll() {
     // 65535 -> 32768 in place: the work does not depend on the values, so
     // the plane is not refilled between calls.
     auto plane = [count] { return reinterpret_cast<uint16_t*>(SharedBuffer(kInPlace, 2 * count)); };
-    Register(kRescaleRange16.name, "fennick", rect.size, wide, [=] { scalar::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
+    Register(kRescaleRange16.name, "fennick", rect.size, wide,
+             [=] { scalar::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
     Register(kRescaleRange16.name, "oracle_O2", rect.size, wide,
              [=] { ref::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
     Register(kRescaleRange16.name, "oracle_O3", rect.size, wide,

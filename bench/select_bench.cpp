@@ -109,8 +109,9 @@ void RegisterClassification() {
       const auto [first, stride] = mask16();
       benchmark::DoNotOptimize(ref_o3::ClassifyMask16(first, side, side, stride));
     });
-    Register(kClassifyMask16.name, "opencv_countNonZero", square.size, bytes16,
-             [=] { benchmark::DoNotOptimize(cv::countNonZero(mat(PreparedPlane(Contents::LowMask16, side, 2), CV_16UC1))); });
+    Register(kClassifyMask16.name, "opencv_countNonZero", square.size, bytes16, [=] {
+      benchmark::DoNotOptimize(cv::countNonZero(mat(PreparedPlane(Contents::LowMask16, side, 2), CV_16UC1)));
+    });
     Register(kClassifyMask16.name, "opencv_minMaxLoc", square.size, bytes16, [=] {
       double lo = 0, hi = 0;
       cv::minMaxLoc(mat(PreparedPlane(Contents::LowMask16, side, 2), CV_16UC1), &lo, &hi);
@@ -169,9 +170,10 @@ void RegisterDilation() {
   }
 }
 
-const int kRegistered = (RegisterClassification(), RegisterPropagation<uint8_t>(kPropagateLabels8.name, Contents::Distances8, kPropagate8),
-                         RegisterPropagation<uint16_t>(kPropagateLabels16.name, Contents::Distances16, kPropagate16),
-                         RegisterDilation(), 0);
+const int kRegistered =
+    (RegisterClassification(), RegisterPropagation<uint8_t>(kPropagateLabels8.name, Contents::Distances8, kPropagate8),
+     RegisterPropagation<uint16_t>(kPropagateLabels16.name, Contents::Distances16, kPropagate16), RegisterDilation(),
+     0);
 
 }  // namespace
 }  // namespace fennick::bench

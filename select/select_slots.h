@@ -10,11 +10,11 @@ namespace fennick {
 
 // Classes of a mask, with h = 128 (8-bit) or 16384 (16-bit) and full = 255 or 32768.
 enum MaskClass : uint16_t {
-  kMaskEmpty = 0,     // every sample 0 (also for no rows)
-  kMaskLow = 1,       // every sample below h, not all 0
-  kMaskMixed = 2,     // samples below h and samples of h or more
-  kMaskHigh = 3,      // every sample h or more, not all full
-  kMaskFull = 4,      // every sample full
+  kMaskEmpty = 0,  // every sample 0 (also for no rows)
+  kMaskLow = 1,    // every sample below h, not all 0
+  kMaskMixed = 2,  // samples below h and samples of h or more
+  kMaskHigh = 3,   // every sample h or more, not all full
+  kMaskFull = 4,   // every sample full
 };
 
 // Classification: mask, rows, columns, stride in bytes; the MaskClass.
@@ -32,6 +32,6 @@ inline constexpr HostSlot<void(uint16_t*, uint16_t*, int32_t, int32_t, int32_t, 
 
 // Growth of the mark bit: plane, rows, columns, stride in bytes.
 inline constexpr HostSlot<void(uint8_t*, int32_t, int32_t, int32_t)> kDilateMarksVertically{Suite::Selection, 26,
-                                                                                           "DilateMarksVertically"};
+                                                                                            "DilateMarksVertically"};
 
 }  // namespace fennick

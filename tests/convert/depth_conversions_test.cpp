@@ -23,7 +23,10 @@ class DepthConversions : public ::testing::Test {
     test::StartedHost();
     host::ClearRecords();
   }
-  void TearDown() override { EXPECT_EQ(host::CallCount(test::kConv, kRescaleRange16.slot) + host::CallCount(test::kConv, kConvertFloatTo8.slot), 0u); }
+  void TearDown() override {
+    EXPECT_EQ(host::CallCount(test::kConv, kRescaleRange16.slot) + host::CallCount(test::kConv, kConvertFloatTo8.slot),
+              0u);
+  }
 };
 
 // Every 16-bit value, one row starting at an odd element so that vector groups

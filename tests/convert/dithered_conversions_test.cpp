@@ -33,10 +33,11 @@ struct Planes {
 
   void Convert(uint8_t dither) {
     if (sources.size() == 1) {
-      sse2::Convert16To8(Source(0), Destination(0), rows, columns, sources[0].Stride(), destinations[0].Stride(), dither);
+      sse2::Convert16To8(Source(0), Destination(0), rows, columns, sources[0].Stride(), destinations[0].Stride(),
+                         dither);
     } else {
       sse2::Convert16To8Planes3(Source(0), Source(1), Source(2), Destination(0), Destination(1), Destination(2), rows,
-                          columns, sources[0].Stride(), destinations[0].Stride(), dither);
+                                columns, sources[0].Stride(), destinations[0].Stride(), dither);
     }
   }
   void Oracle(uint8_t dither) {
@@ -114,7 +115,10 @@ class Dithering : public ::testing::TestWithParam<Shape> {
     test::StartedHost();
     host::ClearRecords();
   }
-  void TearDown() override { EXPECT_EQ(host::CallCount(test::kConv, kConvert16To8Planes3.slot) + host::CallCount(test::kConv, kConvert16To8.slot), 0u); }
+  void TearDown() override {
+    EXPECT_EQ(
+        host::CallCount(test::kConv, kConvert16To8Planes3.slot) + host::CallCount(test::kConv, kConvert16To8.slot), 0u);
+  }
   int Count() const { return GetParam().planes; }
 };
 
@@ -266,7 +270,7 @@ TEST_P(Dithering, WindowStartsRoundsAdvancesAndWrapsBetweenRows) {
       sse2::Convert16To8(p.Source(0), late, 3, 200, p.sources[0].Stride(), 200, 1);
     else
       sse2::Convert16To8Planes3(p.Source(0), p.Source(1), p.Source(2), late, late + 600, late + 1200, 3, 200,
-                          p.sources[0].Stride(), 200, 1);
+                                p.sources[0].Stride(), 200, 1);
   };
   auto result = [&](int k, int32_t r, int32_t x) { return late[600 * k + 200 * r + x]; };
   EXPECT_EQ(WordsRead(Count(), 3, 200, kSize, kPeriod, run, result),

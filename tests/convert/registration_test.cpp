@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "convert/convert_routines.h"
-#include "support/registration_checks.h"
 #include "convert_test_support.h"
+#include "support/registration_checks.h"
 
 namespace fennick {
 namespace {

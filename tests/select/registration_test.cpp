@@ -18,12 +18,13 @@ Routine R(F* f) {
 }
 
 TEST(SelectionRegistration, RowsInStoreOrder) {
-  test::ExpectRows(sse2::kSelectionRows, {test::Row(kDilateMarksVertically, Gate::Always, scalar::DilateMarksVertically),
-                                          test::Row(kPropagateLabels8, Gate::SSE2, sse2::PropagateLabels8),
-                                          test::Row(kPropagateLabels16, Gate::SSE2, sse2::PropagateLabels16),
-                                          test::Row(kClassifyMask8, Gate::SSE2, sse2::ClassifyMask8),
-                                          test::Row(kClassifyMask16, Gate::SSE2, sse2::ClassifyMask16),
-                                          test::Row(kDilateMarksVertically, Gate::SSE2, sse2::DilateMarksVertically)});
+  test::ExpectRows(sse2::kSelectionRows,
+                   {test::Row(kDilateMarksVertically, Gate::Always, scalar::DilateMarksVertically),
+                    test::Row(kPropagateLabels8, Gate::SSE2, sse2::PropagateLabels8),
+                    test::Row(kPropagateLabels16, Gate::SSE2, sse2::PropagateLabels16),
+                    test::Row(kClassifyMask8, Gate::SSE2, sse2::ClassifyMask8),
+                    test::Row(kClassifyMask16, Gate::SSE2, sse2::ClassifyMask16),
+                    test::Row(kDilateMarksVertically, Gate::SSE2, sse2::DilateMarksVertically)});
 }
 
 TEST(SelectionRegistration, LiveTableHoldsTheInstalledRoutines) {

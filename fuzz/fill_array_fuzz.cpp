@@ -94,10 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   SharedHostState().PathDebugEnabled = false;
   SharedHostState().PathGuardValue = 0;
-  ApplyFillArrayOperation(plain.data, operation, nonzero);
+  scalar::ApplyFillArrayOperation(plain.data, operation, nonzero);
   SharedHostState().PathDebugEnabled = true;
   SharedHostState().PathGuardValue = guard;
-  ApplyFillArrayOperationChecked(checked.data, operation, nonzero);
+  scalar::ApplyFillArrayOperationChecked(checked.data, operation, nonzero);
   SharedHostState().PathDebugEnabled = false;
   SharedHostState().PathGuardValue = 0;
   host::ClearRecords();

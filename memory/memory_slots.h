@@ -17,6 +17,11 @@ struct DifferingBounds {
 // The host's block copy (never replaced): source, destination, byte count.
 inline constexpr HostSlot<void(const void*, void*, uint64_t)> kBlockCopy{Suite::Memory, 0, "BlockCopy"};
 
+// The host's float fill (never replaced): destination, rows, columns, stride
+// in bytes, column step in elements, value.
+inline constexpr HostSlot<void(float*, int32_t, int32_t, int32_t, int32_t, float)> kFillFloats{Suite::Memory, 110,
+                                                                                               "FillFloats"};
+
 // Copies. Rectangle copy: source, destination, rows, row bytes, source and
 // destination strides in bytes; callers from other subsystems reduce rows and
 // row bytes to signed 16 bits (ReduceToInt16), as the host's callers do.

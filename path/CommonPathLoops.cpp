@@ -211,7 +211,7 @@ template <bool Checking>
 void FoldRow(const FillArrayLayout& layout, uint32_t* row, uint32_t* calc, const uint8_t* table,
              bool nonzeroWinding, const void* fillArray) {
   auto verify = [&](int32_t line) {
-    if (Checking) VerifyPathFillArray(fillArray, "", line);
+    if (Checking) scalar::VerifyPathFillArray(fillArray, "", line);
   };
   // The checking form's width and parity checks of a count.
   auto checkCount = [&](uint32_t count, int32_t widthLine, const char* oddMessage, int32_t oddLine) {
@@ -274,6 +274,8 @@ void FoldRows(const FillArrayLayout& layout, void* fillArray, uint32_t operation
 
 }  // namespace
 
+namespace scalar {
+
 void ApplyFillArrayOperation(void* fillArray, uint32_t operation, uint32_t nonzeroWinding) {
   FoldRows<false>(FillArrayLayout(fillArray), fillArray, operation, nonzeroWinding);
 }
@@ -313,4 +315,5 @@ void ApplyFillArrayOperationChecked(void* fillArray, uint32_t operation, uint32_
   FoldRows<true>(layout, fillArray, operation, nonzeroWinding);
 }
 
+}  // namespace scalar
 }  // namespace fennick

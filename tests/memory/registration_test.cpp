@@ -29,7 +29,7 @@ TEST(MemoryRegistration, RowsInStoreOrder) {
 
 TEST(MemoryRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   test::ExpectLiveTableFollowsRows(Suite::Memory);
-  const CpuFeatures& features = ProcessorFeatures();
+  const CpuFeatures& features = gFeatures;  // as start-up sampled them, below any mask
   EXPECT_EQ(LiveTable(Suite::Memory)[3], reinterpret_cast<Routine>(features.HasFastAVX ? &avx::FillBytes : &sse2::FillBytes));
 }
 

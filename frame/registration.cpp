@@ -84,9 +84,9 @@ bool GateOpen(Gate gate, const CpuFeatures& features) {
     case Gate::SSE: return features.HasSSE != 0;
     case Gate::SSE2: return features.HasSSE2 != 0;
     case Gate::SSSE3: return features.HasSSSE3 != 0;
-    // Every processor with SSE4.1 also has SSSE3, and the SSE4.1 routines use
-    // SSSE3 instructions; the second test only matters on virtual machines
-    // that report one without the other.
+    // The SSE4.1 routines also use SSSE3 instructions. Every processor with
+    // SSE4.1 has SSSE3, so this changes nothing on real hardware; it keeps them
+    // out of a virtual machine that reports SSE4.1 alone.
     case Gate::SSE41: return features.HasSSE41 != 0 && features.HasSSSE3 != 0;
     case Gate::FastAVX: return features.HasFastAVX != 0;
     case Gate::FastAVX2: return features.HasFastAVX2 != 0;

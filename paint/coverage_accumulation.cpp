@@ -79,7 +79,7 @@ namespace sse2 {
 void AccumulateCoverage8(int32_t maskPlane, int32_t sharePlane, int32_t row, int32_t col, int32_t rows,
                          int32_t width, uint8_t* coverage, int32_t coverageStride, const PlaneSetRecord* planeSet) {
   if (rows < 1 || width <= 0) return;
-  std::optional<NoiseWindow> noise = NoiseWindow::Open(col, row, coverage, width);
+  std::optional<NoiseWindow> noise = NoiseWindow::Open(col, row, coverage, width, rows);
   if (!noise) {
     CallHost(kAccumulateCoverage8, maskPlane, sharePlane, row, col, rows, width, coverage, coverageStride, planeSet);
     return;

@@ -73,7 +73,8 @@ bool PaintEachWithNoise(const MaskedCall& call, uint8_t* const (&destinations)[N
   if (call.PaintsNothing()) return true;
   std::optional<NoiseWindow> windows[N];
   for (size_t p = 0; p < N; ++p) {
-    windows[p] = NoiseWindow::Open(call.col, call.row, destinations[p], int64_t(call.width) * noiseBytes);
+    windows[p] =
+        NoiseWindow::Open(call.col, call.row, destinations[p], int64_t(call.width) * noiseBytes, call.rows);
     if (!windows[p]) return false;
   }
   const PlaneSet set(call.record);

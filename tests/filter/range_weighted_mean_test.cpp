@@ -11,6 +11,7 @@
 
 #include "filter/range_weighted_mean.h"
 #include "frame/cpu_features.h"
+#include "frame/registration.h"
 #include "reference/filter_matching_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
@@ -20,7 +21,7 @@ namespace fennick {
 namespace {
 
 #define FENNICK_REQUIRE_SSE41() \
-  if (!ProcessorFeatures().HasSSE41) GTEST_SKIP() << "no SSE4.1 on this processor"
+  if (!GateOpen(Gate::SSE41, ProcessorFeatures())) GTEST_SKIP() << "no SSE4.1 routines on this processor"
 
 // Wt[-255 .. 255] with the address of Wt[0].
 struct WeightTable {

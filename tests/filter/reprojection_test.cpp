@@ -11,6 +11,7 @@
 
 #include "filter/reprojection.h"
 #include "frame/cpu_features.h"
+#include "frame/registration.h"
 #include "reference/filter_matching_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
@@ -20,7 +21,7 @@ namespace fennick {
 namespace {
 
 #define FENNICK_REQUIRE_SSE41() \
-  if (!ProcessorFeatures().HasSSE41) GTEST_SKIP() << "no SSE4.1 on this processor"
+  if (!GateOpen(Gate::SSE41, ProcessorFeatures())) GTEST_SKIP() << "no SSE4.1 routines on this processor"
 
 // The view of one call: everything but buffers and sizes.
 struct ViewParameters {
@@ -100,7 +101,7 @@ template <class T>
 class Reprojection : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProcessorFeatures().HasSSE41) GTEST_SKIP() << "no SSE4.1 on this processor";
+    if (!GateOpen(Gate::SSE41, ProcessorFeatures())) GTEST_SKIP() << "no SSE4.1 routines on this processor";
     test::StartedHost();
   }
 };

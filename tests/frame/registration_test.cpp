@@ -29,12 +29,16 @@ TEST(Install, StoresOpenRowsInOrderAndTheLaterStoreStays) {
   };
   const Routine a = reinterpret_cast<Routine>(&RoutineA), b = reinterpret_cast<Routine>(&RoutineB),
                 c = reinterpret_cast<Routine>(&RoutineC);
-  CpuFeatures none, sse, sse2, ssse3, all;
+  CpuFeatures none, sse, sse2, ssse3, sse41Alone, sse41, all;
   sse.HasSSE = 1;
   sse2 = sse;
   sse2.HasSSE2 = 1;
   ssse3 = sse2;
   ssse3.HasSSSE3 = 1;
+  sse41Alone = sse2;
+  sse41Alone.HasSSE41 = 1;
+  sse41 = ssse3;
+  sse41.HasSSE41 = 1;
   all = ssse3;
   all.HasSSE41 = all.HasFastAVX = all.HasFastAVX2 = 1;
   const Case cases[] = {
@@ -42,6 +46,9 @@ TEST(Install, StoresOpenRowsInOrderAndTheLaterStoreStays) {
       {"SSE", sse, {nullptr, a, a, nullptr, nullptr, nullptr, nullptr}},
       {"SSE2", sse2, {nullptr, b, a, a, nullptr, nullptr, nullptr}},
       {"SSSE3", ssse3, {nullptr, b, a, b, a, nullptr, nullptr}},
+      // The SSE4.1 routines also need SSSE3, which a virtual machine may leave out.
+      {"SSE4.1 without SSSE3", sse41Alone, {nullptr, b, a, a, nullptr, nullptr, nullptr}},
+      {"SSE4.1", sse41, {nullptr, b, a, b, a, a, nullptr}},
       {"every flag", all, {nullptr, b, a, c, a, a, a}},
   };
   for (const Case& cs : cases) {

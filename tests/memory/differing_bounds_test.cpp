@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "frame/registration.h"
 #include "memory/memory_routines.h"
 #include "memory_test_support.h"
 #include "reference/memory_reference.h"
@@ -31,7 +32,7 @@ Bounds Expected(const uint8_t* source, int32_t rows, int32_t columns, int32_t st
 class DifferingBoundsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProcessorFeatures().HasSSE41) GTEST_SKIP() << "no SSE4.1 on this processor";
+    if (!GateOpen(Gate::SSE41, ProcessorFeatures())) GTEST_SKIP() << "no SSE4.1 routines on this processor";
   }
 };
 

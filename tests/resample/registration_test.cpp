@@ -36,18 +36,18 @@ TEST(ResamplingRegistration, RowsInStoreOrder) {
 
 TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   test::StartedHost();
-  const CpuFeatures& features = ProcessorFeatures();
+  const bool sse41 = GateOpen(Gate::SSE41, gFeatures);
   EXPECT_EQ(LiveTable(Suite::Resampling)[5], R(FilterHorizontal8));
   EXPECT_EQ(LiveTable(Suite::Resampling)[6], R(FilterVertical8));
   EXPECT_EQ(LiveTable(Suite::Resampling)[27], R(FilterVerticalFloat));
   EXPECT_EQ(LiveTable(Suite::Resampling)[26],
-            features.HasSSE41 ? R(FilterHorizontalFloat) : host::SubstituteHost::DefaultRoutine(test::kRsmp, 26));
+            sse41 ? R(FilterHorizontalFloat) : host::SubstituteHost::DefaultRoutine(test::kRsmp, 26));
   for (int32_t slot : {0, 1, 2, 4, 8, 25, 61})
     EXPECT_EQ(LiveTable(Suite::Resampling)[slot], host::SubstituteHost::DefaultRoutine(test::kRsmp, slot)) << slot;
   int changed = 0;
   for (int32_t slot = 0; slot < 62; ++slot)
     changed += LiveTable(Suite::Resampling)[slot] != host::SubstituteHost::DefaultRoutine(test::kRsmp, slot);
-  EXPECT_EQ(changed, features.HasSSE41 ? 10 : 9);
+  EXPECT_EQ(changed, sse41 ? 10 : 9);
 }
 
 }  // namespace

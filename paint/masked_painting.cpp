@@ -194,8 +194,9 @@ enum class Operation { ColorOpacity, Color, FillAboveThreshold, SourceOpacity, S
 // the plane set.
 //
 // Only the 8-bit forms that round with noise can meet a call they do not
-// serve (a noise table that cannot hold the call's windows); those calls go
-// to the host's own routine of the slot with the arguments unchanged. The
+// serve (no noise table, or windows that would leave its readable bytes);
+// those calls go to the host's own routine of the slot with the arguments
+// unchanged. The
 // 16-bit forms round arithmetically and FillAboveThreshold does not round:
 // they read no noise table, take every argument as it comes and so never
 // hand a call back.

@@ -1,7 +1,10 @@
 // The routines the painting subsystem installs into the host's 'pntg' suite,
-// declared from their slots. The 8-bit routines round with host noise, the
-// 16-bit ones arithmetically; the multi-plane forms paint each destination in
-// turn.
+// declared from their slots; the multi-plane forms paint each destination in
+// turn. The 8-bit routines that scale round with noise from the host's table,
+// the 16-bit ones arithmetically, and the threshold routines do not round.
+// Only a routine that reads the noise table can meet a call it does not serve
+// (no table, or windows past its readable bytes) and hand it back to the
+// host's own routine of its slot; the others serve every call.
 #pragma once
 
 #include "paint/paint_slots.h"

@@ -104,8 +104,9 @@ struct BenchRoutine {
   int traffic;  // planes read plus planes written per call
 };
 
+// BENCH_ROUTINE(Name, ...): slot kName, routine sse2::Name and its oracles.
 #define BENCH_ROUTINE(routine, size, traffic) \
-  BenchRoutine { #routine, Bind(&::fennick::routine), Bind(&ref::routine), Bind(&ref_o3::routine), size, traffic }
+  BenchRoutine { k##routine.name, Bind(&sse2::routine), Bind(&ref::routine), Bind(&ref_o3::routine), size, traffic }
 
 // colour: mask, destination read and written; source: and the source
 const BenchRoutine kRoutines[] = {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "frame/host_suites.h"
 #include "frame/registration.h"
@@ -53,6 +54,10 @@ class ScopedPrivateSlot {
       : entry_(const_cast<Routine*>(PrivateCopy(suite)) + slot), saved_(*entry_) {
     *entry_ = reinterpret_cast<Routine>(routine);
   }
+  // The same for a catalogue slot and a routine of its signature.
+  template <class Signature>
+  ScopedPrivateSlot(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine)
+      : ScopedPrivateSlot(slot.suite, slot.slot, routine) {}
   ~ScopedPrivateSlot() { *entry_ = saved_; }
   ScopedPrivateSlot(const ScopedPrivateSlot&) = delete;
   ScopedPrivateSlot& operator=(const ScopedPrivateSlot&) = delete;

@@ -137,7 +137,8 @@ TEST_P(PaintCoverage, StreamedSharesMatchTheOracle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paint, PaintCoverage,
-                         ::testing::Values(FindPaintCase("AccumulateCoverage8"), FindPaintCase("AccumulateCoverage16")),
+                         ::testing::Values(FindPaintCase(kAccumulateCoverage8.name),
+                                           FindPaintCase(kAccumulateCoverage16.name)),
                          [](const ::testing::TestParamInfo<PaintCase>& info) { return info.param.name; });
 
 }  // namespace

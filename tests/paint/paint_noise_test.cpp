@@ -79,7 +79,7 @@ TEST(PaintDither, EveryProductAndNoiseByteInBodyHeadAndTail) {
     const std::vector<uint8_t> record = Record(mask.data(), layout.pitch, 0);
     for (int32_t a = 0; a < 256; a += step) {
       std::fill(actual.begin(), actual.end(), uint8_t(0));
-      PaintColor8(0, 0, 0, layout.rows, layout.width, destination, layout.pitch, a, AsRecord(record));
+      sse2::PaintColor8(0, 0, 0, layout.rows, layout.width, destination, layout.pitch, a, AsRecord(record));
       got = actual;
       std::fill(actual.begin(), actual.end(), uint8_t(0));
       ref::PaintColor8(0, 0, 0, layout.rows, layout.width, destination, layout.pitch, a, AsRecord(record));
@@ -105,7 +105,7 @@ TEST(PaintDither, DestinationAlignmentMovesTheNoiseBytesOfTwoBytePixels) {
     for (int32_t x = 0; x < kWidth; ++x) destination[x] = uint8_t(x * 3);
     constexpr int32_t kValue = 250;
     constexpr uint32_t kOpacity = 170;
-    PaintColorOpacity8(0, 0, 0, 1, kWidth, destination, kWidth, kValue, kOpacity, AsRecord(record));
+    sse2::PaintColorOpacity8(0, 0, 0, 1, kWidth, destination, kWidth, kValue, kOpacity, AsRecord(record));
     const uint8_t* window = noise.Start() + FirstWindowOffset(0, 0, destination);
     const int32_t head = misalignment == 0 ? 0 : 16 - misalignment;
     const int32_t blocksEnd = head + (kWidth - head) / 16 * 16;

@@ -31,9 +31,6 @@ struct RoutineRow {
 
 using RoutineTable = std::span<const RoutineRow>;
 
-#define FENNICK_ROW(slot, gate, routine) \
-  ::fennick::RoutineRow { slot, ::fennick::Gate::gate, reinterpret_cast<::fennick::Routine>(&routine), #routine }
-
 // A row storing `routine` into `slot`; a routine whose signature differs
 // from the slot's does not compile.
 template <Gate G, class Signature>

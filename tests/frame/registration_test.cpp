@@ -15,21 +15,24 @@ void RoutineA() {}
 void RoutineB() {}
 void RoutineC() {}
 
+constexpr HostSlot<void()> Slot(int32_t slot) { return {Suite::Core, slot, "Routine"}; }
+
 const RoutineRow kRows[] = {
-    FENNICK_ROW(1, Always, RoutineA), FENNICK_ROW(2, SSE, RoutineA),     FENNICK_ROW(3, SSE2, RoutineA),
-    FENNICK_ROW(4, SSSE3, RoutineA),  FENNICK_ROW(5, SSE41, RoutineA),   FENNICK_ROW(6, FastAVX, RoutineA),
-    FENNICK_ROW(3, SSSE3, RoutineB),  FENNICK_ROW(3, FastAVX, RoutineC), FENNICK_ROW(1, SSE2, RoutineB),
+    Row<Gate::Always>(Slot(1), RoutineA), Row<Gate::SSE>(Slot(2), RoutineA),     Row<Gate::SSE2>(Slot(3), RoutineA),
+    Row<Gate::SSSE3>(Slot(4), RoutineA),  Row<Gate::SSE41>(Slot(5), RoutineA),   Row<Gate::FastAVX>(Slot(6), RoutineA),
+    Row<Gate::SSSE3>(Slot(3), RoutineB),  Row<Gate::FastAVX>(Slot(3), RoutineC), Row<Gate::SSE2>(Slot(1), RoutineB),
+    Row<Gate::FastAVX2>(Slot(7), RoutineC),
 };
 
 TEST(Install, StoresOpenRowsInOrderAndTheLaterStoreStays) {
   struct Case {
     const char* name;
     CpuFeatures features;
-    std::array<Routine, 7> expected;  // slots 0..6, null = untouched
+    std::array<Routine, 8> expected;  // slots 0..7, null = untouched
   };
   const Routine a = reinterpret_cast<Routine>(&RoutineA), b = reinterpret_cast<Routine>(&RoutineB),
                 c = reinterpret_cast<Routine>(&RoutineC);
-  CpuFeatures none, sse, sse2, ssse3, sse41Alone, sse41, all;
+  CpuFeatures none, sse, sse2, ssse3, sse41Alone, sse41, avx, all;
   sse.HasSSE = 1;
   sse2 = sse;
   sse2.HasSSE2 = 1;
@@ -39,20 +42,23 @@ TEST(Install, StoresOpenRowsInOrderAndTheLaterStoreStays) {
   sse41Alone.HasSSE41 = 1;
   sse41 = ssse3;
   sse41.HasSSE41 = 1;
-  all = ssse3;
-  all.HasSSE41 = all.HasFastAVX = all.HasFastAVX2 = 1;
+  avx = sse41;
+  avx.HasFastAVX = 1;
+  all = avx;
+  all.HasFastAVX2 = 1;
   const Case cases[] = {
-      {"no features", none, {nullptr, a, nullptr, nullptr, nullptr, nullptr, nullptr}},
-      {"SSE", sse, {nullptr, a, a, nullptr, nullptr, nullptr, nullptr}},
-      {"SSE2", sse2, {nullptr, b, a, a, nullptr, nullptr, nullptr}},
-      {"SSSE3", ssse3, {nullptr, b, a, b, a, nullptr, nullptr}},
+      {"no features", none, {nullptr, a, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+      {"SSE", sse, {nullptr, a, a, nullptr, nullptr, nullptr, nullptr, nullptr}},
+      {"SSE2", sse2, {nullptr, b, a, a, nullptr, nullptr, nullptr, nullptr}},
+      {"SSSE3", ssse3, {nullptr, b, a, b, a, nullptr, nullptr, nullptr}},
       // The SSE4.1 routines also need SSSE3, which a virtual machine may leave out.
-      {"SSE4.1 without SSSE3", sse41Alone, {nullptr, b, a, a, nullptr, nullptr, nullptr}},
-      {"SSE4.1", sse41, {nullptr, b, a, b, a, a, nullptr}},
-      {"every flag", all, {nullptr, b, a, c, a, a, a}},
+      {"SSE4.1 without SSSE3", sse41Alone, {nullptr, b, a, a, nullptr, nullptr, nullptr, nullptr}},
+      {"SSE4.1", sse41, {nullptr, b, a, b, a, a, nullptr, nullptr}},
+      {"fast AVX", avx, {nullptr, b, a, c, a, a, a, nullptr}},
+      {"every flag", all, {nullptr, b, a, c, a, a, a, c}},
   };
   for (const Case& cs : cases) {
-    std::array<Routine, 7> table{};
+    std::array<Routine, 8> table{};
     Install(table.data(), kRows, cs.features);
     EXPECT_EQ(table, cs.expected) << cs.name;
   }

@@ -6,7 +6,7 @@
 
 #include "convert/convert_routines.h"
 #include "convert/row_walk.h"
-#include "frame/registration.h"
+#include "frame/host_state.h"
 
 namespace fennick {
 namespace {
@@ -58,7 +58,7 @@ struct NoiseThreshold {
 
 // The noise table as one call sees it.
 struct NoiseTable {
-  NoiseTableRecord record = gNoiseTable;
+  NoiseTableRecord record = SharedHostState().noiseTable;
 
   // Whether the table can serve dithering at all: registered, with a period
   // that holds every window start and slack for at least one column.
@@ -223,6 +223,8 @@ void ConvertPlanes(PlaneSet<Planes> planes, int32_t rows, int32_t columns, uint8
 
 }  // namespace
 
+namespace sse2 {
+
 void Convert16To8(const uint16_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                   int32_t destinationStride, uint8_t dither) {
   ConvertPlanes(
@@ -230,7 +232,7 @@ void Convert16To8(const uint16_t* source, uint8_t* destination, int32_t rows, in
       [&](const PlaneSet<1>& p, int32_t part) {
         Convert16To8(p.in[0], p.out[0], rows, part, sourceStride, destinationStride, dither);
       },
-      [&] { CallHost(kHostConvert16To8, source, destination, rows, columns, sourceStride, destinationStride, dither); });
+      [&] { CallHost(kConvert16To8, source, destination, rows, columns, sourceStride, destinationStride, dither); });
 }
 
 void Convert16To8Planes3(const uint16_t* source0, const uint16_t* source1, const uint16_t* source2,
@@ -245,9 +247,11 @@ void Convert16To8Planes3(const uint16_t* source0, const uint16_t* source1, const
                             destinationStride, dither);
       },
       [&] {
-        CallHost(kHostConvert16To8Planes3, source0, source1, source2, destination0, destination1, destination2, rows,
+        CallHost(kConvert16To8Planes3, source0, source1, source2, destination0, destination1, destination2, rows,
                  columns, sourceStride, destinationStride, dither);
       });
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

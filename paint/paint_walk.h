@@ -1,7 +1,6 @@
 // What the painting routines share: the planes of a host plane set, the
-// per-call window into the host's noise table, the dithered scaling, the row
-// walk that hands each row its noise bytes, and the hand-back of calls the
-// plug-in cannot serve to the host's own routine of the slot.
+// per-call window into the host's noise table, the dithered scaling and the
+// row walk that hands each row its noise bytes.
 #pragma once
 
 #include <algorithm>
@@ -10,9 +9,8 @@
 #include <optional>
 
 #include "blend/row_walk.h"
-#include "frame/host_suites.h"
-#include "frame/registration.h"
-#include "paint/paint_routines.h"
+#include "frame/host_state.h"
+#include "paint/paint_slots.h"
 
 namespace fennick::paint {
 
@@ -61,7 +59,7 @@ class NoiseWindow {
   // keeps readable.
   static std::optional<NoiseWindow> Open(int32_t col, int32_t row, const void* written, int64_t bytesPerRow,
                                          int64_t rows) {
-    const NoiseTableRecord table = gNoiseTable;
+    const NoiseTableRecord table = SharedHostState().noiseTable;
     const uint32_t offset = StartHash(col, row, written) % kStartModulus;
     if (table.NoiseStart == nullptr ||
         !StayReadable(offset, uint64_t(bytesPerRow), table.NoisePeriod, table.NoiseSize, uint64_t(rows)))
@@ -117,12 +115,6 @@ inline void WalkRowsWithNoise(Scalar scalar, Vector vector, int32_t rows, int32_
                        Plane<W>{written.Row(r), 0}, Plane<P>{planes.Row(r), 0}...);
     noise.Advance();
   }
-}
-
-// Calls the host's own routine of 'pntg' slot `slot` with the arguments unchanged.
-template <class... Params, class... Args>
-inline void HandBackToHost(int32_t slot, void (*)(Params...), Args... args) {
-  CallHost(HostSlot<void(Params...)>{Suite::Painting, slot}, args...);
 }
 
 }  // namespace fennick::paint

@@ -12,6 +12,7 @@
 #include "convert_test_support.h"
 #include "reference/convert_reference.h"
 #include "support/guarded_buffer.h"
+#include "frame/host_state.h"
 
 namespace fennick {
 namespace {
@@ -34,15 +35,16 @@ struct Planes {
 
   void Convert(uint8_t dither) {
     if (sources.size() == 1) {
-      Convert16To8(Source(0), Destination(0), rows, columns, sources[0].Stride(), destinations[0].Stride(), dither);
+      sse2::Convert16To8(Source(0), Destination(0), rows, columns, sources[0].Stride(), destinations[0].Stride(),
+                         dither);
     } else {
-      Convert16To8Planes3(Source(0), Source(1), Source(2), Destination(0), Destination(1), Destination(2), rows,
-                          columns, sources[0].Stride(), destinations[0].Stride(), dither);
+      sse2::Convert16To8Planes3(Source(0), Source(1), Source(2), Destination(0), Destination(1), Destination(2), rows,
+                                columns, sources[0].Stride(), destinations[0].Stride(), dither);
     }
   }
   // The oracle on `count` columns of the call from its column `column` on.
   void Oracle(uint8_t dither, int32_t column, int32_t count) {
-    const NoiseTableRecord& t = gNoiseTable;
+    const NoiseTableRecord& t = SharedHostState().noiseTable;
     const uint8_t* noise = dither != 0 ? t.NoiseStart : nullptr;
     if (sources.size() == 1) {
       ref::Convert16To8(Source(0) + column, Destination(0) + column, rows, count, sources[0].Stride(),
@@ -57,14 +59,14 @@ struct Planes {
   // One past the furthest byte of the registered table that the literal
   // windows of `count` columns from column `column` on read.
   uint64_t Reach(int32_t column, int32_t count) {
-    const NoiseTableRecord& t = gNoiseTable;
+    const NoiseTableRecord& t = SharedHostState().noiseTable;
     return ref::Convert16To8NoiseReach(Destination(0) + column, rows, count, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
   }
   // Dithered results where the literal windows would read past the table's
   // NoiseSize bytes: the columns are converted in two halves, as the slack
   // check splits them, each half by this rule again; elsewhere the oracle's.
   void OracleOrSplit(int32_t column, int32_t count) {
-    if (Reach(column, count) <= gNoiseTable.NoiseSize) return Oracle(1, column, count);
+    if (Reach(column, count) <= SharedHostState().noiseTable.NoiseSize) return Oracle(1, column, count);
     ASSERT_GT(count, 1) << "a single column past the table";
     const int32_t half = count / 2;
     OracleOrSplit(column, half);
@@ -131,7 +133,7 @@ struct Shape {
   int planes;
 };
 void PrintTo(const Shape& s, std::ostream* out) { *out << s.name; }
-const Shape kShapes[] = {{"Convert16To8", 1}, {"Convert16To8Planes3", 3}};
+const Shape kShapes[] = {{kConvert16To8.name, 1}, {kConvert16To8Planes3.name, 3}};
 
 class Dithering : public ::testing::TestWithParam<Shape> {
  protected:
@@ -139,7 +141,10 @@ class Dithering : public ::testing::TestWithParam<Shape> {
     test::StartedHost();
     host::ClearRecords();
   }
-  void TearDown() override { EXPECT_EQ(host::CallCount(test::kConv, 16) + host::CallCount(test::kConv, 17), 0u); }
+  void TearDown() override {
+    EXPECT_EQ(
+        host::CallCount(test::kConv, kConvert16To8Planes3.slot) + host::CallCount(test::kConv, kConvert16To8.slot), 0u);
+  }
   int Count() const { return GetParam().planes; }
 };
 
@@ -288,10 +293,10 @@ TEST_P(Dithering, WindowStartsRoundsAdvancesAndWrapsBetweenRows) {
   SetSamples(p, 16384);
   auto run = [&] {
     if (Count() == 1)
-      Convert16To8(p.Source(0), late, 3, 200, p.sources[0].Stride(), 200, 1);
+      sse2::Convert16To8(p.Source(0), late, 3, 200, p.sources[0].Stride(), 200, 1);
     else
-      Convert16To8Planes3(p.Source(0), p.Source(1), p.Source(2), late, late + 600, late + 1200, 3, 200,
-                          p.sources[0].Stride(), 200, 1);
+      sse2::Convert16To8Planes3(p.Source(0), p.Source(1), p.Source(2), late, late + 600, late + 1200, 3, 200,
+                                p.sources[0].Stride(), 200, 1);
   };
   auto result = [&](int k, int32_t r, int32_t x) { return late[600 * k + 200 * r + x]; };
   EXPECT_EQ(WordsRead(Count(), 3, 200, kSize, kPeriod, run, result),
@@ -373,7 +378,7 @@ Planes PlacedPlanes(int count, int32_t rows, int32_t columns, bool past) {
   for (TestPlane& s : p.sources) s.FillSamples<uint16_t>(random, 0, 32768);
   p.columns = columns;
   for (p.start = 0; p.start < 256; ++p.start)
-    if ((p.Reach(0, columns) > gNoiseTable.NoiseSize) == past) return p;
+    if ((p.Reach(0, columns) > SharedHostState().noiseTable.NoiseSize) == past) return p;
   ADD_FAILURE() << "no start column whose windows " << (past ? "leave" : "stay in") << " the table";
   return p;
 }
@@ -465,7 +470,7 @@ void Watch3(const uint16_t* s0, const uint16_t* s1, const uint16_t* s2, uint8_t*
 class DitheringHandBacks : public ::testing::TestWithParam<Shape> {
  protected:
   void SetUp() override { test::StartedHost(); }
-  int32_t Slot() const { return GetParam().planes == 1 ? 17 : 16; }
+  int32_t Slot() const { return GetParam().planes == 1 ? kConvert16To8.slot : kConvert16To8Planes3.slot; }
   // The arguments the planes give the routine, as the host would see them.
   static std::vector<uint64_t> Arguments(Planes& p, uint8_t dither) {
     std::vector<uint64_t> args;

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "filter/reprojection.h"
+#include "filter/filter_routines.h"
 #include "frame/cpu_features.h"
 #include "frame/registration.h"
 #include "reference/filter_matching_reference.h"
@@ -40,17 +40,17 @@ template <class T>
 struct Member;
 template <>
 struct Member<uint8_t> {
-  static constexpr Routine<uint8_t>* routine = ReprojectRows8;
+  static constexpr Routine<uint8_t>* routine = sse41::ReprojectRows8;
   static constexpr Oracle<uint8_t>* oracle = ref::ReprojectRows8;
 };
 template <>
 struct Member<uint16_t> {
-  static constexpr Routine<uint16_t>* routine = ReprojectRows16;
+  static constexpr Routine<uint16_t>* routine = sse41::ReprojectRows16;
   static constexpr Oracle<uint16_t>* oracle = ref::ReprojectRows16;
 };
 template <>
 struct Member<float> {
-  static constexpr Routine<float>* routine = ReprojectRowsFloat;
+  static constexpr Routine<float>* routine = sse41::ReprojectRowsFloat;
   static constexpr Oracle<float>* oracle = ref::ReprojectRowsFloat;
 };
 

@@ -18,6 +18,7 @@
 #include "reference/paint_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
+#include "frame/host_state.h"
 
 namespace fennick::test {
 namespace {
@@ -78,7 +79,7 @@ TEST(PaintDither, EveryProductAndNoiseByteInBodyHeadAndTail) {
     const std::vector<uint8_t> record = Record(mask.data(), layout.pitch, 0);
     for (int32_t a = 0; a < 256; a += step) {
       std::fill(actual.begin(), actual.end(), uint8_t(0));
-      PaintColor8(0, 0, 0, layout.rows, layout.width, destination, layout.pitch, a, AsRecord(record));
+      sse2::PaintColor8(0, 0, 0, layout.rows, layout.width, destination, layout.pitch, a, AsRecord(record));
       got = actual;
       std::fill(actual.begin(), actual.end(), uint8_t(0));
       ref::PaintColor8(0, 0, 0, layout.rows, layout.width, destination, layout.pitch, a, AsRecord(record));
@@ -104,7 +105,7 @@ TEST(PaintDither, DestinationAlignmentMovesTheNoiseBytesOfTwoBytePixels) {
     for (int32_t x = 0; x < kWidth; ++x) destination[x] = uint8_t(x * 3);
     constexpr int32_t kValue = 250;
     constexpr uint32_t kOpacity = 170;
-    PaintColorOpacity8(0, 0, 0, 1, kWidth, destination, kWidth, kValue, kOpacity, AsRecord(record));
+    sse2::PaintColorOpacity8(0, 0, 0, 1, kWidth, destination, kWidth, kValue, kOpacity, AsRecord(record));
     const uint8_t* window = noise.Start() + FirstWindowOffset(0, 0, destination);
     const int32_t head = misalignment == 0 ? 0 : 16 - misalignment;
     const int32_t blocksEnd = head + (kWidth - head) / 16 * 16;
@@ -345,15 +346,15 @@ TEST_P(PaintNoiseWindow, WithoutARegisteredTableTheHostPaints) {
   std::mt19937 random(0x0AB1E);
   PaintScene scene(paint, SweepCase{3, 37, 3, 16, false, 0x7AB1E, 16, paint.elementSize}, random);
   FadeAll(paint, scene);
-  const NoiseTableRecord saved = gNoiseTable;
-  gNoiseTable = NoiseTableRecord{};
+  const NoiseTableRecord saved = SharedHostState().noiseTable;
+  SharedHostState().noiseTable = NoiseTableRecord{};
   ExpectHandedBack(paint, scene);
   // a call that paints nothing needs no table and is not handed back
   scene.Args().rows = 0;
   host::ClearRecords();
   paint.routine(scene.Args());
   EXPECT_EQ(host::CallCount(FourCharCode("pntg"), paint.slot), 0u) << paint.name;
-  gNoiseTable = saved;
+  SharedHostState().noiseTable = saved;
 }
 
 std::vector<PaintCase> DitheredCases() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "fennick/path.h"
 #include "frame/host_suites.h"
 
 namespace fennick {
@@ -24,23 +25,9 @@ inline constexpr int32_t kFillArrayStrideOffset = 20;
 enum FillOperation : uint32_t { kFillUnion = 0, kFillSubtract = 1, kFillIntersect = 2, kFillExclusiveOr = 3 };
 
 // --- subpath band walkers ------------------------------------------------------
-struct PathPoint {
-  double v;
-  double h;
-};
+using PathPoint = ::FennickPathPoint;
 
-struct PathPointRecord {
-  PathPoint in;      // control point of the segment that ends here
-  PathPoint anchor;
-  PathPoint out;     // control point of the segment that starts here
-  double inTop;      // vertical extent of the incoming segment's part here
-  double reserved56;
-  double inBottom;
-  double reserved72;
-  double outTop;     // vertical extent of the outgoing segment's part here
-  double reserved88;
-  double outBottom;
-};
+using PathPointRecord = ::FennickPathPointRecord;
 static_assert(sizeof(PathPointRecord) == 104);
 
 // The host's segment routine: (context, four control points, userData).

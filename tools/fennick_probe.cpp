@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/cpu_features.h"
+#include "frame/frame_slots.h"
 #include "frame/registration.h"
 #include "host/plugin_module.h"
 #include "host/substitute_host.h"
@@ -245,34 +246,21 @@ std::map<int32_t, const char*> ExpectedSlots(Suite suite, const CpuFeatures& fea
   return slots;
 }
 
-const char* FormOf(Gate gate) {
-  switch (gate) {
-    case Gate::Always: return "base";
-    case Gate::SSE: return "SSE";
-    case Gate::SSE2: return "SSE2";
-    case Gate::SSSE3: return "SSSE3";
-    case Gate::SSE41: return "SSE4.1";
-    case Gate::FastAVX: return "AVX";
-  }
-  return "?";
-}
-
 // Every slot start-up stored, suite by suite, with the routine in force and
 // its instruction set.
 std::vector<tools::InstalledSlot> InstalledSlots(const host::SubstituteHost& substitute, const CpuFeatures& features) {
-  SuiteRows plan[kRegistrarCount];
-  const int count = RegistrationPlan(plan, false);
+  const std::vector<SuiteRows> plan = RegistrationPlan(false);
   std::vector<tools::InstalledSlot> installed;
   for (int s = 0; s < kSuiteCount; ++s) {
     const SuiteRequirement& required = Requirement(Suite(s));
     std::map<int32_t, const RoutineRow*> last;
-    for (int i = 0; i < count; ++i)
-      if (plan[i].suite == Suite(s))
-        for (const RoutineRow& row : plan[i].rows)
+    for (const SuiteRows& step : plan)
+      if (step.suite == Suite(s))
+        for (const RoutineRow& row : step.rows)
           if (GateOpen(row.gate, features)) last[row.slot] = &row;
     const Routine* table = substitute.Table(required.code, required.version);
     for (const auto& [slot, row] : last)
-      installed.push_back({required.code, required.name, slot, row->name, FormOf(row->gate), table[slot]});
+      installed.push_back({required.code, required.name, slot, row->name, TierName(row->gate), table[slot]});
   }
   return installed;
 }
@@ -377,8 +365,8 @@ int main(int argc, char** argv) {
     std::mt19937 random(0x4E015E);
     for (uint8_t& byte : noise) byte = uint8_t(random());
     const Routine* core = substitute.Table(Suite::Core);
-    reinterpret_cast<uint64_t (*)(const uint8_t*, uint32_t, uint32_t)>(core[kRegisterNoiseTable.slot])(
-        noise.data(), uint32_t(noise.size()), kPeriod);
+    reinterpret_cast<SignatureOf<kRecordNoiseTable>*>(core[kRecordNoiseTable.slot])(noise.data(),
+                                                                                 uint32_t(noise.size()), kPeriod);
     if (tools::RunBench(InstalledSlots(substitute, f), parsed->benchOptions) != 0) return 1;
   }
   if (parsed->demo) return tools::RunDemo(substitute, *parsed->demo);

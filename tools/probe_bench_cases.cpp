@@ -11,6 +11,14 @@
 
 #include "fennick/fennick.h"
 #include "host/substitute_host.h"
+#include "blend/blend_slots.h"
+#include "convert/convert_slots.h"
+#include "filter/filter_slots.h"
+#include "memory/memory_slots.h"
+#include "paint/paint_slots.h"
+#include "path/path_slots.h"
+#include "resample/resample_slots.h"
+#include "select/select_slots.h"
 #include "tools/probe_bench.h"
 #include "blend/blend_invoke.h"
 #include "paint/paint_invoke.h"
@@ -28,14 +36,7 @@
 namespace fennick::tools {
 namespace {
 
-constexpr uint32_t kBlnd = FourCharCode("blnd");
-constexpr uint32_t kMemo = FourCharCode("memo");
-constexpr uint32_t kPntg = FourCharCode("pntg");
-constexpr uint32_t kFilt = FourCharCode("filt");
-constexpr uint32_t kRsmp = FourCharCode("rsmp");
-constexpr uint32_t kPath = FourCharCode("path");
-constexpr uint32_t kConv = FourCharCode("conv");
-constexpr uint32_t kSele = FourCharCode("sele");
+constexpr uint32_t Code(const auto& slot) { return Requirement(slot.suite).code; }
 
 // The plug-in's routine of a slot, typed by the public header.
 template <class Function>
@@ -81,9 +82,10 @@ size_t Area(const BenchArea& a) { return size_t(a.width) * size_t(a.height); }
 // Planes of width x height samples in the order of the routine's address
 // arguments (16-bit samples 0..32768), and one scalar parameter, through the
 // tests' uniform adapters.
-template <class Ours, auto& Oracle>
-SlotCase BlendCase(int32_t slot, int elementSize, int planes, uint32_t parameter) {
-  return {kBlnd, slot,
+template <const auto& Slot, auto& Oracle>
+SlotCase BlendCase(int elementSize, int planes, uint32_t parameter) {
+  using Ours = SignatureOf<Slot>;
+  return {Code(Slot), Slot.slot,
           [elementSize, planes](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             for (int k = 0; k < planes; ++k) RandomPlane(ws, Area(a), elementSize, random);
           },
@@ -100,12 +102,13 @@ SlotCase BlendCase(int32_t slot, int elementSize, int planes, uint32_t parameter
 }
 
 // A float layer composited through a mask at an opacity, from the host's record.
-template <class Ours, auto& Oracle>
-SlotCase FloatCase(int32_t slot) {
-  return {kBlnd, slot,
+template <const auto& Slot, auto& Oracle>
+SlotCase FloatCase() {
+  using Ours = SignatureOf<Slot>;
+  return {Code(Slot), Slot.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             for (int k = 0; k < 3; ++k) RandomSamples(ws.Add<float>(Area(a)), Area(a), random);
-            auto* record = ws.Add<FennickFloatBlendRecord>(1);
+            auto* record = ws.Add<FloatBlendRecord>(1);
             const int32_t stride = 4 * a.width;
             record->format = 3;
             record->rows = uint32_t(a.height);
@@ -123,13 +126,13 @@ SlotCase FloatCase(int32_t slot) {
           },
           [](Workspace& ws, const BenchArea&, Routine live) {
             const uint8_t* record = ws.Block(3).data();
-            live ? Live<Ours>(live)(reinterpret_cast<const FennickFloatBlendRecord*>(record))
+            live ? Live<Ours>(live)(reinterpret_cast<const FloatBlendRecord*>(record))
                  : Oracle(reinterpret_cast<const ref::FloatBlendRecord*>(record));
           }};
 }
 
 SlotCase MinPlanesFloatCase() {
-  return {kBlnd, 291,
+  return {Code(kMinPlanesFloat), kMinPlanesFloat.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             for (int k = 0; k < 2; ++k) RandomSamples(ws.Add<float>(Area(a)), Area(a), random);
           },
@@ -142,8 +145,8 @@ SlotCase MinPlanesFloatCase() {
 }
 
 constexpr uint32_t kSample8 = 200, kSample16 = 30000, kWord = 0xA55A, kFlags = 0x010001;
-#define BLEND(slot, routine, size, planes, parameter) BlendCase<Fennick##routine, ref::routine>(slot, size, planes, parameter)
-#define FLOAT(slot, routine) FloatCase<Fennick##routine, ref::routine>(slot)
+#define BLEND(routine, size, planes, parameter) BlendCase<k##routine, ref::routine>(size, planes, parameter)
+#define FLOAT(routine) FloatCase<k##routine, ref::routine>()
 
 // --- 'pntg' -------------------------------------------------------------------
 
@@ -152,10 +155,11 @@ enum class PaintKind { Color, Source, Threshold, Fade, Coverage };
 // A plane set of eight planes (mask 0, sources or share 1.., fading
 // destinations 4..6) and up to four destination planes of their own, through
 // the tests' uniform adapters; the oracles dither from the host's noise table.
-template <auto& Ours, auto& Oracle>
-SlotCase PaintCase(int32_t slot, int elementSize, int destinations, PaintKind kind) {
+template <const auto& Slot, auto& Oracle>
+SlotCase PaintCase(int elementSize, int destinations, PaintKind kind) {
+  using Ours = SignatureOf<Slot>;
   constexpr int kPlanes = 8;
-  return {kPntg, slot,
+  return {Code(Slot), Slot.slot,
           [elementSize, destinations](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             uint8_t* set = RandomPlane(ws, kPlanes * Area(a), elementSize, random);
             uint8_t* record = ws.Add(32);
@@ -182,24 +186,24 @@ SlotCase PaintCase(int32_t slot, int elementSize, int destinations, PaintKind ki
             args.opacity = uint16_t(kind == PaintKind::Fade ? 150 : (deep ? 20000 : 180));  // fades take 0..255
             args.threshold = deep ? 12000 : 100;
             args.planeSet = reinterpret_cast<const PlaneSetRecord*>(ws.Block(1).data());
-            if (live) return test::Bind(reinterpret_cast<decltype(&Ours)>(live))(args);
+            if (live) return test::Bind(Live<Ours>(live))(args);
             const auto noise = host::LastNoiseRegistration();
             ref::UseNoiseTable(noise->start, noise->period);
             test::Bind(&Oracle)(args);
           }};
 }
 
-#define PAINT(slot, routine, size, destinations, kind) \
-  PaintCase<::fennick::routine, ref::routine>(slot, size, destinations, PaintKind::kind)
+#define PAINT(routine, size, destinations, kind) PaintCase<k##routine, ref::routine>(size, destinations, PaintKind::kind)
 
 // --- 'filt' -------------------------------------------------------------------
 
 // A window filter on a source with `margin` samples around the block, centre
 // address first; or, for a vertical window of `margin` + 1 rows, the rows
 // below the block only.
-template <class T, class Ours, auto& Oracle>
-SlotCase WindowCase(uint32_t suite, int32_t slot, int32_t margin, bool below, int32_t parameter) {
-  return {suite, slot,
+template <class T, const auto& Slot, auto& Oracle>
+SlotCase WindowCase(int32_t margin, bool below, int32_t parameter) {
+  using Ours = SignatureOf<Slot>;
+  return {Code(Slot), Slot.slot,
           [margin, below](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             const size_t side = size_t(a.width + (below ? 0 : 2 * margin));
             const size_t rows = size_t(a.height + (below ? margin : 2 * margin));
@@ -222,10 +226,11 @@ SlotCase WindowCase(uint32_t suite, int32_t slot, int32_t margin, bool below, in
 }
 
 // The vertical kernel record of radius 3 (weights in 1/256, summing to 256).
-template <class T, class Ours, auto& Oracle>
-SlotCase ColumnCase(int32_t slot) {
+template <class T, const auto& Slot, auto& Oracle>
+SlotCase ColumnCase() {
+  using Ours = SignatureOf<Slot>;
   constexpr int32_t r = 3;
-  return {kFilt, slot,
+  return {Code(Slot), Slot.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             RandomSamples(ws.Add<T>(Area(a) + 2 * r * size_t(a.width)), Area(a) + 2 * r * size_t(a.width), random);
             ws.Add<T>(Area(a));
@@ -240,16 +245,17 @@ SlotCase ColumnCase(int32_t slot) {
             const int32_t stride = int32_t(a.width * sizeof(T));
             const uint8_t* record = ws.Block(2).data();
             live ? Live<Ours>(live)(source, destination, a.height, a.width, stride, stride,
-                                    reinterpret_cast<const FennickColumnKernelRecord*>(record))
+                                    reinterpret_cast<const ColumnKernelRecord*>(record))
                  : Oracle(source, destination, a.height, a.width, stride, stride, r,
                           reinterpret_cast<const uint32_t*>(record + 84));
           }};
 }
 
 // Distances of as many descriptor pairs as the area has rows.
-template <class Ours, auto& Oracle, bool Masked>
-SlotCase DistanceCase(int32_t slot) {
-  return {kFilt, slot,
+template <const auto& Slot, auto& Oracle, bool Masked>
+SlotCase DistanceCase() {
+  using Ours = SignatureOf<Slot>;
+  return {Code(Slot), Slot.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             for (int k = 0; k < 3; ++k) RandomBytes(ws.Add(size_t(a.height) * 128), size_t(a.height) * 128, random);
           },
@@ -268,9 +274,10 @@ SlotCase DistanceCase(int32_t slot) {
 }
 
 // Every row of the area convolved with a phase kernel of window W.
-template <class Ours, int32_t W>
-SlotCase RowConvolutionCase(int32_t slot) {
-  return {kFilt, slot,
+template <const auto& Slot, int32_t W>
+SlotCase RowConvolutionCase() {
+  using Ours = SignatureOf<Slot>;
+  return {Code(Slot), Slot.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             RandomSamples(ws.Add<float>(Area(a)), Area(a), random);
             float* kernel = ws.Add<float>(4 * W);
@@ -292,7 +299,7 @@ SlotCase RowConvolutionCase(int32_t slot) {
 }
 
 SlotCase TransposeCase() {
-  return {kFilt, 197, SourcesAndDestinations<uint32_t, uint32_t>,
+  return {Code(kTranspose32), kTranspose32.slot, SourcesAndDestinations<uint32_t, uint32_t>,
           [](Workspace& ws, const BenchArea& a, Routine live) {
             void* d = ws.Block(1).data();
             const void* s = ws.Block(0).data();
@@ -302,9 +309,10 @@ SlotCase TransposeCase() {
 }
 
 // A view turned by 0.1 radians, widened towards the top and bottom rows.
-template <class T, class Ours, auto& Oracle>
-SlotCase ReprojectCase(int32_t slot) {
-  return {kFilt, slot,
+template <class T, const auto& Slot, auto& Oracle>
+SlotCase ReprojectCase() {
+  using Ours = SignatureOf<Slot>;
+  return {Code(Slot), Slot.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             RandomSamples(ws.Add<T>(Area(a)), Area(a), random);
             ws.Add<T>(Area(a));
@@ -322,7 +330,7 @@ SlotCase ReprojectCase(int32_t slot) {
 
 SlotCase RangeWeightedCase() {
   constexpr int32_t R = 2, kRange = 20;
-  return {kFilt, 157,
+  return {Code(kRangeWeightedMean8), kRangeWeightedMean8.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             const size_t side = size_t(a.width + 2 * R);
             RandomBytes(ws.Add(side * (a.height + 2 * R)), side * (a.height + 2 * R), random);
@@ -347,7 +355,7 @@ SlotCase RangeWeightedCase() {
 // As many descriptors in each set as the area has rows; the pairs found go to
 // a block both sides fill alike (index, index, score).
 SlotCase MatchCase() {
-  return {kFilt, 199,
+  return {Code(kMatchDescriptors128), kMatchDescriptors128.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             const size_t n = size_t(a.height);
             uint8_t* first = ws.Add(n * 128);
@@ -404,10 +412,11 @@ std::vector<int16_t> CubicWeights(int phases) {
 
 // A 4-tap reduction by 1.25 into the area: the source has 5/4 of its samples
 // along the pass and two samples of margin on each side.
-template <class T, class Ours, auto& Oracle, bool Vertical>
-SlotCase PassCase(int32_t slot) {
+template <class T, const auto& Slot, auto& Oracle, bool Vertical>
+SlotCase PassCase() {
+  using Ours = SignatureOf<Slot>;
   constexpr int32_t kPad = 2;
-  return {kRsmp, slot,
+  return {Code(Slot), Slot.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             const size_t along = size_t((Vertical ? a.height : a.width) * 5 / 4 + 2 * kPad + 1);
             const size_t samples = along * size_t(Vertical ? a.width : a.height);
@@ -446,7 +455,7 @@ SlotCase PassCase(int32_t slot) {
 // Rows placed three samples in, each 6 samples shorter than the output row.
 SlotCase RescaleRowsCase() {
   constexpr int32_t kPad = 8;
-  return {kRsmp, 7,
+  return {Code(kRescaleRows8), kRescaleRows8.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             const size_t side = size_t(a.width + 2 * kPad);
             RandomBytes(ws.Add(side * a.height), side * a.height, random);
@@ -474,9 +483,10 @@ SlotCase RescaleRowsCase() {
 }
 
 // Interpolated samples at positions spread over the source, some outside it.
-template <bool TwoD>
-SlotCase SamplePointsCase(int32_t slot) {
-  return {kRsmp, slot,
+template <const auto& Slot, bool TwoD>
+SlotCase SamplePointsCase() {
+  using Ours = SignatureOf<Slot>;
+  return {Code(Slot), Slot.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             RandomBytes(ws.Add(Area(a)), Area(a), random);
             ws.Add(Area(a));
@@ -493,10 +503,10 @@ SlotCase SamplePointsCase(int32_t slot) {
             uint8_t* d = ws.Block(1).data();
             const uint32_t w = uint32_t(a.width), h = uint32_t(a.height);
             if constexpr (TwoD) {
-              live ? Live<FennickSamplePoints2D8>(live)(q, s, d, a.height, a.width, 1, 1, a.width, a.width, 1, 0, w, 0, h, 1)
+              live ? Live<Ours>(live)(q, s, d, a.height, a.width, 1, 1, a.width, a.width, 1, 0, w, 0, h, 1)
                    : ref::SamplePoints2D8(q, s, d, a.height, a.width, 1, 1, a.width, a.width, 1, 0, w, 0, h, 1);
             } else {
-              live ? Live<FennickSamplePoints1D8>(live)(q, s, d, a.height, a.width, 1, a.width, 1, a.width, 1, 0, w, 1)
+              live ? Live<Ours>(live)(q, s, d, a.height, a.width, 1, a.width, 1, a.width, 1, 0, w, 1)
                    : ref::SamplePoints1D8(q, s, d, a.height, a.width, 1, a.width, 1, a.width, 1, 0, w, 1);
             }
           }};
@@ -504,7 +514,7 @@ SlotCase SamplePointsCase(int32_t slot) {
 
 // Halving: runs of two rows, and 2 x 2 boxes.
 SlotCase AverageRowRunsCase() {
-  return {kRsmp, 3,
+  return {Code(kAverageRowRuns8), kAverageRowRuns8.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             RandomBytes(ws.Add(Area(a)), Area(a), random);
             ws.Add(Area(a) / 2 + a.width);
@@ -521,7 +531,7 @@ SlotCase AverageRowRunsCase() {
 }
 
 SlotCase BoxReduceCase() {
-  return {kRsmp, 24,
+  return {Code(kBoxReduce8), kBoxReduce8.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             RandomBytes(ws.Add(Area(a)), Area(a), random);
             ws.Add(Area(a) / 4 + a.width);
@@ -540,7 +550,7 @@ SlotCase BoxReduceCase() {
 // sixteen pending crossings, united under the nonzero winding rule.
 SlotCase FillArrayCase() {
   constexpr int32_t kStride = 2 + 64;
-  return {kPath, 24,
+  return {Code(kApplyFillArrayOperation), kApplyFillArrayOperation.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             const size_t words = FENNICK_FILL_ARRAY_HEADER_BYTES / 4 + size_t(a.height + 1) * kStride;
             auto* w = ws.Add<uint32_t>(words);
@@ -587,8 +597,7 @@ SlotCase Reordered(SlotCase c, int block) {
   return c;
 }
 
-#define WINDOW(T, slot, routine, margin, below, parameter) \
-  WindowCase<T, Fennick##routine, ref::routine>(kFilt, slot, margin, below, parameter)
+#define WINDOW(T, routine, margin, below, parameter) WindowCase<T, k##routine, ref::routine>(margin, below, parameter)
 
 // --- 'memo' -------------------------------------------------------------------
 
@@ -605,36 +614,37 @@ void UniformRect(Workspace& ws, const BenchArea& a, std::mt19937&) {
   std::fill(p, p + size_t(a.height) * (a.width + 16), T(0x1234));
 }
 
-#define FILL_RUN_CASE(slot, routine, T, value)                                                              \
+#define FILL_RUN_CASE(routine, T, value)                                                              \
   SlotCase {                                                                                                \
-    kMemo, slot, [](Workspace& ws, const BenchArea& a, std::mt19937&) { ws.Add<T>(Area(a)); },              \
+    Code(k##routine), k##routine.slot, [](Workspace& ws, const BenchArea& a, std::mt19937&) { ws.Add<T>(Area(a)); },              \
         [](Workspace& ws, const BenchArea& a, Routine live) {                                               \
           auto* d = reinterpret_cast<T*>(ws.Block(0).data());                                               \
-          live ? Live<Fennick##routine>(live)(d, int32_t(Area(a)), value) : ref::routine(d, int32_t(Area(a)), value); \
+          live ? Live<SignatureOf<k##routine>>(live)(d, int32_t(Area(a)), value) : ref::routine(d, int32_t(Area(a)), value); \
         }                                                                                                   \
   }
-#define FILL_RECT_CASE(slot, routine, T, value)                                                                       \
+#define FILL_RECT_CASE(routine, T, value)                                                                       \
   SlotCase {                                                                                                          \
-    kMemo, slot, [](Workspace& ws, const BenchArea& a, std::mt19937&) { ws.Add<T>(size_t(a.height) * (a.width + 16)); }, \
+    Code(k##routine), k##routine.slot, [](Workspace& ws, const BenchArea& a, std::mt19937&) { ws.Add<T>(size_t(a.height) * (a.width + 16)); }, \
         [](Workspace& ws, const BenchArea& a, Routine live) {                                                         \
           auto* d = reinterpret_cast<T*>(ws.Block(0).data());                                                         \
-          live ? Live<Fennick##routine>(live)(d, a.height, a.width, RectStride<T>(a), value)                                   \
+          live ? Live<SignatureOf<k##routine>>(live)(d, a.height, a.width, RectStride<T>(a), value)                                   \
                : ref::routine(d, a.height, a.width, RectStride<T>(a), value);                                         \
         }                                                                                                             \
   }
-#define UNIFORM_CASE(slot, routine, T, ...)                                                                      \
+#define UNIFORM_CASE(routine, T, ...)                                                                      \
   SlotCase {                                                                                                     \
-    kMemo, slot, UniformRect<T>, [](Workspace& ws, const BenchArea& a, Routine live) {                            \
+    Code(k##routine), k##routine.slot, UniformRect<T>, [](Workspace& ws, const BenchArea& a, Routine live) {                            \
       auto* s = reinterpret_cast<T*>(ws.Block(0).data());                                                        \
-      ws.result = live ? uint64_t(Live<Fennick##routine>(live)(s, a.height, a.width, RectStride<T>(a) __VA_ARGS__))        \
+      ws.result = live ? uint64_t(Live<SignatureOf<k##routine>>(live)(s, a.height, a.width, RectStride<T>(a) __VA_ARGS__))        \
                        : uint64_t(ref::routine(s, a.height, a.width, RectStride<T>(a) __VA_ARGS__));              \
     }                                                                                                            \
   }
 
-template <class T, class Ours, auto& Oracle>
-SlotCase SteppedCopy(int32_t slot) {
+template <class T, const auto& Slot, auto& Oracle>
+SlotCase SteppedCopy() {
+  using Ours = SignatureOf<Slot>;
   // A mirror image: each row is copied in reverse order.
-  return {kMemo, slot,
+  return {Code(Slot), Slot.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             RandomBytes(ws.Add(Area(a) * sizeof(T)), Area(a) * sizeof(T), random);
             ws.Add(Area(a) * sizeof(T));
@@ -648,7 +658,7 @@ SlotCase SteppedCopy(int32_t slot) {
 }
 
 SlotCase CopyRectCase() {
-  return {kMemo, 1,
+  return {Code(kCopyRect), kCopyRect.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             const size_t bytes = size_t(a.height) * RectStride<uint8_t>(a);
             RandomBytes(ws.Add(bytes), bytes, random);
@@ -662,7 +672,7 @@ SlotCase CopyRectCase() {
 }
 
 SlotCase AllBytesEqualCase() {
-  return {kMemo, 17, UniformRect<uint8_t>, [](Workspace& ws, const BenchArea& a, Routine live) {
+  return {Code(kAllBytesEqual), kAllBytesEqual.slot, UniformRect<uint8_t>, [](Workspace& ws, const BenchArea& a, Routine live) {
             const int32_t count = int32_t(Area(a));
             ws.result = live ? Live<FennickAllBytesEqual>(live)(ws.Block(0).data(), count, 0x34)
                              : ref::AllBytesEqual(ws.Block(0).data(), count, 0x34);
@@ -670,7 +680,7 @@ SlotCase AllBytesEqualCase() {
 }
 
 SlotCase DifferingBoundsCase() {
-  return {kMemo, 36,
+  return {Code(kFindDifferingBounds8), kFindDifferingBounds8.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937&) {
             uint8_t* p = ws.Add(size_t(a.height) * RectStride<uint8_t>(a));
             std::fill(p, p + size_t(a.height) * RectStride<uint8_t>(a), uint8_t(7));
@@ -693,7 +703,7 @@ SlotCase DifferingBoundsCase() {
 // --- 'conv' -------------------------------------------------------------------
 
 SlotCase Convert8To16Case() {
-  return {kConv, 18, SourcesAndDestinations<uint8_t, uint16_t>,
+  return {Code(kConvert8To16), kConvert8To16.slot, SourcesAndDestinations<uint8_t, uint16_t>,
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* d = reinterpret_cast<uint16_t*>(ws.Block(1).data());
             live ? Live<FennickConvert8To16>(live)(ws.Block(0).data(), d, a.height, a.width, a.width, 2 * a.width)
@@ -702,7 +712,7 @@ SlotCase Convert8To16Case() {
 }
 
 SlotCase RescaleRangeCase() {
-  return {kConv, 19,
+  return {Code(kRescaleRange16), kRescaleRange16.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             RandomSamples(ws.Add<uint16_t>(Area(a)), Area(a), random);
           },
@@ -714,7 +724,7 @@ SlotCase RescaleRangeCase() {
 }
 
 SlotCase ConvertFloatCase() {
-  return {kConv, 58, SourcesAndDestinations<float, uint8_t>,
+  return {Code(kConvertFloatTo8), kConvertFloatTo8.slot, SourcesAndDestinations<float, uint8_t>,
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* s = reinterpret_cast<const float*>(ws.Block(0).data());
             live ? Live<FennickConvertFloatTo8>(live)(s, ws.Block(1).data(), a.height, a.width, 4 * a.width, a.width, 0)
@@ -725,7 +735,7 @@ SlotCase ConvertFloatCase() {
 // Dithered, from the noise table the host registered (the probe registers the
 // substitute host's before timing).
 SlotCase Convert16To8Case() {
-  return {kConv, 17, SourcesAndDestinations<uint16_t, uint8_t>,
+  return {Code(kConvert16To8), kConvert16To8.slot, SourcesAndDestinations<uint16_t, uint8_t>,
           [](Workspace& ws, const BenchArea& a, Routine live) {
             auto* s = reinterpret_cast<const uint16_t*>(ws.Block(0).data());
             if (live) return Live<FennickConvert16To8>(live)(s, ws.Block(1).data(), a.height, a.width, 2 * a.width, a.width, 1);
@@ -736,7 +746,7 @@ SlotCase Convert16To8Case() {
 }
 
 SlotCase Convert16To8Planes3Case() {
-  return {kConv, 16, SourcesAndDestinations<uint16_t, uint8_t, 3>,
+  return {Code(kConvert16To8Planes3), kConvert16To8Planes3.slot, SourcesAndDestinations<uint16_t, uint8_t, 3>,
           [](Workspace& ws, const BenchArea& a, Routine live) {
             const uint16_t* s[3];
             uint8_t* d[3];
@@ -755,9 +765,10 @@ SlotCase Convert16To8Planes3Case() {
 
 // --- 'sele' -------------------------------------------------------------------
 
-template <class T, class Ours, auto& Oracle>
-SlotCase ClassifyCase(int32_t slot) {
-  return {kSele, slot,
+template <class T, const auto& Slot, auto& Oracle>
+SlotCase ClassifyCase() {
+  using Ours = SignatureOf<Slot>;
+  return {Code(Slot), Slot.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             T* p = ws.Add<T>(Area(a));
             // A mask of a host's selection: every sample at least half, some full.
@@ -771,10 +782,11 @@ SlotCase ClassifyCase(int32_t slot) {
           }};
 }
 
-template <class T, class Ours, auto& Oracle>
-SlotCase PropagateCase(int32_t slot) {
+template <class T, const auto& Slot, auto& Oracle>
+SlotCase PropagateCase() {
+  using Ours = SignatureOf<Slot>;
   // Lines are adjacent columns, walked down the rows.
-  return {kSele, slot,
+  return {Code(Slot), Slot.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             T* distances = ws.Add<T>(Area(a));
             T* labels = ws.Add<T>(Area(a));
@@ -793,7 +805,7 @@ SlotCase PropagateCase(int32_t slot) {
 }
 
 SlotCase DilateCase() {
-  return {kSele, 26,
+  return {Code(kDilateMarksVertically), kDilateMarksVertically.slot,
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             uint8_t* p = ws.Add(Area(a));
             for (size_t i = 0; i < Area(a); ++i) p[i] = uint8_t((random() & 0x7F) | (random() % 9 == 0 ? 0x80 : 0));
@@ -807,89 +819,89 @@ SlotCase DilateCase() {
 const std::vector<SlotCase>& Cases() {
   static const std::vector<SlotCase> cases = {
       // 'blnd'
-      BLEND(1, ScalePlane8, 1, 1, kSample8), BLEND(2, BlendThroughMask8, 1, 3, 0),
-      BLEND(3, BlendValueThroughMask8, 1, 2, kSample8), BLEND(7, DarkenThroughMask8, 1, 3, 0),
-      BLEND(8, DarkenValueThroughMask8, 1, 2, kSample8), BLEND(10, LightenThroughMask8, 1, 3, 0),
-      BLEND(11, LightenValueThroughMask8, 1, 2, kSample8), BLEND(22, MultiplyThroughMask8, 1, 3, 0),
-      BLEND(24, MultiplyInPlace8, 1, 2, 0), BLEND(26, ScreenValueThroughMask8, 1, 2, kSample8),
-      BLEND(27, ScreenPlanes8, 1, 2, 0), BLEND(28, MaxPlanes8, 1, 2, 0), BLEND(29, MinPlanes8, 1, 2, 0),
-      BLEND(30, CopyWhereMaskHigh8, 1, 3, 0), BLEND(31, FillWhereMaskHigh8, 1, 2, kWord),
-      BLEND(47, OverlayThroughMask8, 1, 3, 0), BLEND(48, OverlayValueThroughMask8, 1, 2, kSample8),
-      BLEND(49, OverlayPlanes8, 1, 2, 0), BLEND(50, HardLightThroughMask8, 1, 3, 0),
-      BLEND(51, HardLightValueThroughMask8, 1, 2, kSample8), BLEND(52, HardLightPlanes8, 1, 2, 0),
-      BLEND(53, CombineCoverageOver8, 1, 2, 0), BLEND(54, EraseThroughMask8, 1, 2, 0),
-      BLEND(56, MultiplyWithOpacity8, 1, 2, kSample8), BLEND(57, ScreenWithOpacity8, 1, 2, kSample8),
-      BLEND(58, OverlayWithOpacity8, 1, 2, kSample8), BLEND(59, HardLightWithOpacity8, 1, 2, kSample8),
-      BLEND(66, ColorBurn8, 1, 3, 0), BLEND(72, MixCoverageThroughMask8, 1, 3, 0),
-      BLEND(74, MultiplyPlanes8, 1, 3, 0), BLEND(75, ComplementMultiply8, 1, 3, 0),
-      BLEND(96, CombineCoverageUnder8, 1, 2, 0), BLEND(97, MultiplyWithInversions8, 1, 3, kFlags),
-      BLEND(106, FillWhereMaskZero8, 1, 2, kSample8), BLEND(115, SoftMinimum8, 1, 3, 0),
-      BLEND(191, CombineCoverageOver16, 2, 2, 0), BLEND(192, EraseThroughMask16, 2, 2, 0),
-      BLEND(193, ScalePlane16, 2, 1, kSample16), BLEND(194, MultiplyInPlace16, 2, 2, 0),
-      BLEND(195, MultiplyWithInversions16, 2, 3, kFlags), BLEND(198, CombineCoverageUnder16, 2, 2, 0),
-      BLEND(216, DividePlanes16, 2, 3, 0), BLEND(218, ColorBurn16, 2, 3, 0), BLEND(219, MultiplyPlanes16, 2, 3, 0),
-      BLEND(221, ComplementMultiply16, 2, 3, 0), BLEND(222, FillWhereMaskZero16, 2, 2, kWord),
-      BLEND(223, SoftMinimum16, 2, 3, 0), BLEND(235, BlendThroughMask16, 2, 3, 0),
-      BLEND(261, MultiplyThroughMask16, 2, 3, 0), FLOAT(277, DifferenceFloat), FLOAT(278, LightenFloat),
-      FLOAT(279, DarkenFloat), FLOAT(280, AddFloat), MinPlanesFloatCase(), FLOAT(322, OverlayFloat),
+      BLEND(ScalePlane8, 1, 1, kSample8), BLEND(BlendThroughMask8, 1, 3, 0),
+      BLEND(BlendValueThroughMask8, 1, 2, kSample8), BLEND(DarkenThroughMask8, 1, 3, 0),
+      BLEND(DarkenValueThroughMask8, 1, 2, kSample8), BLEND(LightenThroughMask8, 1, 3, 0),
+      BLEND(LightenValueThroughMask8, 1, 2, kSample8), BLEND(MultiplyThroughMask8, 1, 3, 0),
+      BLEND(MultiplyInPlace8, 1, 2, 0), BLEND(ScreenValueThroughMask8, 1, 2, kSample8),
+      BLEND(ScreenPlanes8, 1, 2, 0), BLEND(MaxPlanes8, 1, 2, 0), BLEND(MinPlanes8, 1, 2, 0),
+      BLEND(CopyWhereMaskHigh8, 1, 3, 0), BLEND(FillWhereMaskHigh8, 1, 2, kWord),
+      BLEND(OverlayThroughMask8, 1, 3, 0), BLEND(OverlayValueThroughMask8, 1, 2, kSample8),
+      BLEND(OverlayPlanes8, 1, 2, 0), BLEND(HardLightThroughMask8, 1, 3, 0),
+      BLEND(HardLightValueThroughMask8, 1, 2, kSample8), BLEND(HardLightPlanes8, 1, 2, 0),
+      BLEND(CombineCoverageOver8, 1, 2, 0), BLEND(EraseThroughMask8, 1, 2, 0),
+      BLEND(MultiplyWithOpacity8, 1, 2, kSample8), BLEND(ScreenWithOpacity8, 1, 2, kSample8),
+      BLEND(OverlayWithOpacity8, 1, 2, kSample8), BLEND(HardLightWithOpacity8, 1, 2, kSample8),
+      BLEND(ColorBurn8, 1, 3, 0), BLEND(MixCoverageThroughMask8, 1, 3, 0),
+      BLEND(MultiplyPlanes8, 1, 3, 0), BLEND(ComplementMultiply8, 1, 3, 0),
+      BLEND(CombineCoverageUnder8, 1, 2, 0), BLEND(MultiplyWithInversions8, 1, 3, kFlags),
+      BLEND(FillWhereMaskZero8, 1, 2, kSample8), BLEND(SoftMinimum8, 1, 3, 0),
+      BLEND(CombineCoverageOver16, 2, 2, 0), BLEND(EraseThroughMask16, 2, 2, 0),
+      BLEND(ScalePlane16, 2, 1, kSample16), BLEND(MultiplyInPlace16, 2, 2, 0),
+      BLEND(MultiplyWithInversions16, 2, 3, kFlags), BLEND(CombineCoverageUnder16, 2, 2, 0),
+      BLEND(DividePlanes16, 2, 3, 0), BLEND(ColorBurn16, 2, 3, 0), BLEND(MultiplyPlanes16, 2, 3, 0),
+      BLEND(ComplementMultiply16, 2, 3, 0), BLEND(FillWhereMaskZero16, 2, 2, kWord),
+      BLEND(SoftMinimum16, 2, 3, 0), BLEND(BlendThroughMask16, 2, 3, 0),
+      BLEND(MultiplyThroughMask16, 2, 3, 0), FLOAT(DifferenceFloat), FLOAT(LightenFloat),
+      FLOAT(DarkenFloat), FLOAT(AddFloat), MinPlanesFloatCase(), FLOAT(OverlayFloat),
       // 'pntg'
-      PAINT(4, PaintColor8, 1, 1, Color), PAINT(5, LightenColor8, 1, 1, Color),
-      PAINT(7, FillAboveThreshold8, 1, 1, Threshold), PAINT(9, RaiseAboveThreshold8, 1, 1, Threshold),
-      PAINT(10, PaintColorOpacity8, 1, 1, Color), PAINT(13, PaintSourceOpacity8, 1, 1, Source),
-      PAINT(17, PaintSource8, 1, 1, Source), PAINT(18, FadePlanes8, 1, 0, Fade),
-      PAINT(24, FillAboveThreshold8Planes3, 1, 3, Threshold), PAINT(25, FillAboveThreshold8Planes4, 1, 4, Threshold),
-      PAINT(26, PaintColor8Planes3, 1, 3, Color), PAINT(27, PaintColor8Planes4, 1, 4, Color),
-      PAINT(28, PaintColorOpacity8Planes3, 1, 3, Color), PAINT(29, PaintColorOpacity8Planes4, 1, 4, Color),
-      PAINT(34, PaintSource8Planes3, 1, 3, Source), PAINT(35, PaintSource8Planes4, 1, 4, Source),
-      PAINT(36, PaintSourceOpacity8Planes3, 1, 3, Source), PAINT(37, PaintSourceOpacity8Planes4, 1, 4, Source),
-      PAINT(38, AccumulateCoverage8, 1, 1, Coverage), PAINT(55, PaintColor16, 2, 1, Color),
-      PAINT(56, PaintColor16Planes3, 2, 3, Color), PAINT(57, PaintColor16Planes4, 2, 4, Color),
-      PAINT(58, FillAboveThreshold16, 2, 1, Threshold), PAINT(59, FillAboveThreshold16Planes3, 2, 3, Threshold),
-      PAINT(60, FillAboveThreshold16Planes4, 2, 4, Threshold), PAINT(61, PaintColorOpacity16, 2, 1, Color),
-      PAINT(62, PaintColorOpacity16Planes3, 2, 3, Color), PAINT(63, PaintColorOpacity16Planes4, 2, 4, Color),
-      PAINT(79, AccumulateCoverage16, 2, 1, Coverage), PAINT(81, LightenColor16, 2, 1, Color),
-      PAINT(84, PaintSource16, 2, 1, Source), PAINT(85, PaintSource16Planes3, 2, 3, Source),
-      PAINT(86, PaintSource16Planes4, 2, 4, Source), PAINT(87, PaintSourceOpacity16, 2, 1, Source),
-      PAINT(88, PaintSourceOpacity16Planes3, 2, 3, Source), PAINT(89, PaintSourceOpacity16Planes4, 2, 4, Source),
-      PAINT(92, FadePlanes16, 2, 0, Fade),
+      PAINT(PaintColor8, 1, 1, Color), PAINT(LightenColor8, 1, 1, Color),
+      PAINT(FillAboveThreshold8, 1, 1, Threshold), PAINT(RaiseAboveThreshold8, 1, 1, Threshold),
+      PAINT(PaintColorOpacity8, 1, 1, Color), PAINT(PaintSourceOpacity8, 1, 1, Source),
+      PAINT(PaintSource8, 1, 1, Source), PAINT(FadePlanes8, 1, 0, Fade),
+      PAINT(FillAboveThreshold8Planes3, 1, 3, Threshold), PAINT(FillAboveThreshold8Planes4, 1, 4, Threshold),
+      PAINT(PaintColor8Planes3, 1, 3, Color), PAINT(PaintColor8Planes4, 1, 4, Color),
+      PAINT(PaintColorOpacity8Planes3, 1, 3, Color), PAINT(PaintColorOpacity8Planes4, 1, 4, Color),
+      PAINT(PaintSource8Planes3, 1, 3, Source), PAINT(PaintSource8Planes4, 1, 4, Source),
+      PAINT(PaintSourceOpacity8Planes3, 1, 3, Source), PAINT(PaintSourceOpacity8Planes4, 1, 4, Source),
+      PAINT(AccumulateCoverage8, 1, 1, Coverage), PAINT(PaintColor16, 2, 1, Color),
+      PAINT(PaintColor16Planes3, 2, 3, Color), PAINT(PaintColor16Planes4, 2, 4, Color),
+      PAINT(FillAboveThreshold16, 2, 1, Threshold), PAINT(FillAboveThreshold16Planes3, 2, 3, Threshold),
+      PAINT(FillAboveThreshold16Planes4, 2, 4, Threshold), PAINT(PaintColorOpacity16, 2, 1, Color),
+      PAINT(PaintColorOpacity16Planes3, 2, 3, Color), PAINT(PaintColorOpacity16Planes4, 2, 4, Color),
+      PAINT(AccumulateCoverage16, 2, 1, Coverage), PAINT(LightenColor16, 2, 1, Color),
+      PAINT(PaintSource16, 2, 1, Source), PAINT(PaintSource16Planes3, 2, 3, Source),
+      PAINT(PaintSource16Planes4, 2, 4, Source), PAINT(PaintSourceOpacity16, 2, 1, Source),
+      PAINT(PaintSourceOpacity16Planes3, 2, 3, Source), PAINT(PaintSourceOpacity16Planes4, 2, 4, Source),
+      PAINT(FadePlanes16, 2, 0, Fade),
       // 'filt'
-      WINDOW(uint8_t, 12, LocalDeviation8, 1, false, 0), ColumnCase<uint8_t, FennickConvolveColumns8, ref::ConvolveColumns8>(28),
-      WINDOW(uint8_t, 31, BoxMean8, 5, false, 5), WINDOW(uint8_t, 34, BoxMeanVertical8, 8, true, 9),
-      ColumnCase<uint16_t, FennickConvolveColumns16, ref::ConvolveColumns16>(74), WINDOW(uint16_t, 75, BoxMean16, 5, false, 5),
-      RangeWeightedCase(), DistanceCase<FennickBlockDistance128, ref::BlockDistance128, false>(190),
-      DistanceCase<FennickMaskedBlockDistance128, ref::MaskedBlockDistance128, true>(191),
-      HandsBackPart(RowConvolutionCase<FennickConvolveRowFloat8, 8>(193)), HandsBackPart(RowConvolutionCase<FennickConvolveRowFloat12, 12>(194)),
-      HandsBackPart(RowConvolutionCase<FennickConvolveRowFloat16, 16>(195)), HandsBackPart(RowConvolutionCase<FennickConvolveRowFloat20, 20>(196)),
-      TransposeCase(), MatchCase(), ReprojectCase<uint8_t, FennickReprojectRows8, ref::ReprojectRows8>(202),
-      ReprojectCase<uint16_t, FennickReprojectRows16, ref::ReprojectRows16>(203),
-      ReprojectCase<float, FennickReprojectRowsFloat, ref::ReprojectRowsFloat>(204),
+      WINDOW(uint8_t, LocalDeviation8, 1, false, 0), ColumnCase<uint8_t, kConvolveColumns8, ref::ConvolveColumns8>(),
+      WINDOW(uint8_t, BoxMean8, 5, false, 5), WINDOW(uint8_t, BoxMeanVertical8, 8, true, 9),
+      ColumnCase<uint16_t, kConvolveColumns16, ref::ConvolveColumns16>(), WINDOW(uint16_t, BoxMean16, 5, false, 5),
+      RangeWeightedCase(), DistanceCase<kBlockDistance128, ref::BlockDistance128, false>(),
+      DistanceCase<kMaskedBlockDistance128, ref::MaskedBlockDistance128, true>(),
+      HandsBackPart(RowConvolutionCase<kConvolveRowFloat8, 8>()), HandsBackPart(RowConvolutionCase<kConvolveRowFloat12, 12>()),
+      HandsBackPart(RowConvolutionCase<kConvolveRowFloat16, 16>()), HandsBackPart(RowConvolutionCase<kConvolveRowFloat20, 20>()),
+      TransposeCase(), MatchCase(), ReprojectCase<uint8_t, kReprojectRows8, ref::ReprojectRows8>(),
+      ReprojectCase<uint16_t, kReprojectRows16, ref::ReprojectRows16>(),
+      ReprojectCase<float, kReprojectRowsFloat, ref::ReprojectRowsFloat>(),
       // 'rsmp'
-      AverageRowRunsCase(), PassCase<uint8_t, FennickFilterHorizontal8, ref::FilterHorizontal8, false>(5),
-      PassCase<uint8_t, FennickFilterVertical8, ref::FilterVertical8, true>(6), RescaleRowsCase(),
-      PassCase<uint16_t, FennickFilterHorizontal16, ref::FilterHorizontal16, false>(13), SamplePointsCase<false>(18),
-      SamplePointsCase<true>(19), BoxReduceCase(),
-      Reordered(PassCase<float, FennickFilterHorizontalFloat, ref::FilterHorizontalFloat, false>(26), 1),
-      PassCase<float, FennickFilterVerticalFloat, ref::FilterVerticalFloat, true>(27),
+      AverageRowRunsCase(), PassCase<uint8_t, kFilterHorizontal8, ref::FilterHorizontal8, false>(),
+      PassCase<uint8_t, kFilterVertical8, ref::FilterVertical8, true>(), RescaleRowsCase(),
+      PassCase<uint16_t, kFilterHorizontal16, ref::FilterHorizontal16, false>(), SamplePointsCase<kSamplePoints1D8, false>(),
+      SamplePointsCase<kSamplePoints2D8, true>(), BoxReduceCase(),
+      Reordered(PassCase<float, kFilterHorizontalFloat, ref::FilterHorizontalFloat, false>(), 1),
+      PassCase<float, kFilterVerticalFloat, ref::FilterVerticalFloat, true>(),
       // 'path'
       FillArrayCase(),
       // 'conv'
       RescaleRangeCase(), Convert16To8Planes3Case(), Convert16To8Case(), Convert8To16Case(), ConvertFloatCase(),
       // 'memo'
-      SteppedCopy<uint8_t, FennickCopySteppedBytes, ref::CopySteppedBytes>(11),
-      SteppedCopy<uint16_t, FennickCopySteppedWords, ref::CopySteppedWords>(67), CopyRectCase(),
-      FILL_RUN_CASE(3, FillBytes, uint8_t, uint8_t(0x5A)), FILL_RECT_CASE(4, FillByteRect, uint8_t, uint8_t(0x5A)),
-      AllBytesEqualCase(), UNIFORM_CASE(18, AllBytesEqualRect, uint8_t, , uint8_t(0x34)),
-      FILL_RUN_CASE(65, FillWords, uint16_t, uint16_t(0x1234)),
-      FILL_RECT_CASE(66, FillWordRect, uint16_t, uint16_t(0x1234)), UNIFORM_CASE(83, UniformValue16, uint16_t),
-      UNIFORM_CASE(102, AllWordsEqualRect, uint16_t, , uint16_t(0x1234)),
-      FILL_RUN_CASE(136, FillDwords, uint32_t, 0x12345678u), DifferingBoundsCase(),
-      UNIFORM_CASE(135, UniformValue32, uint32_t, , nullptr),
-      FILL_RECT_CASE(137, FillDwordRect, uint32_t, 0x12345678u),
+      SteppedCopy<uint8_t, kCopySteppedBytes, ref::CopySteppedBytes>(),
+      SteppedCopy<uint16_t, kCopySteppedWords, ref::CopySteppedWords>(), CopyRectCase(),
+      FILL_RUN_CASE(FillBytes, uint8_t, uint8_t(0x5A)), FILL_RECT_CASE(FillByteRect, uint8_t, uint8_t(0x5A)),
+      AllBytesEqualCase(), UNIFORM_CASE(AllBytesEqualRect, uint8_t, , uint8_t(0x34)),
+      FILL_RUN_CASE(FillWords, uint16_t, uint16_t(0x1234)),
+      FILL_RECT_CASE(FillWordRect, uint16_t, uint16_t(0x1234)), UNIFORM_CASE(UniformValue16, uint16_t),
+      UNIFORM_CASE(AllWordsEqualRect, uint16_t, , uint16_t(0x1234)),
+      FILL_RUN_CASE(FillDwords, uint32_t, 0x12345678u), DifferingBoundsCase(),
+      UNIFORM_CASE(UniformValue32, uint32_t, , nullptr),
+      FILL_RECT_CASE(FillDwordRect, uint32_t, 0x12345678u),
       // 'sele'
-      ClassifyCase<uint8_t, FennickClassifyMask8, ref::ClassifyMask8>(33),
-      ClassifyCase<uint16_t, FennickClassifyMask16, ref::ClassifyMask16>(75),
-      PropagateCase<uint8_t, FennickPropagateLabels8, ref::PropagateLabels8>(35),
-      PropagateCase<uint16_t, FennickPropagateLabels16, ref::PropagateLabels16>(73), DilateCase(),
+      ClassifyCase<uint8_t, kClassifyMask8, ref::ClassifyMask8>(),
+      ClassifyCase<uint16_t, kClassifyMask16, ref::ClassifyMask16>(),
+      PropagateCase<uint8_t, kPropagateLabels8, ref::PropagateLabels8>(),
+      PropagateCase<uint16_t, kPropagateLabels16, ref::PropagateLabels16>(), DilateCase(),
   };
   return cases;
 }

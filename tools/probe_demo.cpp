@@ -13,6 +13,12 @@
 #include <vector>
 
 #include "fennick/fennick.h"
+#include "blend/blend_slots.h"
+#include "convert/convert_slots.h"
+#include "filter/filter_slots.h"
+#include "path/path_slots.h"
+#include "resample/resample_slots.h"
+#include "select/select_slots.h"
 
 #ifdef FENNICK_PROBE_DEMO
 #include <opencv2/core.hpp>
@@ -42,11 +48,6 @@ constexpr const char* kPhotoDirectories[] = {"/usr/share/doc/opencv-doc/examples
                                              "/usr/share/opencv4/samples/data"};
 constexpr int kSide = 512;  // photographs are brought to kSide x kSide before the demo
 
-// The routine of a slot in the host's live table, typed by the public header.
-template <class Function>
-Function* LiveSlot(host::SubstituteHost& host, uint32_t code, int16_t version, int32_t slot) {
-  return reinterpret_cast<Function*>(host.Table(code, version)[slot]);
-}
 
 // The median time of five runs of `call`, each after `prepare` (untimed).
 double MedianMicroseconds(const std::function<void()>& prepare, const std::function<void()>& call) {
@@ -270,15 +271,16 @@ class Demo {
     if (!cv::imwrite((directory_ / name).string(), image)) failed_ = true;
   }
 
-  template <class Function>
-  Function* Live(uint32_t code, int16_t version, int32_t slot) {
-    return LiveSlot<Function>(host_, code, version, slot);
+  // The routine a catalogue slot holds in the host's live table.
+  template <const auto& Slot>
+  SignatureOf<Slot>* Live() {
+    return reinterpret_cast<SignatureOf<Slot>*>(host_.Table(Slot.suite)[Slot.slot]);
   }
 
   // Box mean of radius 6 of every plane of the first photograph.
   void BoxMean() {
     constexpr int r = 6;
-    auto* boxMean = Live<FennickBoxMean8>(FENNICK_FILT_CODE, FENNICK_FILT_VERSION, FENNICK_FILT_BOX_MEAN8);
+    auto* boxMean = Live<kBoxMean8>();
     std::vector<cv::Mat> planes, padded(3), out(3);
     cv::split(photos_[0].pixels, planes);
     for (int p = 0; p < 3; ++p) {
@@ -299,10 +301,8 @@ class Demo {
   // The second photograph multiplied into the first through a radial mask, and
   // a warm light screened onto the third through the same mask.
   void MultiplyAndScreen() {
-    auto* multiply = Live<FennickMultiplyThroughMask8>(FENNICK_BLND_CODE, FENNICK_BLND_VERSION,
-                                                       FENNICK_BLND_MULTIPLY_THROUGH_MASK8);
-    auto* screen = Live<FennickScreenValueThroughMask8>(FENNICK_BLND_CODE, FENNICK_BLND_VERSION,
-                                                        FENNICK_BLND_SCREEN_VALUE_THROUGH_MASK8);
+    auto* multiply = Live<kMultiplyThroughMask8>();
+    auto* screen = Live<kScreenValueThroughMask8>();
     const cv::Mat mask = RadialMask();
     Write("mask-radial.png", mask);
     std::vector<cv::Mat> a, b, out(3);
@@ -336,7 +336,7 @@ class Demo {
   // A shallow 16-bit ramp reduced to 8 bits, rounded and dithered; shown with
   // its contrast raised eight times so that the steps can be seen.
   void DitheredConversion() {
-    auto* convert = Live<FennickConvert16To8>(FENNICK_CONV_CODE, FENNICK_CONV_VERSION, FENNICK_CONV_CONVERT16_TO8);
+    auto* convert = Live<kConvert16To8>();
     cv::Mat ramp(kSide, kSide, CV_16UC1), rounded(kSide, kSide, CV_8UC1), dithered(kSide, kSide, CV_8UC1);
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x) ramp.at<uint16_t>(y, x) = uint16_t(12000 + x * 1400 / kSide + y * 200 / kSide);
@@ -361,10 +361,8 @@ class Demo {
   // A 4-tap cubic resize of the second photograph to 1.6 times its size: a
   // horizontal and a vertical filter pass with 64 phases.
   void Resize() {
-    auto* horizontal = Live<FennickFilterHorizontal8>(FENNICK_RSMP_CODE, FENNICK_RSMP_VERSION,
-                                                      FENNICK_RSMP_FILTER_HORIZONTAL8);
-    auto* vertical = Live<FennickFilterVertical8>(FENNICK_RSMP_CODE, FENNICK_RSMP_VERSION,
-                                                  FENNICK_RSMP_FILTER_VERTICAL8);
+    auto* horizontal = Live<kFilterHorizontal8>();
+    auto* vertical = Live<kFilterVertical8>();
     constexpr int kTaps = 4, kPhases = 64, kPad = 2, kOut = kSide * 8 / 5;
     std::vector<int16_t> weights(kPhases * kTaps);
     for (int p = 0; p < kPhases; ++p) {
@@ -417,18 +415,15 @@ class Demo {
   // through the path routines, feathered by a box mean and painted in a colour
   // through the resulting mask.
   void FilledPaths() {
-    auto* count = Live<FennickCountBandDirectionChanges>(FENNICK_PATH_CODE, FENNICK_PATH_VERSION,
-                                                         FENNICK_PATH_COUNT_BAND_DIRECTION_CHANGES);
-    auto* emit = Live<FennickEmitBandSegments>(FENNICK_PATH_CODE, FENNICK_PATH_VERSION, FENNICK_PATH_EMIT_BAND_SEGMENTS);
-    auto* apply = Live<FennickApplyFillArrayOperation>(FENNICK_PATH_CODE, FENNICK_PATH_VERSION,
-                                                       FENNICK_PATH_APPLY_FILL_ARRAY_OPERATION);
-    auto* boxMean = Live<FennickBoxMean8>(FENNICK_FILT_CODE, FENNICK_FILT_VERSION, FENNICK_FILT_BOX_MEAN8);
-    auto* blend = Live<FennickBlendValueThroughMask8>(FENNICK_BLND_CODE, FENNICK_BLND_VERSION,
-                                                      FENNICK_BLND_BLEND_VALUE_THROUGH_MASK8);
+    auto* count = Live<kCountBandDirectionChanges>();
+    auto* emit = Live<kEmitBandSegments>();
+    auto* apply = Live<kApplyFillArrayOperation>();
+    auto* boxMean = Live<kBoxMean8>();
+    auto* blend = Live<kBlendValueThroughMask8>();
     // The host's own segment routine rasterises what the walker hands it.
-    Routine* pathTable = host_.Table(FENNICK_PATH_CODE, FENNICK_PATH_VERSION);
-    const Routine hostSegment = pathTable[FENNICK_PATH_HOST_SEGMENT];
-    pathTable[FENNICK_PATH_HOST_SEGMENT] = reinterpret_cast<Routine>(&RasteriseSegment);
+    Routine* pathTable = host_.Table(kSegmentRoutine.suite);
+    const Routine hostSegment = pathTable[kSegmentRoutine.slot];
+    pathTable[kSegmentRoutine.slot] = reinterpret_cast<Routine>(&RasteriseSegment);
 
     Outline circle = Circle(kSide / 2.0, kSide / 2.0, kSide * 0.36);
     Outline star = Star(kSide / 2.0, kSide / 2.0, kSide * 0.46, kSide * 0.19);
@@ -458,7 +453,7 @@ class Demo {
         }
       }
     });
-    pathTable[FENNICK_PATH_HOST_SEGMENT] = hostSegment;
+    pathTable[kSegmentRoutine.slot] = hostSegment;
     cv::Mat hard = mask(cv::Rect(kMargin, kMargin, kSide, kSide)).clone();
     Write("path-mask.png", hard);
 
@@ -487,8 +482,7 @@ class Demo {
   // The bright parts of the first photograph as a selection, grown by eight
   // vertical dilation steps.
   void SelectionDilation() {
-    auto* dilate = Live<FennickDilateMarksVertically>(FENNICK_SELE_CODE, FENNICK_SELE_VERSION,
-                                                      FENNICK_SELE_DILATE_MARKS_VERTICALLY);
+    auto* dilate = Live<kDilateMarksVertically>();
     cv::Mat grey, marks, grown;
     cv::cvtColor(photos_[0].pixels, grey, cv::COLOR_BGR2GRAY);
     marks = grey > 200;                // 255 where selected

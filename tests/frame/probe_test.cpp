@@ -185,7 +185,7 @@ TEST_F(ProbeInputs, BenchTimesEveryInstalledSlotAgainstItsOracle) {
   size_t slots = 0;
   for (size_t at = rows.find("\"slot\":"); at != std::string::npos; at = rows.find("\"slot\":", at + 1)) ++slots;
   EXPECT_EQ(slots, size_t(150)) << rows;
-  EXPECT_NE(rows.find("\"routine\": \"MultiplyPlanes8\", \"form\": \"SSE2\", \"timed\": true"), std::string::npos)
+  EXPECT_NE(rows.find("\"routine\": \"MultiplyPlanes8\", \"form\": \"sse2\", \"timed\": true"), std::string::npos)
       << rows;
   for (const char* bad : {"--size 0x5", "--size 48", "--repeat 0", "--repeat x"}) {
     const ProbeRun refused = RunProbe(kPlugin + " --bench " + bad);

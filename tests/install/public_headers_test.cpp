@@ -29,6 +29,7 @@ uint32_t GateBit(Gate gate) {
     case Gate::SSSE3: return FENNICK_GATE_SSSE3;
     case Gate::SSE41: return FENNICK_GATE_SSE41;
     case Gate::FastAVX: return FENNICK_GATE_FAST_AVX;
+    case Gate::FastAVX2: return FENNICK_GATE_FAST_AVX2;
   }
   return 0;
 }
@@ -45,12 +46,10 @@ void PrintTo(const Slot& s, std::ostream* os) { *os << "slot " << s.slot << " ga
 std::map<Suite, std::vector<Slot>> RegisteredSlots() {
   std::map<Suite, std::vector<Slot>> slots;
   for (bool pathDebug : {false, true}) {
-    SuiteRows plan[kRegistrarCount];
-    const int count = RegistrationPlan(plan, pathDebug);
-    for (int i = 0; i < count; ++i) {
-      if (pathDebug && plan[i].suite != Suite::Path) continue;
-      std::vector<Slot>& list = slots[plan[i].suite];
-      for (const RoutineRow& row : plan[i].rows) {
+    for (const SuiteRows& step : RegistrationPlan(pathDebug)) {
+      if (pathDebug && step.suite != Suite::Path) continue;
+      std::vector<Slot>& list = slots[step.suite];
+      for (const RoutineRow& row : step.rows) {
         auto found = std::find_if(list.begin(), list.end(), [&](const Slot& s) { return s.slot == row.slot; });
         if (found == list.end()) found = list.insert(list.end(), Slot{row.slot, 0});
         found->gates |= GateBit(row.gate);

@@ -63,7 +63,7 @@ inline constexpr HostSlot<void(const uint16_t*, uint16_t*, int32_t, int32_t, int
 
 // --- descriptor distances and matching --------------------------------------------------
 
-inline constexpr int32_t kDescriptorBytes = 128;
+inline constexpr int32_t kDescriptorBytes = FENNICK_DESCRIPTOR_BYTES;
 
 // One pair appended by MatchDescriptors128; bytes 20..23 are never written.
 using MatchRecord = ::FennickMatchRecord;

@@ -16,10 +16,10 @@ namespace fennick {
 // value is not 0). Row words: 0 span count S, 1 pending count N, 2.. the S
 // ascending span boundaries, and the N pending crossings at the row's end
 // (bits 31..1 position, bit 0 direction: 1 adds +1 to the winding number).
-inline constexpr int32_t kFillArrayHeaderBytes = 104;
-inline constexpr int32_t kFillArrayTopOffset = 4;
-inline constexpr int32_t kFillArrayBottomOffset = 12;
-inline constexpr int32_t kFillArrayStrideOffset = 20;
+inline constexpr int32_t kFillArrayHeaderBytes = FENNICK_FILL_ARRAY_HEADER_BYTES;
+inline constexpr int32_t kFillArrayTopOffset = FENNICK_FILL_ARRAY_TOP_OFFSET;
+inline constexpr int32_t kFillArrayBottomOffset = FENNICK_FILL_ARRAY_BOTTOM_OFFSET;
+inline constexpr int32_t kFillArrayStrideOffset = FENNICK_FILL_ARRAY_STRIDE_OFFSET;
 
 // Operation codes; any other code keeps the old spans.
 enum FillOperation : uint32_t { kFillUnion = 0, kFillSubtract = 1, kFillIntersect = 2, kFillExclusiveOr = 3 };

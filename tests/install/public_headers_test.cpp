@@ -112,8 +112,6 @@ TEST(PublicHeaders, LayRecordsOutAsThePlugInReadsThem) {
   EXPECT_EQ(FennickPublicRecordSize(2), sizeof(PathPointRecord));
   EXPECT_EQ(FennickPublicRecordSize(3), offsetof(PlaneSetRecord, planeStride));
   EXPECT_EQ(FennickPublicRecordSize(4), size_t(24));
-  EXPECT_EQ(FENNICK_FILL_ARRAY_HEADER_BYTES, kFillArrayHeaderBytes);
-  EXPECT_EQ(FENNICK_FILL_ARRAY_STRIDE_OFFSET, kFillArrayStrideOffset);
   EXPECT_EQ(FENNICK_RESULT_BAD_SELECTOR, -30300);
 }
 

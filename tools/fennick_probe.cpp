@@ -15,6 +15,7 @@
 
 #include "frame/cpu_features.h"
 #include "frame/frame_slots.h"
+#include "frame/plugin_main.h"
 #include "frame/registration.h"
 #include "host/plugin_module.h"
 #include "host/substitute_host.h"
@@ -63,6 +64,11 @@ constexpr const char* kUsage =
     "                                 path filling, selection dilation) and write PNGs and index.html\n"
     "                                 into DIR\n"
     "  --help                         print this text\n"
+    "FENNICK_CPU_MASK=TIER (sse2, ssse3, sse41, avx or avx2) lowers the processor features start-up\n"
+    "may use to that tier. A loaded module samples the processor itself, so with the mask set the\n"
+    "probe says so and runs the start-up of the plug-in code linked into the probe instead of the\n"
+    "module's PluginMain (the module file is still read and loaded), then cross-checks the installed\n"
+    "slots against the registration tables at the masked features.\n"
     "Exit status: 0 when start-up succeeded and every installed slot is the expected one, 1 on a bad\n"
     "module, a failed start-up or any difference, 2 on a bad command line.\n";
 
@@ -296,8 +302,28 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const host::FeatureMask mask = host::FeatureMaskSetting();
+  if (!mask.error.empty()) {
+    std::fprintf(stderr, "fennick-probe: %s\n", mask.error.c_str());
+    return 2;
+  }
   host::SubstituteHost substitute(options);
-  const int16_t result = module->Call(1, substitute.SuiteListAddress());
+  int16_t result = 0;
+  if (mask.ceiling) {
+    if (*mask.ceiling > HighestTier(ProcessorFeatures())) {
+      std::fprintf(stderr, "fennick-probe: FENNICK_CPU_MASK=%s: this processor lacks that tier\n",
+                   IsaTierName(*mask.ceiling));
+      return 1;
+    }
+    std::printf("FENNICK_CPU_MASK=%s: the module samples the processor itself, so start-up runs the plug-in code "
+                "linked into the probe, limited to %s, instead of the module's PluginMain\n",
+                IsaTierName(*mask.ceiling), IsaTierName(*mask.ceiling));
+    SetFeatureCeiling(*mask.ceiling);
+    intptr_t data = 0;
+    StartPlugin(1, substitute.SuiteListAddress(), &data, &result);
+  } else {
+    result = module->Call(1, substitute.SuiteListAddress());
+  }
   std::printf("start-up result: %d\n", result);
   if (result != 0) {
     std::fprintf(stderr, "fennick-probe: start-up failed with result %d: %s\n", result,
@@ -308,7 +334,8 @@ int main(int argc, char** argv) {
   const ProcessorInfoRecord& info = ProcessorInfo();
   std::printf("processor: signature=0x%08X leaf1.ecx=0x%08X leaf1.edx=0x%08X leaf7.ebx=0x%08X osSavesVectorState=%u\n",
               info.signature, info.featuresA, info.featuresB, info.leaf7Features, info.osSavesVectorState);
-  const CpuFeatures& f = ProcessorFeatures();
+  // What start-up sampled: the processor's features, below the mask's tier when one is set.
+  const CpuFeatures f = mask.ceiling ? LimitToTier(ProcessorFeatures(), *mask.ceiling) : ProcessorFeatures();
   std::printf("features: HasMMX=%u HasSSEControl=%u HasSSE=%u HasHyperThreading=%u HasSSE2=%u HasSSE3=%u "
               "HasSSSE3=%u HasSSE41=%u HasFastAVX=%u HasFastAVX2=%u\n",
               f.HasMMX, f.HasSSEControl, f.HasSSE, f.HasHyperThreading, f.HasSSE2, f.HasSSE3, f.HasSSSE3, f.HasSSE41,

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "frame/cpu_features.h"
+#include "frame/registration.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -31,8 +37,32 @@ struct ProbeRun {
   std::string output;
 };
 
-// Runs the probe; `withErrors` also captures what it writes to stderr.
-ProbeRun RunProbe(const std::string& arguments, bool withErrors = true) {
+// Sets FENNICK_CPU_MASK for the probes started meanwhile (unset for an empty
+// value), whatever the test program itself was started with.
+class CpuMask {
+ public:
+  explicit CpuMask(const std::string& value) {
+    if (const char* old = std::getenv(kName)) saved_ = old;
+    Set(value);
+  }
+  ~CpuMask() { Set(saved_); }
+
+ private:
+  static constexpr const char* kName = "FENNICK_CPU_MASK";
+  static void Set(const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(kName, value.c_str());
+#else
+    value.empty() ? unsetenv(kName) : setenv(kName, value.c_str(), 1);
+#endif
+  }
+  std::string saved_;
+};
+
+// Runs the probe, on the module's own start-up unless `mask` names a tier;
+// `withErrors` also captures what it writes to stderr.
+ProbeRun RunProbe(const std::string& arguments, bool withErrors = true, const std::string& mask = "") {
+  const CpuMask scoped(mask);
   const std::string command =
       std::string(FENNICK_PROBE_PATH) + " " + arguments + (withErrors ? " 2>&1" : kDiscardErrors);
   FILE* pipe = popen(command.c_str(), "r");
@@ -191,6 +221,67 @@ TEST_F(ProbeInputs, BenchTimesEveryInstalledSlotAgainstItsOracle) {
     const ProbeRun refused = RunProbe(kPlugin + " --bench " + bad);
     EXPECT_EQ(refused.status, 2) << bad << "\n" << refused.output;
   }
+}
+
+// Per suite, the slots the registration tables store at these features.
+std::map<std::string, std::set<int32_t>> PlannedSlots(const fennick::CpuFeatures& features) {
+  std::map<std::string, std::set<int32_t>> slots;
+  for (const fennick::SuiteRows& step : fennick::RegistrationPlan(false))
+    for (const fennick::RoutineRow& row : step.rows)
+      if (fennick::GateOpen(row.gate, features)) slots[fennick::Requirement(step.suite).name].insert(row.slot);
+  return slots;
+}
+
+// The slot numbers the probe lists for each suite.
+std::map<std::string, std::set<int32_t>> ListedSlots(const std::string& output) {
+  std::map<std::string, std::set<int32_t>> slots;
+  for (const fennick::SuiteRequirement& suite : fennick::kRequiredSuites) {
+    const std::string head = std::string("'") + suite.name + "' ";
+    const size_t at = output.find(head);
+    if (at == std::string::npos) continue;
+    size_t p = output.find(':', at) + 1;
+    const size_t end = output.find('\n', at);
+    std::set<int32_t>& listed = slots[suite.name];
+    while (p < end) {
+      const size_t number = output.find(' ', p) + 1;
+      if (number == 0 || number >= end) break;
+      listed.insert(std::atoi(output.c_str() + number));
+      p = output.find('=', number);
+    }
+    if (listed.empty()) slots.erase(suite.name);
+  }
+  return slots;
+}
+
+TEST(Probe, StartsTheLinkedCodeBelowAMaskedTier) {
+  using fennick::IsaTier;
+  const fennick::CpuFeatures processor = fennick::ProcessorFeatures();
+  for (IsaTier tier : {IsaTier::SSE2, IsaTier::SSSE3, IsaTier::SSE41, IsaTier::AVX, IsaTier::AVX2}) {
+    const std::string name = fennick::IsaTierName(tier);
+    const ProbeRun run = RunProbe(kPlugin, true, name);
+    if (tier > fennick::HighestTier(processor)) {
+      EXPECT_EQ(run.status, 1) << name << "\n" << run.output;
+      EXPECT_NE(run.output.find("this processor lacks that tier"), std::string::npos) << run.output;
+      continue;
+    }
+    EXPECT_EQ(run.status, 0) << name << "\n" << run.output;
+    EXPECT_NE(run.output.find("FENNICK_CPU_MASK=" + name + ": the module samples the processor itself, so start-up "
+                              "runs the plug-in code linked into the probe"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("cross-check: all "), std::string::npos) << run.output;
+    EXPECT_EQ(ListedSlots(run.output), PlannedSlots(fennick::LimitToTier(processor, tier))) << name;
+  }
+  const ProbeRun sse2 = RunProbe(kPlugin, true, "sse2");
+  EXPECT_NE(sse2.output.find("HasSSE2=1 HasSSE3=0 HasSSSE3=0 HasSSE41=0 HasFastAVX=0 HasFastAVX2=0"), std::string::npos)
+      << sse2.output;
+  // Unmasked, the module's own start-up installs the processor's full set.
+  const ProbeRun module = RunProbe(kPlugin);
+  EXPECT_EQ(module.output.find("FENNICK_CPU_MASK"), std::string::npos) << module.output;
+  EXPECT_EQ(ListedSlots(module.output), PlannedSlots(processor));
+  const ProbeRun unknown = RunProbe(kPlugin, true, "sse5");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.output.find("FENNICK_CPU_MASK: unknown tier 'sse5'"), std::string::npos) << unknown.output;
 }
 
 TEST(Probe, AcceptsTheFeaturesItSampled) {

@@ -56,7 +56,8 @@ def load(json_path):
         aggregate = b.get("aggregate_name") if b.get("run_type") == "aggregate" else None
         if aggregate not in (None, "median", "cv"):
             continue
-        parts = b.get("run_name", b["name"]).split("/")
+        # rows timed per call on the steady clock carry a "manual_time" part
+        parts = [p for p in b.get("run_name", b["name"]).split("/") if p != "manual_time"]
         if len(parts) < 3 or "bytes_per_second" not in b:
             continue
         routine, variant, size = parts[0], parts[1], "/".join(parts[2:])

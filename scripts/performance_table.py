@@ -73,7 +73,7 @@ def load(json_path):
 def machine(context):
     """CPU model, family/model, flags and compiler, from the run's context
     (the benchmarks record them) or, failing that, from this machine."""
-    info = {k: context[k] for k in ("cpu_model", "cpu_family", "cpu_flags", "compiler") if k in context}
+    info = {k: context[k] for k in ("cpu_model", "cpu_family", "cpu_flags", "compiler", "fennick_tier") if k in context}
     if "cpu_model" not in info and os.path.exists("/proc/cpuinfo"):
         with open("/proc/cpuinfo") as f:
             text = f.read()
@@ -159,6 +159,7 @@ def page(context, records, plots):
            "- Date: %s" % context.get("date", "?"),
            "- CPU: %s; %s" % (info.get("cpu_model", "?"), info.get("cpu_family", "?")),
            "- Flags: %s" % info.get("cpu_flags", "?"),
+           "- Plug-in tier in force: %s" % info.get("fennick_tier", "?"),
            "- Compiler: %s" % info.get("compiler", "?"),
            "- Repetitions: %s per figure; each figure is the median, the spread its coefficient of variation"
            % "/".join(str(r) for r in reps),

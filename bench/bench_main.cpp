@@ -37,6 +37,7 @@ std::map<std::string, std::string> Machine() {
           {"cpu_family", "family " + fields["cpu family"] + " model " + fields["model"] + " stepping " +
                              fields["stepping"]},
           {"cpu_flags", simd},
+          {"compiler", "GCC " __VERSION__},
           {"fennick_tier", fennick::IsaTierName(fennick::HighestTier(fennick::StartUpFeatures()))}};
 }
 

@@ -1,5 +1,6 @@
 #include "bench_support.h"
 
+#include <chrono>
 #include <map>
 
 #include <cstring>
@@ -25,15 +26,26 @@ uint8_t* SharedBuffer(int index, size_t bytes) {
 }
 
 void Register(const std::string& routine, const std::string& variant, const std::string& size, int64_t bytes,
-              std::function<void()> run) {
-  benchmark::RegisterBenchmark((routine + "/" + variant + "/" + size).c_str(), [bytes, run](benchmark::State& state) {
-    run();  // untimed: buffers allocated and caches warmed as in every later call
-    for (auto _ : state) {
-      run();
-      benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
-  });
+              std::function<void()> run, std::function<void()> prepare) {
+  auto* registered = benchmark::RegisterBenchmark(
+      (routine + "/" + variant + "/" + size).c_str(), [bytes, run, prepare](benchmark::State& state) {
+        if (prepare) prepare();
+        run();  // untimed: buffers allocated and caches warmed as in every later call
+        for (auto _ : state) {
+          if (!prepare) {
+            run();
+            benchmark::ClobberMemory();
+            continue;
+          }
+          prepare();
+          const auto start = std::chrono::steady_clock::now();
+          run();
+          benchmark::ClobberMemory();
+          state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+      });
+  if (prepare) registered->UseManualTime();
 }
 
 namespace {

@@ -39,9 +39,11 @@ class AlignedBytes {
 uint8_t* SharedBuffer(int index, size_t bytes);
 
 // Registers `run` (one call of the routine under test) as "routine/variant/size";
-// `bytes` is what one call moves, for bytes per second.
+// `bytes` is what one call moves, for bytes per second. With `prepare`, every
+// timed call gets inputs that `prepare` restores first, outside the time (the
+// call alone is timed on the steady clock).
 void Register(const std::string& routine, const std::string& variant, const std::string& size, int64_t bytes,
-              std::function<void()> run);
+              std::function<void()> run, std::function<void()> prepare = nullptr);
 
 // Starts the plug-in in the substitute host once, so live slots hold our
 // routines, and gives the host a plain block copy in 'memo' slot 0.

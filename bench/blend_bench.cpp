@@ -1,8 +1,9 @@
 // Blend routines on 256 x 256 and 8192 x 8192 planes against the oracle at -O2
 // without vectorisation, the oracle at -O3, the pixman and OpenCV operations a
 // user would pick instead, and memcpy moving the same number of bytes (the
-// bandwidth bound). Routines that update their destination in place run on the
-// result of the previous call; MaxPlanes8 and MinPlanes8 then store nothing.
+// bandwidth bound). Every timed call of an 8-bit row starts from the same
+// random planes (pixman's opaque pixels too), so in-place calls never settle
+// into all-zero or unchanged planes.
 // OpenCV runs on one thread, like the routines.
 #include <pixman.h>
 
@@ -45,8 +46,22 @@ struct Planes {
       }
       pointers[k] = data.back()->data();
       strides[k] = s * size;
+      pristine[k].assign(pointers[k], pointers[k] + PlaneBytes());
     }
   }
+  // The planes' first random contents, and the same bytes as opaque a8r8g8b8
+  // pixels, back before a timed call: in-place calls would otherwise run on
+  // what earlier calls left (all zeros or all full after a while).
+  void Restore() {
+    for (int k = 0; k < 3; ++k) {
+      std::memcpy(pointers[k], pristine[k].data(), size_t(PlaneBytes()));
+      opaque[k].resize(size_t(PlaneBytes() / 4));
+      std::memcpy(opaque[k].data(), pristine[k].data(), size_t(PlaneBytes()));
+      for (uint32_t& pixel : opaque[k]) pixel |= 0xFF000000u;
+    }
+  }
+  std::vector<uint8_t> pristine[3];
+  std::vector<uint32_t> opaque[3];
   int64_t PlaneBytes() const { return int64_t(side) * side * elementSize; }
   cv::Mat Mat(int k) { return cv::Mat(side, side, elementSize == 1 ? CV_8U : CV_16U, pointers[k]); }
   pixman_image_t* A8(int k) {
@@ -155,15 +170,8 @@ void Composite(pixman_op_t op, Planes& p, int source, int mask, int destination)
 // pixels (each colour channel gets the mode); pixman applies no mode to a8
 // images.
 void CompositePixels(pixman_op_t op, Planes& p, int source, int destination) {
-  static std::map<std::pair<int32_t, int>, std::vector<uint32_t>> opaque;
   const auto image = [&](int k) {
-    std::vector<uint32_t>& pixels = opaque[{p.side, k}];
-    if (pixels.empty()) {
-      pixels.resize(size_t(p.side) * p.side / 4);
-      std::memcpy(pixels.data(), p.pointers[k], pixels.size() * 4);
-      for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
-    }
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, p.side / 4, p.side, pixels.data(), p.side);
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, p.side / 4, p.side, p.opaque[k].data(), p.side);
   };
   pixman_image_t* s = image(source);
   pixman_image_t* d = image(destination);
@@ -198,8 +206,6 @@ const Peer kPeers[] = {
     {"ScalePlane16", "opencv_convertTo", [](Planes& p) { p.Mat(0).convertTo(p.Mat(0), -1, 30000 / 32768.0); }},
     // d = s IN d
     {"MultiplyInPlace8", "pixman_IN", [](Planes& p) { Composite(PIXMAN_OP_IN, p, 0, -1, 1); }},
-    // the saturated sum: the cheapest two-plane in-place operation pixman has
-    {"MultiplyInPlace8", "pixman_ADD", [](Planes& p) { Composite(PIXMAN_OP_ADD, p, 0, -1, 1); }},
     {"MultiplyInPlace8", "opencv_multiply", [](Planes& p) { cv::multiply(p.Mat(1), p.Mat(0), p.Mat(1), 1.0 / 255); }},
     {"MultiplyInPlace16", "opencv_multiply",
      [](Planes& p) { cv::multiply(p.Mat(1), p.Mat(0), p.Mat(1), 1.0 / 32768); }},
@@ -245,13 +251,16 @@ const int kRegistered = [] {
       }
     })->Iterations(1);
     for (const BenchRoutine& r : kRoutines) {
+      // 8-bit rows, peers included, start every timed call from the random planes.
+      const std::function<void()> restore =
+          r.elementSize == 1 ? std::function<void()>([side] { PlanesOf(side, 1).Restore(); }) : nullptr;
       const auto add = [&](const char* variant, const BlendInvoke& invoke) {
         const uint32_t parameter = r.parameter;
         const int32_t elementSize = r.elementSize;
         Register(r.name, variant, size, r.traffic * int64_t(side) * side * elementSize, [=] {
           Planes& p = PlanesOf(side, elementSize);
           invoke(p.pointers, p.strides, side, side, parameter);
-        });
+        }, restore);
       };
       add("fennick", r.ours);
       add("oracle_O2", r.o2);
@@ -261,7 +270,7 @@ const int kRegistered = [] {
           const int32_t elementSize = r.elementSize;
           PeerRun run = peer.run;
           Register(r.name, peer.variant, size, r.traffic * int64_t(side) * side * elementSize,
-                   [=] { run(PlanesOf(side, elementSize)); });
+                   [=] { run(PlanesOf(side, elementSize)); }, restore);
         }
       // memcpy moving the routine's bytes: half of them read, half written
       const int64_t bytes = r.traffic * int64_t(side) * side * r.elementSize;
@@ -272,7 +281,7 @@ const int kRegistered = [] {
         const int64_t plane = p.PlaneBytes();
         for (int64_t done = 0; done < half; done += plane)
           std::memcpy(p.pointers[2], p.pointers[0], size_t(std::min(plane, half - done)));
-      });
+      }, restore);
     }
   }
   return 0;

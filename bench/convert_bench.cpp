@@ -74,7 +74,7 @@ void RegisterAll() {
       const NoiseTableRecord t = table();
       ref_o3::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
     });
-    Register(kConvert16To8.name, "opencv", rect.size, wide, [=] {
+    Register(kConvert16To8.name, "opencv_undithered", rect.size, wide, [=] {
       cv::Mat destination(n, n, CV_8UC1, d8(kDestination));
       cv::Mat(n, n, CV_16UC1, words()).convertTo(destination, CV_8U, 255.0 / 32768.0);
     });
@@ -93,7 +93,7 @@ void RegisterAll() {
         uint8_t* const out[3] = {d8(kDestination), d8(kDestination1), d8(kDestination2)};
         oracle(in, out, n, n, 2 * n, n, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
       });
-    Register(kConvert16To8Planes3.name, "opencv", rect.size, wide3, [=] {
+    Register(kConvert16To8Planes3.name, "opencv_undithered", rect.size, wide3, [=] {
       for (Buffer b : {kDestination, kDestination1, kDestination2}) {
         cv::Mat destination(n, n, CV_8UC1, d8(b));
         cv::Mat(n, n, CV_16UC1, words()).convertTo(destination, CV_8U, 255.0 / 32768.0);

@@ -86,7 +86,10 @@ void RegisterFills() {
     for (int size : {1, 2, 4}) {
       const int32_t stride = rect.Stride(size);
       const int64_t bytes = rect.Bytes(size);
-      auto memsetRows = [=] { EachRow(side, stride, [&](int64_t at) { std::memset(d() + at, kValue, size_t(side) * size); }); };
+      auto memsetRows = [=] {
+        uint8_t* rows = d();  // looked up once per call, as our routines are
+        EachRow(side, stride, [&](int64_t at) { std::memset(rows + at, kValue, size_t(side) * size); });
+      };
       if (size == 1) {
         Register("FillByteRect", "fennick_sse2", rect.size, bytes, [=] { sse2::FillByteRect(d(), side, side, stride, kValue); });
         if (HasAVX())
@@ -189,7 +192,8 @@ void RegisterTests() {
       const size_t rowBytes = size_t(side) * size_t(t.elementSize);
       Register(t.name, "memcmp", rect.size, bytes, [=] {
         int differ = 0;
-        EachRow(side, stride, [&](int64_t at) { differ |= std::memcmp(s() + at, twin() + at, rowBytes); });
+        const uint8_t *first = s(), *second = twin();
+        EachRow(side, stride, [&](int64_t at) { differ |= std::memcmp(first + at, second + at, rowBytes); });
         benchmark::DoNotOptimize(differ);
       });
     }
@@ -283,7 +287,11 @@ void RegisterCopies() {
     Register("CopyRect", "oracle_O2", rect.size, bytes, [=] { ref::CopyRect(s(), d(), side, side, stride, stride); });
     Register("CopyRect", "oracle_O3", rect.size, bytes, [=] { ref_o3::CopyRect(s(), d(), side, side, stride, stride); });
     Register("CopyRect", "memcpy", rect.size, bytes,
-             [=] { EachRow(side, stride, [&](int64_t at) { std::memcpy(d() + at, s() + at, size_t(side)); }); });
+             [=] {
+               uint8_t* to = d();
+               const uint8_t* from = s();
+               EachRow(side, stride, [&](int64_t at) { std::memcpy(to + at, from + at, size_t(side)); });
+             });
   }
   RegisterSteppedCopies<uint8_t>("CopySteppedBytes", sse2::CopySteppedBytes, ref::CopySteppedBytes,
                                  ref_o3::CopySteppedBytes, CV_8UC1);

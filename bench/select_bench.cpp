@@ -1,7 +1,8 @@
 // Selection mask routines beside their scalar oracles (-O2 without
 // vectorisation and -O3) and what a user would call instead: OpenCV
-// countNonZero and minMaxLoc for the classification, dilate with a vertical
-// three-row kernel for the growth of the mark bit.
+// countNonZero and minMaxIdx (the extremes without their places) for the
+// classification, dilate with a vertical three-row kernel for the growth of
+// the mark bit.
 #include <map>
 #include <tuple>
 #include <opencv2/core.hpp>
@@ -91,9 +92,9 @@ void RegisterClassification() {
     });
     Register(kClassifyMask8.name, "opencv_countNonZero", square.size, bytes8,
              [=] { benchmark::DoNotOptimize(cv::countNonZero(mat(mask8(), CV_8UC1))); });
-    Register(kClassifyMask8.name, "opencv_minMaxLoc", square.size, bytes8, [=] {
+    Register(kClassifyMask8.name, "opencv_minMaxIdx", square.size, bytes8, [=] {
       double lo = 0, hi = 0;
-      cv::minMaxLoc(mat(mask8(), CV_8UC1), &lo, &hi);
+      cv::minMaxIdx(mat(mask8(), CV_8UC1), &lo, &hi);
       benchmark::DoNotOptimize(lo + hi);
     });
 
@@ -112,9 +113,9 @@ void RegisterClassification() {
     Register(kClassifyMask16.name, "opencv_countNonZero", square.size, bytes16, [=] {
       benchmark::DoNotOptimize(cv::countNonZero(mat(PreparedPlane(Contents::LowMask16, side, 2), CV_16UC1)));
     });
-    Register(kClassifyMask16.name, "opencv_minMaxLoc", square.size, bytes16, [=] {
+    Register(kClassifyMask16.name, "opencv_minMaxIdx", square.size, bytes16, [=] {
       double lo = 0, hi = 0;
-      cv::minMaxLoc(mat(PreparedPlane(Contents::LowMask16, side, 2), CV_16UC1), &lo, &hi);
+      cv::minMaxIdx(mat(PreparedPlane(Contents::LowMask16, side, 2), CV_16UC1), &lo, &hi);
       benchmark::DoNotOptimize(lo + hi);
     });
   }

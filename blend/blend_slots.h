@@ -8,31 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fennick/blnd.h"
 #include "frame/host_suites.h"
 #include "memory/memory_slots.h"
 
 namespace fennick {
 
 // The host's record for compositing a float layer (81 bytes are read).
-struct FloatBlendRecord {
-  uint32_t format;  // 3 for 32-bit float samples; anything else does nothing
-  uint32_t rows;
-  uint32_t columns;
-  uint32_t unused12;
-  const float* source;  // null: every source sample is `constant`
-  int32_t sourceStride;
-  uint32_t sourceStep;  // bytes between samples of a row, 4 when contiguous
-  float constant;
-  uint32_t unused36;
-  float* destination;
-  int32_t destinationStride;
-  uint32_t destinationStep;
-  uint64_t unused56;
-  const float* mask;  // null: no mask
-  int32_t maskStride;
-  uint32_t maskStep;
-  uint8_t opacity;  // 0..255
-};
+using FloatBlendRecord = ::FennickFloatBlendRecord;
 static_assert(offsetof(FloatBlendRecord, source) == 16 && offsetof(FloatBlendRecord, constant) == 32 &&
               offsetof(FloatBlendRecord, destination) == 40 && offsetof(FloatBlendRecord, mask) == 64 &&
               offsetof(FloatBlendRecord, opacity) == 80);

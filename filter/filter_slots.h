@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fennick/filt.h"
 #include "frame/host_suites.h"
 
 namespace fennick {
@@ -32,11 +33,7 @@ inline constexpr HostSlot<void(const uint8_t*, uint8_t*, int32_t, int32_t, int32
 
 // The host's kernel record: the radius at byte 80 and 2r + 1 weights at byte
 // 84, one per 32-bit word, of which the low 16 bits count (units of 1/256).
-struct ColumnKernelRecord {
-  uint8_t unread[80];
-  uint32_t radius;
-  uint32_t weights[1];  // 2 * radius + 1 words
-};
+using ColumnKernelRecord = ::FennickColumnKernelRecord;
 
 // out = (128 + sum_k weight[k] * source(row - r + k)) >> 8, accumulated in
 // 16 bits (8-bit samples) or 32 bits (16-bit samples) with wrap-around.
@@ -50,27 +47,12 @@ inline constexpr HostSlot<void(const uint16_t*, uint16_t*, int32_t, int32_t, int
 // --- shaped-kernel mean ---------------------------------------------------------------
 
 // The host's kernel description.
-struct ShapedKernel {
-  uint32_t rows;          // H
-  int32_t columns;        // W
-  uint32_t weightStride;  // bytes between weight rows
-  uint32_t reserved12;
-  const uint8_t* weights;  // H rows of W weights
-  uint32_t divisor;        // T
-  uint32_t reserved28;
-  const uint32_t* spans;  // H pairs (first, end) of the columns that may weigh
-  // Per kernel row: a count c, then c pairs (column offset, weight change)
-  // that turn the sum at one output into the sum at the next.
-  const int16_t* differences;
-};
+using ShapedKernel = ::FennickShapedKernel;
 static_assert(offsetof(ShapedKernel, weights) == 16 && offsetof(ShapedKernel, divisor) == 24 &&
               offsetof(ShapedKernel, spans) == 32 && offsetof(ShapedKernel, differences) == 40);
 
 // The parameter record passed by the host; only the kernel address is read.
-struct ShapedMeanRecord {
-  uint8_t unread[24];
-  const ShapedKernel* kernel;
-};
+using ShapedMeanRecord = ::FennickShapedMeanRecord;
 static_assert(offsetof(ShapedMeanRecord, kernel) == 24);
 
 // out = (T / 2 + sum w * source) / T over each output's window, whose top-left
@@ -81,25 +63,16 @@ inline constexpr HostSlot<void(const uint16_t*, uint16_t*, int32_t, int32_t, int
 
 // --- descriptor distances and matching --------------------------------------------------
 
-inline constexpr int32_t kDescriptorBytes = 128;
+inline constexpr int32_t kDescriptorBytes = FENNICK_DESCRIPTOR_BYTES;
 
 // One pair appended by MatchDescriptors128; bytes 20..23 are never written.
-struct MatchRecord {
-  int64_t first;   // index in the first set
-  int64_t second;  // index in the second set
-  float score;
-  uint32_t unset;
-};
+using MatchRecord = ::FennickMatchRecord;
 static_assert(sizeof(MatchRecord) == 24 && offsetof(MatchRecord, score) == 16);
 
 // The caller's growable array of records. Its storage belongs to the host and
 // comes from the process's global operator new; it is replaced only through
 // operator new / operator delete.
-struct MatchList {
-  MatchRecord* first;       // first record
-  MatchRecord* used;        // one past the last record in use
-  MatchRecord* storageEnd;  // one past the last record of storage
-};
+using MatchList = ::FennickMatchList;
 
 // Sum of |a[i] - b[i]| over 128 bytes; `b` 16-byte aligned.
 inline constexpr HostSlot<uint16_t(const uint8_t*, const uint8_t*)> kBlockDistance128{Suite::Filter, 190,
@@ -135,14 +108,7 @@ inline constexpr HostSlot<void(void*, int32_t, const void*, int32_t, int32_t, in
 // --- range-weighted mean --------------------------------------------------------------------
 
 // The host's parameter record; only these fields are read.
-struct RangeWeightParameters {
-  uint8_t unread0[8];
-  int32_t radius;  // R: the window is (2R + 1) x (2R + 1)
-  uint8_t unread1[4];
-  int32_t range;  // t: differences up to floor(2.5 t + 0.99999) count in the histogram method
-  uint8_t unread2[4];
-  const float* weights;  // address of Wt[0] of Wt[-255 .. 255]
-};
+using RangeWeightParameters = ::FennickRangeWeightParameters;
 static_assert(offsetof(RangeWeightParameters, radius) == 8 && offsetof(RangeWeightParameters, range) == 16 &&
               offsetof(RangeWeightParameters, weights) == 24);
 

@@ -4,15 +4,14 @@
 
 #include <cstdint>
 
+#include "fennick/memo.h"
 #include "frame/host_suites.h"
 
 namespace fennick {
 
 // Bounds of the bytes that differ from a value: top, left (inclusive),
 // bottom, right (exclusive).
-struct DifferingBounds {
-  uint16_t top, left, bottom, right;
-};
+using DifferingBounds = ::FennickDifferingBounds;
 
 // The host's block copy (never replaced): source, destination, byte count.
 inline constexpr HostSlot<void(const void*, void*, uint64_t)> kBlockCopy{Suite::Memory, 0, "BlockCopy"};

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fennick/pntg.h"
 #include "frame/host_suites.h"
 
 namespace fennick {
@@ -18,13 +19,7 @@ namespace fennick {
 // base (byte 0), the row stride (byte 16) and the plane stride (byte 24) are
 // read, byte by byte, so the record needs no alignment and may end at byte 28.
 // Sample (p, y, x) lies at base + p * planeStride + y * rowStride + x * size.
-struct PlaneSetRecord {
-  uint8_t* base;
-  uint8_t unread8[8];
-  int32_t rowStride;
-  uint8_t unread20[4];
-  uint32_t planeStride;
-};
+using PlaneSetRecord = ::FennickPlaneSetRecord;
 inline constexpr size_t kPlaneSetBaseOffset = 0;
 inline constexpr size_t kPlaneSetRowStrideOffset = 16;
 inline constexpr size_t kPlaneSetPlaneStrideOffset = 24;

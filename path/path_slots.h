@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "fennick/path.h"
 #include "frame/host_suites.h"
 
 namespace fennick {
@@ -15,32 +16,18 @@ namespace fennick {
 // value is not 0). Row words: 0 span count S, 1 pending count N, 2.. the S
 // ascending span boundaries, and the N pending crossings at the row's end
 // (bits 31..1 position, bit 0 direction: 1 adds +1 to the winding number).
-inline constexpr int32_t kFillArrayHeaderBytes = 104;
-inline constexpr int32_t kFillArrayTopOffset = 4;
-inline constexpr int32_t kFillArrayBottomOffset = 12;
-inline constexpr int32_t kFillArrayStrideOffset = 20;
+inline constexpr int32_t kFillArrayHeaderBytes = FENNICK_FILL_ARRAY_HEADER_BYTES;
+inline constexpr int32_t kFillArrayTopOffset = FENNICK_FILL_ARRAY_TOP_OFFSET;
+inline constexpr int32_t kFillArrayBottomOffset = FENNICK_FILL_ARRAY_BOTTOM_OFFSET;
+inline constexpr int32_t kFillArrayStrideOffset = FENNICK_FILL_ARRAY_STRIDE_OFFSET;
 
 // Operation codes; any other code keeps the old spans.
 enum FillOperation : uint32_t { kFillUnion = 0, kFillSubtract = 1, kFillIntersect = 2, kFillExclusiveOr = 3 };
 
 // --- subpath band walkers ------------------------------------------------------
-struct PathPoint {
-  double v;
-  double h;
-};
+using PathPoint = ::FennickPathPoint;
 
-struct PathPointRecord {
-  PathPoint in;      // control point of the segment that ends here
-  PathPoint anchor;
-  PathPoint out;     // control point of the segment that starts here
-  double inTop;      // vertical extent of the incoming segment's part here
-  double reserved56;
-  double inBottom;
-  double reserved72;
-  double outTop;     // vertical extent of the outgoing segment's part here
-  double reserved88;
-  double outBottom;
-};
+using PathPointRecord = ::FennickPathPointRecord;
 static_assert(sizeof(PathPointRecord) == 104);
 
 // The host's segment routine: (context, four control points, userData).

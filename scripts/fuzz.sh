@@ -20,5 +20,15 @@ clang++-14 -std=c++20 $flags -fsanitize=fuzzer -I. fuzz/fill_array_fuzz.cpp \
 # New inputs go to a scratch directory; the corpus in the repository stays small.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The fuzzer's own log goes to a file; a short summary is printed.
+log="$build/fill_array_fuzz.log"
+status=0
 "$build/fill_array_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$build/" "$work" fuzz/corpus
+  -print_final_stats=1 -artifact_prefix="$build/" "$work" fuzz/corpus >"$log" 2>&1 || status=$?
+echo "fill_array_fuzz: exit $status, $(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo '?') runs," \
+  "$(grep -Eo 'cov: [0-9]+' "$log" | tail -1 || echo 'cov: ?'), log $log"
+if [ "$status" -ne 0 ]; then
+  grep -E 'ERROR|SUMMARY|artifact|Test unit written' "$log" | head -20 >&2 || true
+  tail -n 40 "$log" >&2
+fi
+exit "$status"

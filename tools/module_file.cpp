@@ -1,10 +1,12 @@
 #include "tools/module_file.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace fennick::tools {
@@ -173,6 +175,17 @@ std::optional<std::string> PePropertyList(const std::vector<uint8_t>& file, std:
   return std::string(reinterpret_cast<const char*>(file.data() + *text), dataSize);
 }
 
+const char* FileKind(std::filesystem::file_type type) {
+  switch (type) {
+    case std::filesystem::file_type::directory: return "a directory";
+    case std::filesystem::file_type::fifo: return "a fifo";
+    case std::filesystem::file_type::socket: return "a socket";
+    case std::filesystem::file_type::block: return "a block device";
+    case std::filesystem::file_type::character: return "a character device";
+    default: return "not a regular file";
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> PropertyListOf(const std::vector<uint8_t>& file, std::string& error) {
@@ -184,12 +197,35 @@ std::optional<std::string> PropertyListOf(const std::vector<uint8_t>& file, std:
 }
 
 std::optional<std::string> ReadPropertyList(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
+  // Only a regular file is opened: opening a fifo would wait for a writer, and
+  // a directory opens but cannot be read.
+  namespace fs = std::filesystem;
+  std::error_code failure;
+  const fs::file_status status = fs::status(path, failure);
+  if (failure) {
+    error = "cannot open " + path + ": " + failure.message();
     return std::nullopt;
   }
-  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (status.type() != fs::file_type::regular) {
+    error = path + " is " + FileKind(status.type()) + ", not a module file";
+    return std::nullopt;
+  }
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> file;
+  uint8_t buffer[1 << 16];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) file.insert(file.end(), buffer, buffer + n);
+  const bool failed = std::ferror(in) != 0;
+  const int readError = errno;
+  std::fclose(in);
+  if (failed) {
+    error = "cannot read " + path + ": " + std::strerror(readError);
+    return std::nullopt;
+  }
   auto properties = PropertyListOf(file, error);
   if (!properties) error = path + ": " + error;
   return properties;

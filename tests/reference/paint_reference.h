@@ -4,12 +4,14 @@
 // No include guard: included once per oracle build namespace.
 #include <cstdint>
 
+#include "fennick/pntg.h"
+
 #ifndef FENNICK_REFERENCE_NAMESPACE
 #define FENNICK_REFERENCE_NAMESPACE ref
 #endif
 
 namespace fennick {
-struct PlaneSetRecord;
+using PlaneSetRecord = ::FennickPlaneSetRecord;  // the host's record, as the public header lays it out
 }
 
 namespace fennick::FENNICK_REFERENCE_NAMESPACE {

@@ -1,0 +1,53 @@
+// The installed slots as the reliability checks call them: for each slot, a
+// builder of read-only inputs (which any number of calls may share) and of
+// calls that write into outputs of their own. The families build them from
+// their own test case tables.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/host_suites.h"
+
+namespace fennick::test {
+
+// One prepared call of one slot.
+class SlotCall {
+ public:
+  virtual ~SlotCall() = default;
+  // Calls the routine the live slot holds with the prepared arguments.
+  virtual void Invoke() = 0;
+  // The same with the row and column counts replaced.
+  virtual void InvokeWithCounts(int32_t rows, int32_t columns) = 0;
+  // Every byte the call may write, whole allocations with their canaries.
+  virtual std::vector<uint8_t> Outputs() const = 0;
+  virtual void SetOutputs(const std::vector<uint8_t>& bytes) = 0;
+  // Every byte the call reads and must leave alone (shared inputs included).
+  virtual std::vector<uint8_t> Inputs() const = 0;
+};
+
+using SharedInputs = std::shared_ptr<const void>;
+
+struct SlotCase {
+  Suite suite;
+  int32_t slot;
+  std::string name;
+  Routine routine;  // what the live slot must hold for the case to call it
+  std::function<SharedInputs(uint32_t seed)> makeInputs;
+  std::function<std::unique_ptr<SlotCall>(const SharedInputs& inputs, uint32_t seed)> makeCall;
+};
+
+std::vector<SlotCase> BlendSlotCases();
+std::vector<SlotCase> PaintSlotCases();
+
+// Every family's cases.
+std::vector<SlotCase> AllSlotCases();
+
+// Rows and columns of the calls the checks make.
+inline constexpr int32_t kSlotRows = 5;
+inline constexpr int32_t kSlotColumns = 147;  // a head, whole vector blocks and a tail at every width
+
+}  // namespace fennick::test

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/host_suites.h"
+#include "reliability/checked_call.h"
 
 namespace fennick::test {
 
@@ -22,11 +24,17 @@ class SlotCall {
   virtual void Invoke() = 0;
   // The same with the row and column counts replaced.
   virtual void InvokeWithCounts(int32_t rows, int32_t columns) = 0;
+  // The call under the caller-state wrapper. By default the wrapper calls
+  // Invoke(), so the compiled frames in between keep the callee-saved
+  // registers they use; typed calls are wrapped directly.
+  virtual CallOutcome InvokeChecked(CheckedCaller& caller);
   // Every byte the call may write, whole allocations with their canaries.
   virtual std::vector<uint8_t> Outputs() const = 0;
   virtual void SetOutputs(const std::vector<uint8_t>& bytes) = 0;
   // Every byte the call reads and must leave alone (shared inputs included).
   virtual std::vector<uint8_t> Inputs() const = 0;
+  // What the last Invoke returned (0 for routines that return nothing).
+  virtual uint64_t Result() const { return 0; }
 };
 
 using SharedInputs = std::shared_ptr<const void>;
@@ -38,10 +46,15 @@ struct SlotCase {
   Routine routine;  // what the live slot must hold for the case to call it
   std::function<SharedInputs(uint32_t seed)> makeInputs;
   std::function<std::unique_ptr<SlotCall>(const SharedInputs& inputs, uint32_t seed)> makeCall;
+  // For no rows or no columns: the documented result (nullopt: an address),
+  // and whether the routine then writes a documented empty record.
+  std::optional<uint64_t> emptyResult = 0;
+  bool emptyWritesRecord = false;
 };
 
 std::vector<SlotCase> BlendSlotCases();
 std::vector<SlotCase> PaintSlotCases();
+std::vector<SlotCase> TypedSlotCases();
 
 // Every family's cases.
 std::vector<SlotCase> AllSlotCases();

@@ -66,8 +66,6 @@ TEST(SlotWalk, EveryInstalledSlotHasACase) {
   std::printf("%zu installed slots, %zu with a case\n", installed.size(), CoveredCases().size());
 }
 
-void RunClosure(const std::function<void()>* body) { (*body)(); }
-
 TEST(SlotWalk, EverySlotKeepsTheCallersState) {
   CheckedCaller caller(0x5107);
   std::map<uint32_t, int> raised;
@@ -75,8 +73,7 @@ TEST(SlotWalk, EverySlotKeepsTheCallersState) {
     SCOPED_TRACE(c->name);
     const SharedInputs inputs = c->makeInputs(11);
     const std::unique_ptr<SlotCall> call = c->makeCall(inputs, 11);
-    const std::function<void()> body = [&call] { call->Invoke(); };
-    const CallOutcome outcome = caller.Call(&RunClosure, &body);
+    const CallOutcome outcome = call->InvokeChecked(caller);
     EXPECT_TRUE(outcome.Clean()) << c->name << ": " << outcome.Describe();
     ++raised[outcome.raisedFlags];
   }
@@ -93,10 +90,12 @@ TEST(SlotWalk, EverySlotGivesTheSingleThreadedResultOnEveryThread) {
     const std::vector<uint8_t> sharedBefore = calls[0]->Inputs();
     // Each call alone first (results may depend on the output's address).
     std::vector<std::vector<uint8_t>> initial, alone;
+    std::vector<uint64_t> results;
     for (auto& call : calls) {
       initial.push_back(call->Outputs());
       call->Invoke();
       alone.push_back(call->Outputs());
+      results.push_back(call->Result());
       call->SetOutputs(initial.back());
     }
     std::latch start(threads);
@@ -107,7 +106,10 @@ TEST(SlotWalk, EverySlotGivesTheSingleThreadedResultOnEveryThread) {
         call.Invoke();
       });
     for (std::thread& thread : pool) thread.join();
-    for (unsigned t = 0; t < threads; ++t) EXPECT_TRUE(calls[t]->Outputs() == alone[t]) << c->name << " thread " << t;
+    for (unsigned t = 0; t < threads; ++t) {
+      EXPECT_TRUE(calls[t]->Outputs() == alone[t]) << c->name << " thread " << t;
+      EXPECT_EQ(calls[t]->Result(), results[t]) << c->name << " thread " << t;
+    }
     EXPECT_TRUE(calls[0]->Inputs() == sharedBefore) << c->name << " changed its shared inputs";
   }
 }
@@ -120,7 +122,12 @@ TEST(SlotWalk, ZeroRowsOrColumnsWriteNothing) {
     const std::vector<uint8_t> before = call->Outputs(), shared = call->Inputs();
     for (const auto& [rows, columns] : {std::pair{0, kSlotColumns}, std::pair{kSlotRows, 0}, std::pair{0, 0}}) {
       call->InvokeWithCounts(rows, columns);
-      EXPECT_TRUE(call->Outputs() == before) << c->name << " wrote with rows " << rows << ", columns " << columns;
+      if (c->emptyResult) {
+        EXPECT_EQ(call->Result(), *c->emptyResult) << c->name << " rows " << rows << ", columns " << columns;
+      }
+      if (c->emptyWritesRecord) continue;
+      std::vector<uint8_t> after = call->Outputs();
+      EXPECT_TRUE(after == before) << c->name << " wrote with rows " << rows << ", columns " << columns;
     }
     EXPECT_TRUE(call->Inputs() == shared);
   }

@@ -1,0 +1,230 @@
+// The slots of the families whose tests keep no shared case table (memory,
+// conversion, selection, float compositing): each case gives the planes
+// and the argument list of its routine.
+#include <limits>
+#include <optional>
+#include <random>
+
+#include "blend/blend_routines.h"
+#include "convert/convert_routines.h"
+#include "memory/memory_routines.h"
+#include "reliability/typed_slot.h"
+#include "select/select_routines.h"
+
+namespace fennick::test {
+namespace {
+
+using P = std::vector<TestPlane*>;
+
+// One-dimensional routines take the columns as their count; no rows, no count.
+int32_t Count(int32_t rows, int32_t columns) { return rows <= 0 ? rows : columns; }
+
+SlotCase Empty(SlotCase c, std::optional<uint64_t> result, bool writesRecord = false) {
+  c.emptyResult = result;
+  c.emptyWritesRecord = writesRecord;
+  return c;
+}
+
+template <class T>
+T* As(TestPlane* plane) {
+  return reinterpret_cast<T*>(plane->First());
+}
+int32_t Elements(TestPlane* plane) { return plane->Stride() / plane->ElementSize(); }
+
+PlaneSpec Bytes(int32_t rows = kSlotRows, int32_t columns = kSlotColumns) { return {1, rows, columns, 0, 255}; }
+PlaneSpec Words(int64_t hi = 65535) { return {2, kSlotRows, kSlotColumns, 0, hi}; }
+PlaneSpec Dwords() { return {4, kSlotRows, kSlotColumns, 0, 0xFFFFFFFF}; }
+PlaneSpec Constant(int elementSize, int64_t value) { return {elementSize, kSlotRows, kSlotColumns, value, value}; }
+
+// Float samples in 0..1, some just outside and a few NaNs.
+void FillFloats(TestPlane& plane, std::mt19937& random) {
+  std::uniform_real_distribution<float> pick(-0.1f, 1.1f);
+  for (int32_t r = 0; r < plane.Rows(); ++r)
+    for (int32_t c = 0; c < plane.Columns(); ++c)
+      plane.At<float>(r, c) = random() % 64 == 0 ? std::numeric_limits<float>::quiet_NaN() : pick(random);
+}
+auto FloatPlanes(std::vector<size_t> which) {
+  return [which](PlaneSet& set, std::mt19937& random) {
+    for (size_t k : which) FillFloats(set[k], random);
+  };
+}
+
+std::vector<SlotCase> MemoryCases() {
+  const auto fill1 = [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+    call(f, p[0]->First(), Count(rows, columns), uint8_t(0x5A));
+  };
+  const auto fillRect1 = [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+    call(f, p[0]->First(), rows, columns, p[0]->Stride(), uint8_t(0xA5));
+  };
+  const auto fill4 = [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+    call(f, p[0]->First(), Count(rows, columns), 0xDEADBEEFu);
+  };
+  const auto fillRect4 = [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+    call(f, p[0]->First(), rows, columns, p[0]->Stride(), 0x01020304u);
+  };
+  const auto copyRect = [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+    call(f, p[0]->First(), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride());
+  };
+  std::vector<SlotCase> c;
+  c.push_back(Typed(Suite::Memory, 3, "FillBytes", &FillBytes, {Bytes(1)}, fill1));
+  c.push_back(Typed(Suite::Memory, 3, "FillBytesAVX", &FillBytesAVX, {Bytes(1)}, fill1));
+  c.push_back(Typed(Suite::Memory, 4, "FillByteRect", &FillByteRect, {Bytes()}, fillRect1));
+  c.push_back(Typed(Suite::Memory, 4, "FillByteRectAVX", &FillByteRectAVX, {Bytes()}, fillRect1));
+  c.push_back(Typed(Suite::Memory, 65, "FillWords", &FillWords, {Words()},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<uint16_t>(p[0]), Count(rows, columns), uint16_t(0xBEEF));
+                    }));
+  c.push_back(Typed(Suite::Memory, 66, "FillWordRect", &FillWordRect, {Words()},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<uint16_t>(p[0]), rows, columns, p[0]->Stride(), uint16_t(0x8000));
+                    }));
+  c.push_back(Typed(Suite::Memory, 136, "FillDwords", &FillDwords, {Dwords()}, fill4));
+  c.push_back(Typed(Suite::Memory, 136, "FillDwordsAVX", &FillDwordsAVX, {Dwords()}, fill4));
+  c.push_back(Typed(Suite::Memory, 137, "FillDwordRect", &FillDwordRect, {Dwords()}, fillRect4));
+  c.push_back(Empty(Typed(Suite::Memory, 17, "AllBytesEqual", &AllBytesEqual, {Constant(1, 7)},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->First(), Count(rows, columns), uint8_t(7));
+                    }), 1));
+  c.push_back(Empty(Typed(Suite::Memory, 18, "AllBytesEqualRect", &AllBytesEqualRect, {Constant(1, 7)},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->First(), rows, columns, p[0]->Stride(), uint8_t(7));
+                    }), 1));
+  c.push_back(Empty(Typed(Suite::Memory, 102, "AllWordsEqualRect", &AllWordsEqualRect, {Constant(2, 300)},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<uint16_t>(p[0]), rows, columns, p[0]->Stride(), uint16_t(300));
+                    }), 1));
+  c.push_back(Typed(Suite::Memory, 83, "UniformValue16", &UniformValue16, {Constant(2, 1234)},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<uint16_t>(p[0]), rows, columns, p[0]->Stride());
+                    }));
+  c.push_back(Empty(Typed(Suite::Memory, 135, "UniformValue32", &UniformValue32, {Constant(4, 0x12345678), Bytes(1, 1)},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<uint32_t>(p[0]), rows, columns, p[0]->Stride(), p[1]->First());
+                    }), 0, true));
+  c.push_back(Typed(Suite::Memory, 1, "CopyRect", &CopyRect, {Bytes(), Bytes()}, copyRect));
+  c.push_back(Typed(Suite::Memory, 1, "CopyRectSSSE3", &CopyRectSSSE3, {Bytes(), Bytes()}, copyRect));
+  c.push_back(Typed(Suite::Memory, 11, "CopySteppedBytes", &CopySteppedBytes,
+                    {{1, kSlotRows, 2 * kSlotColumns}, Bytes()},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<uint8_t>(p[0]), As<uint8_t>(p[1]), rows, columns, Elements(p[0]), Elements(p[1]), 2, 1);
+                    }));
+  c.push_back(Typed(Suite::Memory, 67, "CopySteppedWords", &CopySteppedWords,
+                    {{2, kSlotRows, kSlotColumns, 0, 65535}, {2, kSlotRows, 2 * kSlotColumns, 0, 65535}},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<uint16_t>(p[0]), As<uint16_t>(p[1]), rows, columns, Elements(p[0]), Elements(p[1]), 1, 2);
+                    }));
+  c.push_back(Empty(Typed(Suite::Memory, 36, "FindDifferingBounds8", &FindDifferingBounds8,
+                    {{1, kSlotRows, kSlotColumns, 40, 42}, Bytes(1, 8)},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->First(), rows, columns, p[0]->Stride(), uint8_t(41),
+                           reinterpret_cast<DifferingBounds*>(p[1]->First()));
+                    }), std::nullopt, true));
+  return c;
+}
+
+std::vector<SlotCase> SelectionCases() {
+  std::vector<SlotCase> c;
+  // mostly low samples with a few high ones: the scan runs to the end
+  c.push_back(Typed(Suite::Selection, 33, "ClassifyMask8", &ClassifyMask8, {{1, kSlotRows, kSlotColumns, 0, 127}},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->First(), rows, columns, p[0]->Stride());
+                    }));
+  c.push_back(Typed(Suite::Selection, 75, "ClassifyMask16", &ClassifyMask16, {{2, kSlotRows, kSlotColumns, 16384, 32768}},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<uint16_t>(p[0]), rows, columns, p[0]->Stride());
+                    }));
+  // lines are columns (a line step of one element), positions run down the rows
+  c.push_back(Typed(Suite::Selection, 35, "PropagateLabels8", &PropagateLabels8, {Bytes(), Bytes()},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->First(), p[1]->First(), columns, rows, 1, p[0]->Stride());
+                    }));
+  c.push_back(Typed(Suite::Selection, 73, "PropagateLabels16", &PropagateLabels16, {Words(), Words()},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<uint16_t>(p[0]), As<uint16_t>(p[1]), columns, rows, 2, p[0]->Stride());
+                    }));
+  c.push_back(Typed(Suite::Selection, 26, "DilateMarksVerticallySSE2", &DilateMarksVerticallySSE2, {Bytes()},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->First(), rows, columns, p[0]->Stride());
+                    }));
+  return c;
+}
+
+std::vector<SlotCase> ConversionCases() {
+  std::vector<SlotCase> c;
+  c.push_back(Typed(Suite::Conversion, 19, "RescaleRange16", &RescaleRange16, {Words()},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<uint16_t>(p[0]), 65535, 32768, rows, columns, p[0]->Stride());
+                    }));
+  c.push_back(Typed(Suite::Conversion, 18, "Convert8To16", &Convert8To16, {Bytes(), Words()},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->First(), As<uint16_t>(p[1]), rows, columns, p[0]->Stride(), p[1]->Stride());
+                    }));
+  c.push_back(Typed(Suite::Conversion, 58, "ConvertFloatTo8", &ConvertFloatTo8, {{4}, Bytes()},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<float>(p[0]), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride(), uint8_t(0));
+                    },
+                    FloatPlanes({0})));
+  // dithered from the host's noise table
+  c.push_back(Typed(Suite::Conversion, 17, "Convert16To8", &Convert16To8, {Words(32768), Bytes()},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<uint16_t>(p[0]), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride(), uint8_t(1));
+                    }));
+  c.push_back(Typed(Suite::Conversion, 16, "Convert16To8Planes3", &Convert16To8Planes3,
+                    {Words(32768), Words(32768), Words(32768), Bytes(), Bytes(), Bytes()},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<uint16_t>(p[0]), As<uint16_t>(p[1]), As<uint16_t>(p[2]), p[3]->First(), p[4]->First(),
+                           p[5]->First(), rows, columns, p[0]->Stride(), p[3]->Stride(), uint8_t(1));
+                    }));
+  return c;
+}
+
+// The float compositing record over planes 0 (source), 1 (destination) and 2 (mask).
+FloatBlendRecord Record(P& p, int32_t rows, int32_t columns) {
+  FloatBlendRecord r{};
+  r.format = 3;
+  r.rows = uint32_t(rows);
+  r.columns = uint32_t(columns);
+  r.source = As<float>(p[0]);
+  r.sourceStride = p[0]->Stride();
+  r.sourceStep = 4;
+  r.constant = 0.25f;
+  r.destination = As<float>(p[1]);
+  r.destinationStride = p[1]->Stride();
+  r.destinationStep = 4;
+  r.mask = As<float>(p[2]);
+  r.maskStride = p[2]->Stride();
+  r.maskStep = 4;
+  r.opacity = 200;
+  return r;
+}
+
+std::vector<SlotCase> FloatBlendCases() {
+  const auto composite = [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+    const FloatBlendRecord record = Record(p, rows, columns);
+    call(f, &record);
+  };
+  const std::vector<PlaneSpec> planes = {{4}, {4}, {4}};
+  std::vector<SlotCase> c;
+  c.push_back(Typed(Suite::Blend, 277, "DifferenceFloat", &DifferenceFloat, planes, composite, FloatPlanes({0, 1, 2})));
+  c.push_back(Typed(Suite::Blend, 278, "LightenFloat", &LightenFloat, planes, composite, FloatPlanes({0, 1, 2})));
+  c.push_back(Typed(Suite::Blend, 279, "DarkenFloat", &DarkenFloat, planes, composite, FloatPlanes({0, 1, 2})));
+  c.push_back(Typed(Suite::Blend, 280, "AddFloat", &AddFloat, planes, composite, FloatPlanes({0, 1, 2})));
+  c.push_back(Typed(Suite::Blend, 322, "OverlayFloat", &OverlayFloat, planes, composite, FloatPlanes({0, 1, 2})));
+  c.push_back(Typed(Suite::Blend, 291, "MinPlanesFloat", &MinPlanesFloat, {{4}, {4}},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, As<float>(p[0]), As<float>(p[1]), rows, columns, p[0]->Stride(), p[1]->Stride());
+                    },
+                    FloatPlanes({0, 1})));
+  return c;
+}
+
+}  // namespace
+
+std::vector<SlotCase> TypedSlotCases() {
+  std::vector<SlotCase> all;
+  for (auto family : {&MemoryCases, &SelectionCases, &ConversionCases, &FloatBlendCases})
+    for (SlotCase& c : family()) all.push_back(std::move(c));
+  return all;
+}
+
+}  // namespace fennick::test

@@ -55,6 +55,7 @@ struct SlotCase {
 std::vector<SlotCase> BlendSlotCases();
 std::vector<SlotCase> PaintSlotCases();
 std::vector<SlotCase> TypedSlotCases();
+std::vector<SlotCase> FilterSlotCases();
 
 // Every family's cases.
 std::vector<SlotCase> AllSlotCases();

@@ -31,6 +31,7 @@ struct PlaneSpec {
   int64_t lo = 0, hi = 255;  // element values; the canaries are random bytes
   int32_t gapBytes = 9;
   bool negativeStride = false;
+  int alignment = -1;  // of the first element from a 64-byte boundary; -1: one per plane index
 };
 
 class PlaneSet {
@@ -149,8 +150,8 @@ SlotCase Typed(Suite suite, int32_t slot, const char* name, F* routine, std::vec
     auto shared = std::make_shared<Shared>();
     for (size_t k = 0; k < specs.size(); ++k) {
       const PlaneSpec& s = specs[k];
-      shared->planes.planes.emplace_back(s.elementSize, s.rows, s.columns, s.gapBytes,
-                                         int((3 + 5 * k) * size_t(s.elementSize) % 32), s.negativeStride);
+      const int alignment = s.alignment >= 0 ? s.alignment : int((3 + 5 * k) * size_t(s.elementSize) % 32);
+      shared->planes.planes.emplace_back(s.elementSize, s.rows, s.columns, s.gapBytes, alignment, s.negativeStride);
       FillPlane(shared->planes.planes.back(), s, random);
     }
     if (prepare) prepare(shared->planes, random);

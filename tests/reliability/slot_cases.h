@@ -56,6 +56,7 @@ std::vector<SlotCase> BlendSlotCases();
 std::vector<SlotCase> PaintSlotCases();
 std::vector<SlotCase> TypedSlotCases();
 std::vector<SlotCase> FilterSlotCases();
+std::vector<SlotCase> ResamplingSlotCases();
 
 // Every family's cases.
 std::vector<SlotCase> AllSlotCases();

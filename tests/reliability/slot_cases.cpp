@@ -14,7 +14,7 @@ CallOutcome SlotCall::InvokeChecked(CheckedCaller& caller) {
 
 std::vector<SlotCase> AllSlotCases() {
   std::vector<SlotCase> all;
-  for (auto family : {&BlendSlotCases, &PaintSlotCases, &TypedSlotCases, &FilterSlotCases, &ResamplingSlotCases})
+  for (auto family : {&BlendSlotCases, &PaintSlotCases, &TypedSlotCases, &FilterSlotCases, &ResamplingSlotCases, &PathSlotCases})
     for (SlotCase& c : family()) all.push_back(std::move(c));
   return all;
 }

@@ -50,6 +50,7 @@ struct SlotCase {
   // and whether the routine then writes a documented empty record.
   std::optional<uint64_t> emptyResult = 0;
   bool emptyWritesRecord = false;
+  bool concurrent = true;  // false: not called from several threads at once (the case says why)
 };
 
 std::vector<SlotCase> BlendSlotCases();
@@ -57,6 +58,7 @@ std::vector<SlotCase> PaintSlotCases();
 std::vector<SlotCase> TypedSlotCases();
 std::vector<SlotCase> FilterSlotCases();
 std::vector<SlotCase> ResamplingSlotCases();
+std::vector<SlotCase> PathSlotCases();
 
 // Every family's cases.
 std::vector<SlotCase> AllSlotCases();

@@ -83,6 +83,7 @@ TEST(SlotWalk, EverySlotKeepsTheCallersState) {
 TEST(SlotWalk, EverySlotGivesTheSingleThreadedResultOnEveryThread) {
   const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
   for (const SlotCase* c : CoveredCases()) {
+    if (!c->concurrent) continue;
     SCOPED_TRACE(c->name);
     const SharedInputs inputs = c->makeInputs(23);
     std::vector<std::unique_ptr<SlotCall>> calls;

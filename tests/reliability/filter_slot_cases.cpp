@@ -2,14 +2,18 @@
 // rows and columns around their outputs (the source planes carry it), the
 // block distances work on 128-byte blocks, the row convolutions on phase
 // kernels and the reprojections on a turned view.
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "filter/box_means.h"
 #include "filter/column_convolution.h"
 #include "filter/descriptor_matching.h"
 #include "filter/local_deviation.h"
+#include "filter/range_weighted_mean.h"
 #include "filter/reprojection.h"
 #include "filter/row_convolution.h"
+#include "filter/shaped_mean.h"
 #include "reliability/typed_slot.h"
 
 namespace fennick::test {
@@ -66,6 +70,46 @@ SlotCase RowConvolution(int32_t slot, const char* name, ConvolveRowFloat* routin
                  RandomFloats(set[0], random);
                  RandomFloats(set[1], random);
                });
+}
+
+// A 3 x 3 kernel of ones with its spans and difference list, and the record
+// pointing at it, all in plane 2.
+void ShapedKernelPlane(PlaneSet& set, std::mt19937&) {
+  uint8_t* base = set[2].First();
+  auto* kernel = reinterpret_cast<ShapedKernel*>(base);
+  auto* record = reinterpret_cast<ShapedMeanRecord*>(base + 64);
+  uint8_t* weights = base + 128;
+  auto* spans = reinterpret_cast<uint32_t*>(base + 144);
+  auto* differences = reinterpret_cast<int16_t*>(base + 176);
+  std::memset(weights, 1, 9);
+  for (int i = 0; i < 3; ++i) {
+    spans[2 * i] = 0, spans[2 * i + 1] = 3;
+    const int16_t row[] = {2, 0, -1, 3, 1};  // two changes: column 0 leaves, column 3 enters
+    std::memcpy(differences + 5 * i, row, sizeof row);
+  }
+  *kernel = {3, 3, 3, 0, weights, 9, 0, spans, differences};
+  record->kernel = kernel;
+}
+
+// Radius 1, range 10 (the histogram method), a table falling off with the difference.
+void RangeWeightPlane(PlaneSet& set, std::mt19937&) {
+  uint8_t* base = set[2].First();
+  auto* parameters = reinterpret_cast<RangeWeightParameters*>(base);
+  auto* table = reinterpret_cast<float*>(base + 32);
+  for (int d = -255; d <= 255; ++d) table[d + 255] = std::exp(-float(d * d) / 200.0f);
+  parameters->radius = 1;
+  parameters->range = 10;
+  parameters->weights = table + 255;
+}
+
+constexpr uint32_t kDescriptors = 12;
+
+// The second set: the first one reversed, each byte moved by at most 2.
+void DescriptorSets(PlaneSet& set, std::mt19937& random) {
+  for (uint32_t i = 0; i < kDescriptors; ++i)
+    for (int32_t b = 0; b < kDescriptorBytes; ++b)
+      set[1].At<uint8_t>(0, int32_t((kDescriptors - 1 - i) * kDescriptorBytes) + b) =
+          uint8_t(std::clamp(int(set[0].At<uint8_t>(0, int32_t(i * kDescriptorBytes) + b)) + int(random() % 5) - 2, 0, 255));
 }
 
 SlotCase NoCounts(SlotCase c) {
@@ -127,6 +171,34 @@ std::vector<SlotCase> FilterCases() {
                     [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), p[0]->Stride(), p[1]->First(), p[1]->Stride(), rows, columns);
                     }));
+  c.push_back(Typed(Suite::Filter, 108, "ShapedMean16", &ShapedMean16,
+                    {Source(2, 2, 2, 2, 2, 32768), Output(2), {1, 1, 256, 0, 0, 0, false, 0}},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, At<uint16_t>(p[0], 2, 2), At<uint16_t>(p[1], 0, 0), rows, columns, p[0]->Stride(),
+                           p[1]->Stride(), reinterpret_cast<const ShapedMeanRecord*>(p[2]->First() + 64));
+                    },
+                    ShapedKernelPlane));
+  c.push_back(Typed(Suite::Filter, 157, "RangeWeightedMean8", &RangeWeightedMean8,
+                    {Source(1, 1, 1, 1, 1, 255), Output(1), {1, 1, 32 + 511 * 4, 0, 0, 0, false, 0}},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      call(f, At<uint8_t>(p[0], 1, 1), At<uint8_t>(p[1], 0, 0), rows, columns, p[0]->Stride(),
+                           p[1]->Stride(), reinterpret_cast<const RangeWeightParameters*>(p[2]->First()));
+                    },
+                    RangeWeightPlane));
+  // Rows and columns stand for the two set counts; the list's storage holds
+  // every possible match, so it never grows.
+  c.push_back(Typed(Suite::Filter, 199, "MatchDescriptors128", &MatchDescriptors128,
+                    {{1, 1, int32_t(kDescriptors * kDescriptorBytes), 0, 255},
+                     {1, 1, int32_t(kDescriptors * kDescriptorBytes), 0, 0, 0, false, 0},
+                     {4, 1, int32_t(2 * kDescriptors), 0, 0},
+                     {1, 1, int32_t(kDescriptors * sizeof(MatchRecord)), 0, 0, 0, false, 0}},
+                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                      auto* storage = reinterpret_cast<MatchRecord*>(p[3]->First());
+                      MatchList list{storage, storage, storage + kDescriptors};
+                      call(f, p[0]->First(), rows > 0 ? kDescriptors : 0u, p[1]->First(), columns > 0 ? kDescriptors : 0u,
+                           At<uint32_t>(p[2], 0, 0), &list, 1.1f);
+                    },
+                    DescriptorSets));
   c.push_back(Reprojection<uint8_t>(202, "ReprojectRows8", &ReprojectRows8, 255));
   c.push_back(Reprojection<uint16_t>(203, "ReprojectRows16", &ReprojectRows16, 32768));
   c.push_back(Reprojection<float>(204, "ReprojectRowsFloat", &ReprojectRowsFloat, 0));

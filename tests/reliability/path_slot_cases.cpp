@@ -12,8 +12,6 @@
 namespace fennick::test {
 namespace {
 
-using P = std::vector<TestPlane*>;
-
 constexpr int32_t kBandRows = 6, kRowWords = 40, kTop = 100;
 constexpr int kPoints = 9;
 
@@ -49,7 +47,7 @@ std::vector<SlotCase> PathCases() {
   // Without rows or columns: an array whose band holds no row.
   c.push_back(Typed(Suite::Path, 24, "ApplyFillArrayOperation", &ApplyFillArrayOperation,
                     {{4, 1, FillArrayWords(), 0, 0, 0, false, 0}},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       if (rows > 0 && columns > 0) return call(f, p[0]->First(), uint32_t(kFillExclusiveOr), 1u);
                       FillArray empty(0, kRowWords, 0, kTop);
                       call(f, empty.Address(), uint32_t(kFillUnion), 0u);
@@ -57,14 +55,14 @@ std::vector<SlotCase> PathCases() {
                     BuildFillArray));
   // rows: the band's height; columns: whether there are points at all
   c.push_back(Typed(Suite::Path, 46, "CountBandDirectionChanges", &CountBandDirectionChanges, kSubpathPlanes,
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, 10, 10 + rows, reinterpret_cast<const PathPointRecord* const*>(p[1]->First()),
                            uint32_t(columns > 0 ? kPoints : 0), uint8_t(1));
                     },
                     BuildSubpath));
   c.back().emptyResult = std::nullopt;
   c.push_back(Typed(Suite::Path, 47, "EmitBandSegments", &EmitBandSegments, kSubpathPlanes,
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), 10, 10 + rows, uint64_t(0x5E6), 
                            reinterpret_cast<const PathPointRecord* const*>(p[1]->First()),
                            uint32_t(columns > 0 ? kPoints : 0), uint8_t(0));
@@ -74,7 +72,7 @@ std::vector<SlotCase> PathCases() {
   // own table, it changes nothing. Hosts register their table from one
   // thread; the record it writes is not built for concurrent registration.
   c.push_back(Typed(Suite::Core, 3, "RecordNoiseTable", &RecordNoiseTable, {},
-                    [](auto& call, auto* f, P&, int32_t, int32_t) {
+                    [](auto& call, auto* f, Views&, int32_t, int32_t) {
                       const host::SubstituteHost& host = StartedHost();
                       call(f, host.NoiseTable(), host::SubstituteHost::kNoiseSize, host::SubstituteHost::kNoisePeriod);
                     }));

@@ -12,16 +12,9 @@
 namespace fennick::test {
 namespace {
 
-using P = std::vector<TestPlane*>;
-
 constexpr int16_t kTaps = 4;
 constexpr int32_t kPhases = 4;
 constexpr int32_t kMargin = 4;  // samples or rows beyond each end of the outputs' source
-
-template <class T>
-T* At(TestPlane* plane, int32_t row, int32_t column) {
-  return reinterpret_cast<T*>(plane->First() + int64_t(row) * plane->Stride()) + column;
-}
 
 // Plane 2: offsets or row indices (one word each), plane 3: phases, plane 4: weights.
 PlaneSpec Words32(int32_t count) { return {4, 1, count, 0, 0}; }
@@ -47,9 +40,9 @@ SlotCase Horizontal(int32_t slot, const char* name, F* routine, int64_t hi) {
   return Typed(Suite::Resampling, slot, name, routine,
                {{size, kSlotRows, kSlotColumns + 2 * kMargin, 0, hi}, {size, kSlotRows, kSlotColumns, 0, 0},
                 Words32(kSlotColumns), PhaseBytes(kSlotColumns), Weights(kPhases)},
-               [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                 call(f, At<T>(p[0], 0, kMargin), At<T>(p[1], 0, 0), rows, columns, At<int32_t>(p[2], 0, 0),
-                      p[3]->First(), p[0]->Stride(), p[1]->Stride(), kTaps, At<int16_t>(p[4], 0, 0));
+               [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                 call(f, p[0]->At<T>(0, kMargin), p[1]->At<T>(0, 0), rows, columns, p[2]->At<int32_t>(0, 0),
+                      p[3]->First(), p[0]->Stride(), p[1]->Stride(), kTaps, p[4]->At<int16_t>(0, 0));
                },
                [size](PlaneSet& set, std::mt19937& random) {
                  PassTables(set, random, kPhases, false);
@@ -63,9 +56,9 @@ SlotCase Vertical(int32_t slot, const char* name, F* routine, int64_t hi) {
   return Typed(Suite::Resampling, slot, name, routine,
                {{size, kSlotRows + 2 * kMargin, kSlotColumns, 0, hi}, {size, kSlotRows, kSlotColumns, 0, 0},
                 Words32(kSlotRows), PhaseBytes(kSlotRows), Weights(kPhases)},
-               [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                 call(f, At<T>(p[0], 0, 0), At<T>(p[1], 0, 0), rows, columns, At<uint32_t>(p[2], 0, 0),
-                      p[3]->First(), p[0]->Stride(), p[1]->Stride(), kTaps, At<int16_t>(p[4], 0, 0));
+               [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                 call(f, p[0]->At<T>(0, 0), p[1]->At<T>(0, 0), rows, columns, p[2]->At<uint32_t>(0, 0),
+                      p[3]->First(), p[0]->Stride(), p[1]->Stride(), kTaps, p[4]->At<int16_t>(0, 0));
                },
                [size](PlaneSet& set, std::mt19937& random) {
                  PassTables(set, random, kPhases, true);
@@ -94,10 +87,10 @@ std::vector<SlotCase> ResamplingCases() {
   c.push_back(Typed(Suite::Resampling, 7, "RescaleRows8", &RescaleRows8,
                     {{1, kSlotRows, kSourceWidth + 2 * kMargin + 2}, {1, kSlotRows, kSlotColumns, 0, 0},
                      Words32(kSlotRows), Words32(kSlotRows), {2, 1, kTaps * 128, 0, 0}},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, At<uint8_t>(p[0], 0, kMargin), At<uint8_t>(p[1], 0, 0), rows, kSourceWidth, columns,
-                           At<int32_t>(p[2], 0, 0), At<int32_t>(p[3], 0, 0), p[0]->Stride(), p[1]->Stride(),
-                           uint8_t(0), kTaps, At<int16_t>(p[4], 0, 0));
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->At<uint8_t>(0, kMargin), p[1]->At<uint8_t>(0, 0), rows, kSourceWidth, columns,
+                           p[2]->At<int32_t>(0, 0), p[3]->At<int32_t>(0, 0), p[0]->Stride(), p[1]->Stride(),
+                           uint8_t(0), kTaps, p[4]->At<int16_t>(0, 0));
                     },
                     [](PlaneSet& set, std::mt19937& random) {
                       for (int32_t r = 0; r < kSlotRows; ++r) {
@@ -109,15 +102,15 @@ std::vector<SlotCase> ResamplingCases() {
                     }));
   c.push_back(Typed(Suite::Resampling, 18, "SamplePoints1D8", &SamplePoints1D8,
                     {Words32(kSlotRows * kSlotColumns), {1, kSlotRows, kSourceWidth}, {1, kSlotRows, kSlotColumns}},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, At<uint32_t>(p[0], 0, 0), At<uint8_t>(p[1], 0, 0), At<uint8_t>(p[2], 0, 0), rows,
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->At<uint32_t>(0, 0), p[1]->At<uint8_t>(0, 0), p[2]->At<uint8_t>(0, 0), rows,
                            columns, 1, p[1]->Stride(), 1, p[2]->Stride(), 1, 0u, uint32_t(kSourceWidth), uint16_t(1));
                     },
                     [](PlaneSet& set, std::mt19937& random) { Positions(set[0], random, kSourceWidth); }));
   c.push_back(Typed(Suite::Resampling, 19, "SamplePoints2D8", &SamplePoints2D8,
                     {Words32(2 * kSlotRows * kSlotColumns), {1, 31, kSourceWidth}, {1, kSlotRows, kSlotColumns}},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, At<uint32_t>(p[0], 0, 0), At<uint8_t>(p[1], 0, 0), At<uint8_t>(p[2], 0, 0), rows,
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->At<uint32_t>(0, 0), p[1]->At<uint8_t>(0, 0), p[2]->At<uint8_t>(0, 0), rows,
                            columns, 1, 1, p[1]->Stride(), p[2]->Stride(), 1, 0u, uint32_t(kSourceWidth), 0u, 31u,
                            uint16_t(1));
                     },
@@ -131,15 +124,15 @@ std::vector<SlotCase> ResamplingCases() {
   // runs of 1 to 3 source rows per output row
   c.push_back(Typed(Suite::Resampling, 3, "AverageRowRuns8", &AverageRowRuns8,
                     {{1, 3 * kSlotRows, kSlotColumns}, {1, kSlotRows, kSlotColumns}, {4, 1, kSlotRows, 1, 3}},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, At<uint8_t>(p[0], 0, 0), At<uint8_t>(p[1], 0, 0), rows, columns, At<uint32_t>(p[2], 0, 0),
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->At<uint8_t>(0, 0), p[1]->At<uint8_t>(0, 0), rows, columns, p[2]->At<uint32_t>(0, 0),
                            p[0]->Stride(), p[1]->Stride());
                     }));
   // 2 x 3 boxes of pixels 2 bytes apart into outputs 3 bytes apart
   c.push_back(Typed(Suite::Resampling, 24, "BoxReduce8", &BoxReduce8,
                     {{1, 3 * kSlotRows, 4 * kSlotColumns}, {1, kSlotRows, 3 * kSlotColumns}},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, At<uint8_t>(p[0], 0, 0), At<uint8_t>(p[1], 0, 0), uint32_t(std::max(rows, 0)),
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->At<uint8_t>(0, 0), p[1]->At<uint8_t>(0, 0), uint32_t(std::max(rows, 0)),
                            uint32_t(std::max(columns, 0)), p[0]->Stride(), 2, p[1]->Stride(), 3, 2u, 3u);
                     }));
   return c;

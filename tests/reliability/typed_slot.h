@@ -34,6 +34,35 @@ struct PlaneSpec {
   int alignment = -1;  // of the first element from a 64-byte boundary; -1: one per plane index
 };
 
+// Where a binder finds a plane: its first element and its row stride (the
+// checks move planes between guard pages and stretch their strides).
+class PlaneView {
+ public:
+  PlaneView(uint8_t* first, int32_t stride, int elementSize) : first_(first), stride_(stride), elementSize_(elementSize) {}
+  explicit PlaneView(TestPlane& plane) : PlaneView(plane.First(), plane.Stride(), plane.ElementSize()) {}
+  uint8_t* First() const { return first_; }
+  int32_t Stride() const { return stride_; }
+  int ElementSize() const { return elementSize_; }
+  int32_t Elements() const { return stride_ / elementSize_; }  // the stride in elements
+  template <class T>
+  T* At(int32_t row, int32_t column) const {
+    return reinterpret_cast<T*>(first_ + int64_t(row) * stride_) + column;
+  }
+  template <class T>
+  T* As() const {
+    return At<T>(0, 0);
+  }
+
+ private:
+  uint8_t* first_;
+  int32_t stride_;
+  int elementSize_;
+};
+using Views = std::vector<PlaneView*>;
+
+// One-dimensional routines take the columns as their count: no rows, no count.
+inline int32_t Count(int32_t rows, int32_t columns) { return rows <= 0 ? rows : columns; }
+
 class PlaneSet {
  public:
   std::vector<TestPlane> planes;
@@ -112,12 +141,18 @@ class TypedCall : public SlotCall {
   template <class Call>
   void Bind(Call& call, int32_t rows, int32_t columns) {
     // Shared planes are read through the shared set itself.
-    std::vector<TestPlane*> view;
+    std::vector<PlaneView> views;
     for (size_t k = 0; k < planes_.planes.size(); ++k)
-      view.push_back(std::find(own_.begin(), own_.end(), k) != own_.end()
-                         ? &planes_.planes[k]
-                         : const_cast<TestPlane*>(&shared_->planes[k]));
-    binder_(call, routine_, view, rows, columns);
+      views.emplace_back(std::find(own_.begin(), own_.end(), k) != own_.end()
+                             ? planes_.planes[k]
+                             : const_cast<TestPlane&>(shared_->planes[k]));
+    Run(call, views, rows, columns);
+  }
+  template <class Call>
+  void Run(Call& call, std::vector<PlaneView>& views, int32_t rows, int32_t columns) {
+    Views pointers;
+    for (PlaneView& v : views) pointers.push_back(&v);
+    binder_(call, routine_, pointers, rows, columns);
   }
 
   F* routine_;
@@ -157,10 +192,11 @@ SlotCase Typed(Suite suite, int32_t slot, const char* name, F* routine, std::vec
     if (prepare) prepare(shared->planes, random);
     // Which planes a call writes: run it once on copies.
     PlaneSet scratch = shared->planes;
-    std::vector<TestPlane*> view;
-    for (TestPlane& p : scratch.planes) view.push_back(&p);
+    std::vector<PlaneView> views(scratch.planes.begin(), scratch.planes.end());
+    Views pointers;
+    for (PlaneView& v : views) pointers.push_back(&v);
     DirectCall call;
-    binder(call, reinterpret_cast<F*>(LiveTable(suite)[slot]), view, kSlotRows, kSlotColumns);
+    binder(call, reinterpret_cast<F*>(LiveTable(suite)[slot]), pointers, kSlotRows, kSlotColumns);
     for (size_t k = 0; k < specs.size(); ++k)
       shared->written.push_back(std::memcmp(scratch.planes[k].Bytes(), shared->planes.planes[k].Bytes(),
                                             scratch.planes[k].Size()) != 0);

@@ -14,22 +14,12 @@
 namespace fennick::test {
 namespace {
 
-using P = std::vector<TestPlane*>;
-
-// One-dimensional routines take the columns as their count; no rows, no count.
-int32_t Count(int32_t rows, int32_t columns) { return rows <= 0 ? rows : columns; }
-
 SlotCase Empty(SlotCase c, std::optional<uint64_t> result, bool writesRecord = false) {
   c.emptyResult = result;
   c.emptyWritesRecord = writesRecord;
   return c;
 }
 
-template <class T>
-T* As(TestPlane* plane) {
-  return reinterpret_cast<T*>(plane->First());
-}
-int32_t Elements(TestPlane* plane) { return plane->Stride() / plane->ElementSize(); }
 
 PlaneSpec Bytes(int32_t rows = kSlotRows, int32_t columns = kSlotColumns) { return {1, rows, columns, 0, 255}; }
 PlaneSpec Words(int64_t hi = 65535) { return {2, kSlotRows, kSlotColumns, 0, hi}; }
@@ -50,19 +40,19 @@ auto FloatPlanes(std::vector<size_t> which) {
 }
 
 std::vector<SlotCase> MemoryCases() {
-  const auto fill1 = [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+  const auto fill1 = [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
     call(f, p[0]->First(), Count(rows, columns), uint8_t(0x5A));
   };
-  const auto fillRect1 = [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+  const auto fillRect1 = [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
     call(f, p[0]->First(), rows, columns, p[0]->Stride(), uint8_t(0xA5));
   };
-  const auto fill4 = [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+  const auto fill4 = [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
     call(f, p[0]->First(), Count(rows, columns), 0xDEADBEEFu);
   };
-  const auto fillRect4 = [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+  const auto fillRect4 = [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
     call(f, p[0]->First(), rows, columns, p[0]->Stride(), 0x01020304u);
   };
-  const auto copyRect = [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+  const auto copyRect = [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
     call(f, p[0]->First(), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride());
   };
   std::vector<SlotCase> c;
@@ -71,51 +61,51 @@ std::vector<SlotCase> MemoryCases() {
   c.push_back(Typed(Suite::Memory, 4, "FillByteRect", &FillByteRect, {Bytes()}, fillRect1));
   c.push_back(Typed(Suite::Memory, 4, "FillByteRectAVX", &FillByteRectAVX, {Bytes()}, fillRect1));
   c.push_back(Typed(Suite::Memory, 65, "FillWords", &FillWords, {Words()},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<uint16_t>(p[0]), Count(rows, columns), uint16_t(0xBEEF));
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint16_t>(), Count(rows, columns), uint16_t(0xBEEF));
                     }));
   c.push_back(Typed(Suite::Memory, 66, "FillWordRect", &FillWordRect, {Words()},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<uint16_t>(p[0]), rows, columns, p[0]->Stride(), uint16_t(0x8000));
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint16_t>(), rows, columns, p[0]->Stride(), uint16_t(0x8000));
                     }));
   c.push_back(Typed(Suite::Memory, 136, "FillDwords", &FillDwords, {Dwords()}, fill4));
   c.push_back(Typed(Suite::Memory, 136, "FillDwordsAVX", &FillDwordsAVX, {Dwords()}, fill4));
   c.push_back(Typed(Suite::Memory, 137, "FillDwordRect", &FillDwordRect, {Dwords()}, fillRect4));
   c.push_back(Empty(Typed(Suite::Memory, 17, "AllBytesEqual", &AllBytesEqual, {Constant(1, 7)},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), Count(rows, columns), uint8_t(7));
                     }), 1));
   c.push_back(Empty(Typed(Suite::Memory, 18, "AllBytesEqualRect", &AllBytesEqualRect, {Constant(1, 7)},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), rows, columns, p[0]->Stride(), uint8_t(7));
                     }), 1));
   c.push_back(Empty(Typed(Suite::Memory, 102, "AllWordsEqualRect", &AllWordsEqualRect, {Constant(2, 300)},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<uint16_t>(p[0]), rows, columns, p[0]->Stride(), uint16_t(300));
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint16_t>(), rows, columns, p[0]->Stride(), uint16_t(300));
                     }), 1));
   c.push_back(Typed(Suite::Memory, 83, "UniformValue16", &UniformValue16, {Constant(2, 1234)},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<uint16_t>(p[0]), rows, columns, p[0]->Stride());
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint16_t>(), rows, columns, p[0]->Stride());
                     }));
   c.push_back(Empty(Typed(Suite::Memory, 135, "UniformValue32", &UniformValue32, {Constant(4, 0x12345678), Bytes(1, 1)},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<uint32_t>(p[0]), rows, columns, p[0]->Stride(), p[1]->First());
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint32_t>(), rows, columns, p[0]->Stride(), p[1]->First());
                     }), 0, true));
   c.push_back(Typed(Suite::Memory, 1, "CopyRect", &CopyRect, {Bytes(), Bytes()}, copyRect));
   c.push_back(Typed(Suite::Memory, 1, "CopyRectSSSE3", &CopyRectSSSE3, {Bytes(), Bytes()}, copyRect));
   c.push_back(Typed(Suite::Memory, 11, "CopySteppedBytes", &CopySteppedBytes,
                     {{1, kSlotRows, 2 * kSlotColumns}, Bytes()},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<uint8_t>(p[0]), As<uint8_t>(p[1]), rows, columns, Elements(p[0]), Elements(p[1]), 2, 1);
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint8_t>(), p[1]->As<uint8_t>(), rows, columns, p[0]->Elements(), p[1]->Elements(), 2, 1);
                     }));
   c.push_back(Typed(Suite::Memory, 67, "CopySteppedWords", &CopySteppedWords,
                     {{2, kSlotRows, kSlotColumns, 0, 65535}, {2, kSlotRows, 2 * kSlotColumns, 0, 65535}},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<uint16_t>(p[0]), As<uint16_t>(p[1]), rows, columns, Elements(p[0]), Elements(p[1]), 1, 2);
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint16_t>(), p[1]->As<uint16_t>(), rows, columns, p[0]->Elements(), p[1]->Elements(), 1, 2);
                     }));
   c.push_back(Empty(Typed(Suite::Memory, 36, "FindDifferingBounds8", &FindDifferingBounds8,
                     {{1, kSlotRows, kSlotColumns, 40, 42}, Bytes(1, 8)},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), rows, columns, p[0]->Stride(), uint8_t(41),
                            reinterpret_cast<DifferingBounds*>(p[1]->First()));
                     }), std::nullopt, true));
@@ -126,24 +116,24 @@ std::vector<SlotCase> SelectionCases() {
   std::vector<SlotCase> c;
   // mostly low samples with a few high ones: the scan runs to the end
   c.push_back(Typed(Suite::Selection, 33, "ClassifyMask8", &ClassifyMask8, {{1, kSlotRows, kSlotColumns, 0, 127}},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), rows, columns, p[0]->Stride());
                     }));
   c.push_back(Typed(Suite::Selection, 75, "ClassifyMask16", &ClassifyMask16, {{2, kSlotRows, kSlotColumns, 16384, 32768}},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<uint16_t>(p[0]), rows, columns, p[0]->Stride());
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint16_t>(), rows, columns, p[0]->Stride());
                     }));
   // lines are columns (a line step of one element), positions run down the rows
   c.push_back(Typed(Suite::Selection, 35, "PropagateLabels8", &PropagateLabels8, {Bytes(), Bytes()},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), p[1]->First(), columns, rows, 1, p[0]->Stride());
                     }));
   c.push_back(Typed(Suite::Selection, 73, "PropagateLabels16", &PropagateLabels16, {Words(), Words()},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<uint16_t>(p[0]), As<uint16_t>(p[1]), columns, rows, 2, p[0]->Stride());
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint16_t>(), p[1]->As<uint16_t>(), columns, rows, 2, p[0]->Stride());
                     }));
   c.push_back(Typed(Suite::Selection, 26, "DilateMarksVerticallySSE2", &DilateMarksVerticallySSE2, {Bytes()},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), rows, columns, p[0]->Stride());
                     }));
   return c;
@@ -152,46 +142,46 @@ std::vector<SlotCase> SelectionCases() {
 std::vector<SlotCase> ConversionCases() {
   std::vector<SlotCase> c;
   c.push_back(Typed(Suite::Conversion, 19, "RescaleRange16", &RescaleRange16, {Words()},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<uint16_t>(p[0]), 65535, 32768, rows, columns, p[0]->Stride());
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint16_t>(), 65535, 32768, rows, columns, p[0]->Stride());
                     }));
   c.push_back(Typed(Suite::Conversion, 18, "Convert8To16", &Convert8To16, {Bytes(), Words()},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, p[0]->First(), As<uint16_t>(p[1]), rows, columns, p[0]->Stride(), p[1]->Stride());
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->First(), p[1]->As<uint16_t>(), rows, columns, p[0]->Stride(), p[1]->Stride());
                     }));
   c.push_back(Typed(Suite::Conversion, 58, "ConvertFloatTo8", &ConvertFloatTo8, {{4}, Bytes()},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<float>(p[0]), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride(), uint8_t(0));
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<float>(), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride(), uint8_t(0));
                     },
                     FloatPlanes({0})));
   // dithered from the host's noise table
   c.push_back(Typed(Suite::Conversion, 17, "Convert16To8", &Convert16To8, {Words(32768), Bytes()},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<uint16_t>(p[0]), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride(), uint8_t(1));
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint16_t>(), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride(), uint8_t(1));
                     }));
   c.push_back(Typed(Suite::Conversion, 16, "Convert16To8Planes3", &Convert16To8Planes3,
                     {Words(32768), Words(32768), Words(32768), Bytes(), Bytes(), Bytes()},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<uint16_t>(p[0]), As<uint16_t>(p[1]), As<uint16_t>(p[2]), p[3]->First(), p[4]->First(),
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint16_t>(), p[1]->As<uint16_t>(), p[2]->As<uint16_t>(), p[3]->First(), p[4]->First(),
                            p[5]->First(), rows, columns, p[0]->Stride(), p[3]->Stride(), uint8_t(1));
                     }));
   return c;
 }
 
 // The float compositing record over planes 0 (source), 1 (destination) and 2 (mask).
-FloatBlendRecord Record(P& p, int32_t rows, int32_t columns) {
+FloatBlendRecord Record(Views& p, int32_t rows, int32_t columns) {
   FloatBlendRecord r{};
   r.format = 3;
   r.rows = uint32_t(rows);
   r.columns = uint32_t(columns);
-  r.source = As<float>(p[0]);
+  r.source = p[0]->As<float>();
   r.sourceStride = p[0]->Stride();
   r.sourceStep = 4;
   r.constant = 0.25f;
-  r.destination = As<float>(p[1]);
+  r.destination = p[1]->As<float>();
   r.destinationStride = p[1]->Stride();
   r.destinationStep = 4;
-  r.mask = As<float>(p[2]);
+  r.mask = p[2]->As<float>();
   r.maskStride = p[2]->Stride();
   r.maskStep = 4;
   r.opacity = 200;
@@ -199,7 +189,7 @@ FloatBlendRecord Record(P& p, int32_t rows, int32_t columns) {
 }
 
 std::vector<SlotCase> FloatBlendCases() {
-  const auto composite = [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
+  const auto composite = [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
     const FloatBlendRecord record = Record(p, rows, columns);
     call(f, &record);
   };
@@ -211,8 +201,8 @@ std::vector<SlotCase> FloatBlendCases() {
   c.push_back(Typed(Suite::Blend, 280, "AddFloat", &AddFloat, planes, composite, FloatPlanes({0, 1, 2})));
   c.push_back(Typed(Suite::Blend, 322, "OverlayFloat", &OverlayFloat, planes, composite, FloatPlanes({0, 1, 2})));
   c.push_back(Typed(Suite::Blend, 291, "MinPlanesFloat", &MinPlanesFloat, {{4}, {4}},
-                    [](auto& call, auto* f, P& p, int32_t rows, int32_t columns) {
-                      call(f, As<float>(p[0]), As<float>(p[1]), rows, columns, p[0]->Stride(), p[1]->Stride());
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<float>(), p[1]->As<float>(), rows, columns, p[0]->Stride(), p[1]->Stride());
                     },
                     FloatPlanes({0, 1})));
   return c;

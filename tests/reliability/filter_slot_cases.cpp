@@ -51,11 +51,12 @@ SlotCase Reprojection(int32_t slot, const char* name, F* routine, int64_t hi) {
                          : std::function<void(PlaneSet&, std::mt19937&)>());
 }
 
+// The output count is unsigned: a negative one is never passed.
 SlotCase RowConvolution(int32_t slot, const char* name, ConvolveRowFloat* routine) {
   return Typed(Suite::Filter, slot, name, routine,
                {{4, 1, kSlotColumns + 20, 0, 0}, {4, 1, 80, 0, 0, 0, false, 0}, {4, 1, kSlotColumns, 0, 0}},
                [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
-                 call(f, p[0]->At<float>(0, 0), uint32_t(Count(rows, columns)), p[1]->At<float>(0, 0), 0x44u, 0x55u,
+                 call(f, p[0]->At<float>(0, 0), uint32_t(std::max(Count(rows, columns), 0)), p[1]->At<float>(0, 0), 0x44u, 0x55u,
                       p[2]->At<float>(0, 0));
                },
                [](PlaneSet& set, std::mt19937& random) {

@@ -16,6 +16,12 @@
 
 namespace fennick::test {
 
+// What a moved call is compared in with the plain one.
+struct MovedResults {
+  bool planes = true;  // false: the results depend on where the outputs lie
+  bool result = true;  // false: the routine returns an address
+};
+
 // One prepared call of one slot.
 class SlotCall {
  public:
@@ -35,6 +41,13 @@ class SlotCall {
   virtual std::vector<uint8_t> Inputs() const = 0;
   // What the last Invoke returned (0 for routines that return nothing).
   virtual uint64_t Result() const { return 0; }
+  // Calls whose planes can be moved: flush against inaccessible pages (at
+  // the back, then at the front), and with row strides past 2^30 so that
+  // row offsets overflow 32 bits. Each returns "" when the call gave the
+  // result of the plain call, else what differed.
+  virtual bool Movable() const { return false; }
+  virtual std::string RunFlushAgainstGuardPages(const MovedResults&) { return "not movable"; }
+  virtual std::string RunWithHugeStrides(const MovedResults&) { return "not movable"; }
 };
 
 using SharedInputs = std::shared_ptr<const void>;
@@ -50,7 +63,9 @@ struct SlotCase {
   // and whether the routine then writes a documented empty record.
   std::optional<uint64_t> emptyResult = 0;
   bool emptyWritesRecord = false;
-  bool concurrent = true;  // false: not called from several threads at once (the case says why)
+  bool concurrent = true;     // false: not called from several threads at once (the case says why)
+  bool signedCounts = true;   // false: rows or columns are unsigned, so no count is negative
+  MovedResults moved;
 };
 
 std::vector<SlotCase> BlendSlotCases();

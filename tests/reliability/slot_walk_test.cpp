@@ -1,9 +1,16 @@
 // Every slot that start-up installed on this machine, called through what the
-// live table holds: under the caller-state wrapper, from as many threads as
+// live table holds: under the caller-state wrapper; from as many threads as
 // the machine has at once (shared inputs, outputs of their own, each result
-// equal to the single-threaded one), and with degenerate counts.
+// equal to the single-threaded one); with its planes flush against
+// inaccessible pages and with row strides whose offsets pass 32 bits; and
+// with zero and negative counts. Planted faults show each check catching
+// what it looks for.
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
+#include <climits>
+#include <cstring>
 #include <latch>
 #include <map>
 #include <thread>
@@ -34,104 +41,194 @@ std::vector<InstalledSlot> InstalledSlots() {
   return installed;
 }
 
-// The case of each installed slot that calls what the slot holds.
 const std::vector<SlotCase>& Cases() {
   static const std::vector<SlotCase> cases = AllSlotCases();
   return cases;
 }
-const SlotCase* CaseFor(const InstalledSlot& installed) {
+
+// The case that calls what the slot holds.
+const SlotCase* CaseFor(Suite suite, int32_t slot, Routine routine) {
   for (const SlotCase& c : Cases())
-    if (c.suite == installed.suite && c.slot == installed.slot && c.routine == installed.routine) return &c;
+    if (c.suite == suite && c.slot == slot && c.routine == routine) return &c;
   return nullptr;
 }
 
-std::string Describe(const InstalledSlot& s) {
-  return std::string("'") + Requirement(s.suite).name + "' slot " + std::to_string(s.slot);
-}
-
-// The slots with a case, for the checks below.
-std::vector<const SlotCase*> CoveredCases() {
+std::vector<const SlotCase*> InstalledCases() {
   std::vector<const SlotCase*> covered;
   for (const InstalledSlot& s : InstalledSlots())
-    if (const SlotCase* c = CaseFor(s)) covered.push_back(c);
+    if (const SlotCase* c = CaseFor(s.suite, s.slot, s.routine)) covered.push_back(c);
   return covered;
 }
+
+// --- the checks: each returns "" or what went wrong -------------------------
+
+std::string StateFaults(const SlotCase& c, CheckedCaller& caller, uint32_t* raised = nullptr) {
+  const std::unique_ptr<SlotCall> call = c.makeCall(c.makeInputs(11), 11);
+  const CallOutcome outcome = call->InvokeChecked(caller);
+  if (raised != nullptr) *raised = outcome.raisedFlags;
+  return outcome.Clean() ? "" : outcome.Describe();
+}
+
+std::string ThreadFaults(const SlotCase& c, unsigned threads) {
+  const SharedInputs inputs = c.makeInputs(23);
+  std::vector<std::unique_ptr<SlotCall>> calls;
+  for (unsigned t = 0; t < threads; ++t) calls.push_back(c.makeCall(inputs, 23));
+  const std::vector<uint8_t> sharedBefore = calls[0]->Inputs();
+  // Each call alone first (a result may depend on its output's address).
+  std::vector<std::vector<uint8_t>> alone;
+  std::vector<uint64_t> results;
+  for (auto& call : calls) {
+    const std::vector<uint8_t> initial = call->Outputs();
+    call->Invoke();
+    alone.push_back(call->Outputs());
+    results.push_back(call->Result());
+    call->SetOutputs(initial);
+  }
+  std::latch start(threads);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&start, &call = *calls[t]] {
+      start.arrive_and_wait();
+      call.Invoke();
+    });
+  for (std::thread& thread : pool) thread.join();
+  for (unsigned t = 0; t < threads; ++t)
+    if (calls[t]->Outputs() != alone[t] || calls[t]->Result() != results[t])
+      return "thread " + std::to_string(t) + " got another result than alone";
+  if (calls[0]->Inputs() != sharedBefore) return "the shared inputs changed";
+  return "";
+}
+
+// Rows and columns of 0, and negative ones where the routine's counts are signed.
+std::vector<std::pair<int32_t, int32_t>> DegenerateCounts(const SlotCase& c) {
+  std::vector<std::pair<int32_t, int32_t>> counts = {{0, kSlotColumns}, {kSlotRows, 0}, {0, 0}};
+  if (c.signedCounts)
+    counts.insert(counts.end(), {{-1, kSlotColumns}, {kSlotRows, -1}, {INT32_MIN, kSlotColumns}, {kSlotRows, INT32_MIN}});
+  return counts;
+}
+
+std::string DegenerateFaults(const SlotCase& c) {
+  const std::unique_ptr<SlotCall> call = c.makeCall(c.makeInputs(31), 31);
+  const std::vector<uint8_t> before = call->Outputs(), shared = call->Inputs();
+  for (const auto& [rows, columns] : DegenerateCounts(c)) {
+    call->InvokeWithCounts(rows, columns);
+    const std::string counts = " with rows " + std::to_string(rows) + ", columns " + std::to_string(columns);
+    if (c.emptyResult && call->Result() != *c.emptyResult)
+      return "result " + std::to_string(call->Result()) + counts + ", not " + std::to_string(*c.emptyResult);
+    if (!c.emptyWritesRecord && call->Outputs() != before) return "wrote" + counts;
+    if (call->Inputs() != shared) return "changed its inputs" + counts;
+  }
+  return "";
+}
+
+std::string GuardFaults(const SlotCase& c) {
+  return c.makeCall(c.makeInputs(41), 41)->RunFlushAgainstGuardPages(c.moved);
+}
+std::string HugeStrideFaults(const SlotCase& c) { return c.makeCall(c.makeInputs(43), 43)->RunWithHugeStrides(c.moved); }
+
+// --- every installed slot ----------------------------------------------------
 
 TEST(SlotWalk, EveryInstalledSlotHasACase) {
   const std::vector<InstalledSlot> installed = InstalledSlots();
   std::string missing;
   for (const InstalledSlot& s : installed)
-    if (CaseFor(s) == nullptr) missing += " " + Describe(s);
+    if (CaseFor(s.suite, s.slot, s.routine) == nullptr)
+      missing += std::string(" '") + Requirement(s.suite).name + "' slot " + std::to_string(s.slot);
   EXPECT_EQ(missing, "") << "installed slots without a case";
-  std::printf("%zu installed slots, %zu with a case\n", installed.size(), CoveredCases().size());
+  std::printf("%zu installed slots, %zu with a case\n", installed.size(), InstalledCases().size());
 }
 
 TEST(SlotWalk, EverySlotKeepsTheCallersState) {
   CheckedCaller caller(0x5107);
   std::map<uint32_t, int> raised;
-  for (const SlotCase* c : CoveredCases()) {
-    SCOPED_TRACE(c->name);
-    const SharedInputs inputs = c->makeInputs(11);
-    const std::unique_ptr<SlotCall> call = c->makeCall(inputs, 11);
-    const CallOutcome outcome = call->InvokeChecked(caller);
-    EXPECT_TRUE(outcome.Clean()) << c->name << ": " << outcome.Describe();
-    ++raised[outcome.raisedFlags];
+  int typed = 0;
+  for (const SlotCase* c : InstalledCases()) {
+    uint32_t flags = 0;
+    EXPECT_EQ(StateFaults(*c, caller, &flags), "") << c->name;
+    ++raised[flags];
+    typed += c->makeCall(c->makeInputs(11), 11)->Movable() ? 1 : 0;
   }
+  std::printf("%d slots wrapped directly (every register), %zu through their test adapters\n", typed,
+              InstalledCases().size() - size_t(typed));
   for (const auto& [flags, count] : raised) std::printf("MXCSR flags 0x%02X raised by %d slots\n", flags, count);
 }
 
 TEST(SlotWalk, EverySlotGivesTheSingleThreadedResultOnEveryThread) {
   const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
-  for (const SlotCase* c : CoveredCases()) {
+  int run = 0;
+  for (const SlotCase* c : InstalledCases()) {
     if (!c->concurrent) continue;
-    SCOPED_TRACE(c->name);
-    const SharedInputs inputs = c->makeInputs(23);
-    std::vector<std::unique_ptr<SlotCall>> calls;
-    for (unsigned t = 0; t < threads; ++t) calls.push_back(c->makeCall(inputs, 23));
-    const std::vector<uint8_t> sharedBefore = calls[0]->Inputs();
-    // Each call alone first (results may depend on the output's address).
-    std::vector<std::vector<uint8_t>> initial, alone;
-    std::vector<uint64_t> results;
-    for (auto& call : calls) {
-      initial.push_back(call->Outputs());
-      call->Invoke();
-      alone.push_back(call->Outputs());
-      results.push_back(call->Result());
-      call->SetOutputs(initial.back());
-    }
-    std::latch start(threads);
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t)
-      pool.emplace_back([&start, &call = *calls[t]] {
-        start.arrive_and_wait();
-        call.Invoke();
-      });
-    for (std::thread& thread : pool) thread.join();
-    for (unsigned t = 0; t < threads; ++t) {
-      EXPECT_TRUE(calls[t]->Outputs() == alone[t]) << c->name << " thread " << t;
-      EXPECT_EQ(calls[t]->Result(), results[t]) << c->name << " thread " << t;
-    }
-    EXPECT_TRUE(calls[0]->Inputs() == sharedBefore) << c->name << " changed its shared inputs";
+    EXPECT_EQ(ThreadFaults(*c, threads), "") << c->name;
+    ++run;
   }
+  std::printf("%d slots on %u threads at once\n", run, threads);
 }
 
-TEST(SlotWalk, ZeroRowsOrColumnsWriteNothing) {
-  for (const SlotCase* c : CoveredCases()) {
-    SCOPED_TRACE(c->name);
-    const SharedInputs inputs = c->makeInputs(31);
-    const std::unique_ptr<SlotCall> call = c->makeCall(inputs, 31);
-    const std::vector<uint8_t> before = call->Outputs(), shared = call->Inputs();
-    for (const auto& [rows, columns] : {std::pair{0, kSlotColumns}, std::pair{kSlotRows, 0}, std::pair{0, 0}}) {
-      call->InvokeWithCounts(rows, columns);
-      if (c->emptyResult) {
-        EXPECT_EQ(call->Result(), *c->emptyResult) << c->name << " rows " << rows << ", columns " << columns;
-      }
-      if (c->emptyWritesRecord) continue;
-      std::vector<uint8_t> after = call->Outputs();
-      EXPECT_TRUE(after == before) << c->name << " wrote with rows " << rows << ", columns " << columns;
-    }
-    EXPECT_TRUE(call->Inputs() == shared);
+TEST(SlotWalk, DegenerateCountsWriteNothingAndGiveTheDocumentedResult) {
+  size_t calls = 0;
+  for (const SlotCase* c : InstalledCases()) {
+    EXPECT_EQ(DegenerateFaults(*c), "") << c->name;
+    calls += DegenerateCounts(*c).size();
   }
+  std::printf("%zu degenerate calls\n", calls);
+}
+
+TEST(SlotWalk, EveryMovableSlotStaysInsideItsPlanes) {
+  int run = 0;
+  for (const SlotCase* c : InstalledCases()) {
+    if (!c->makeCall(c->makeInputs(41), 41)->Movable()) continue;
+    EXPECT_EQ(GuardFaults(*c), "") << c->name;
+    EXPECT_EQ(HugeStrideFaults(*c), "") << c->name;
+    ++run;
+  }
+  std::printf("%d slots between guard pages and with strides past 2^30 bytes\n", run);
+}
+
+// --- planted faults: a routine in a live slot that breaks one rule ------------
+
+// Each stands in for the installed routine of its slot, with its argument list.
+void FillBytesLeavingRoundTowardZero(void* destination, int32_t count, uint8_t value);
+extern "C" void fennick_plant_clobber_rbx();
+void FillByteRectIgnoringEmptyRows(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value);
+void FillByteRectOneBytePast(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value);
+
+void FillBytesLeavingRoundTowardZero(void* destination, int32_t count, uint8_t value) {
+  if (count > 0) std::memset(destination, value, size_t(count));
+  _mm_setcsr(_mm_getcsr() | 0x6000);
+}
+void FillByteRectIgnoringEmptyRows(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value) {
+  for (int32_t r = 0; r < std::max(rows, 1); ++r)
+    if (columns > 0) std::memset(static_cast<uint8_t*>(destination) + int64_t(r) * stride, value, size_t(columns));
+}
+void FillByteRectOneBytePast(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value) {
+  for (int32_t r = 0; r < rows; ++r)
+    if (columns > 0) std::memset(static_cast<uint8_t*>(destination) + int64_t(r) * stride, value, size_t(columns) + 1);
+}
+
+// The case of an installed slot with `planted` in the live slot for the check.
+template <class F, class Check>
+std::string WithPlanted(Suite suite, int32_t slot, F* planted, Check check) {
+  const SlotCase* c = CaseFor(suite, slot, LiveTable(suite)[slot]);
+  if (c == nullptr) return "no case";
+  ScopedLiveSlot swap(suite, slot, planted);
+  return check(*c);
+}
+
+TEST(SlotWalkPlantedFaults, EachCheckCatchesItsFault) {
+  CheckedCaller caller(77);
+  const auto state = [&caller](const SlotCase& c) { return StateFaults(c, caller); };
+  EXPECT_NE(WithPlanted(Suite::Memory, 3, &FillBytesLeavingRoundTowardZero, state).find("MXCSR control bits"),
+            std::string::npos);
+  EXPECT_NE(WithPlanted(Suite::Memory, 3, &fennick_plant_clobber_rbx, state).find("RBX changed"), std::string::npos);
+  EXPECT_NE(WithPlanted(Suite::Memory, 4, &FillByteRectIgnoringEmptyRows, DegenerateFaults).find("wrote with rows 0"),
+            std::string::npos);
+  // A write past the plane faults on the guard page.
+  EXPECT_DEATH(
+      {
+        WithPlanted(Suite::Memory, 4, &FillByteRectOneBytePast, GuardFaults);
+        std::exit(0);
+      },
+      "");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 // each call's own, the others are shared between calls.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -19,6 +21,8 @@
 
 #include "reliability/checked_call.h"
 #include "reliability/slot_cases.h"
+#include "reliability/sparse_rows.h"
+#include "support/guarded_buffer.h"
 #include "support/started_host.h"
 #include "support/sweep.h"
 
@@ -94,6 +98,19 @@ struct WrappedCall {
   }
 };
 
+// The bytes from a plane's lowest to its highest element.
+struct Extent {
+  const uint8_t* low;
+  size_t bytes;
+  ptrdiff_t firstAt;  // of the first element, from low
+};
+inline Extent ExtentOf(const TestPlane& plane) {
+  const int64_t last = int64_t(plane.Rows() - 1) * plane.Stride();
+  const uint8_t* low = plane.First() + std::min<int64_t>(0, last);
+  const size_t bytes = size_t(std::abs(last)) + size_t(plane.Columns()) * size_t(plane.ElementSize());
+  return {low, bytes, plane.First() - low};
+}
+
 template <class F, class Binder>
 class TypedCall : public SlotCall {
  public:
@@ -129,6 +146,75 @@ class TypedCall : public SlotCall {
       at += planes_.planes[k].Size();
     }
   }
+  bool Movable() const override { return true; }
+
+  std::string RunFlushAgainstGuardPages(const MovedResults& compare) override {
+    const std::vector<TestPlane>& initial = shared_->planes;
+    PlaneSet reference = *shared_;
+    const uint64_t expected = RunOn(reference);
+    for (bool atEnd : {true, false}) {
+      std::vector<std::unique_ptr<GuardedBuffer>> buffers;
+      std::vector<PlaneView> views;
+      std::vector<uint8_t*> placed;
+      for (const TestPlane& plane : initial) {
+        const Extent e = ExtentOf(plane);
+        buffers.push_back(std::make_unique<GuardedBuffer>(e.bytes));
+        uint8_t* at = atEnd ? buffers.back()->FlushEnd(e.bytes) : buffers.back()->Begin();
+        std::memcpy(at, e.low, e.bytes);
+        placed.push_back(at);
+        views.emplace_back(at + e.firstAt, plane.Stride(), plane.ElementSize());
+      }
+      DirectCall call;
+      Run(call, views, kSlotRows, kSlotColumns);
+      const char* where = atEnd ? " with the planes flush against the back guard pages" : " with the planes flush against the front guard pages";
+      if (compare.result && call.result != expected) return std::string("another result") + where;
+      for (size_t k = 0; compare.planes && k < initial.size(); ++k) {
+        const Extent e = ExtentOf(reference.planes[k]);
+        if (std::memcmp(placed[k], e.low, e.bytes) != 0) return "plane " + std::to_string(k) + " differs" + where;
+      }
+    }
+    return "";
+  }
+
+  std::string RunWithHugeStrides(const MovedResults& compare) override {
+    constexpr int32_t kRows = 3;
+    constexpr int64_t kStride = (int64_t(1) << 30) + 64;  // row 2 lies past 2^31 bytes
+    const std::vector<TestPlane>& initial = shared_->planes;
+    PlaneSet reference = *shared_;
+    const uint64_t expected = RunOn(reference, kRows);
+    std::vector<std::unique_ptr<SparseRows>> spaces;
+    std::vector<PlaneView> views;
+    for (const TestPlane& plane : initial) {
+      const size_t rowBytes = size_t(plane.Columns()) * size_t(plane.ElementSize());
+      const int64_t stride = plane.Rows() > 1 ? kStride : plane.Stride();
+      const size_t reach = size_t(int64_t(plane.Rows() - 1) * stride) + size_t(std::abs(plane.Stride()));
+      spaces.push_back(std::make_unique<SparseRows>(reach + GuardedBuffer::PageBytes()));
+      SparseRows& space = *spaces.back();
+      // the first element keeps its alignment to 64 bytes
+      const size_t shift = reinterpret_cast<uintptr_t>(plane.Rows() > 1 ? plane.First() : ExtentOf(plane).low) % 64;
+      for (int32_t r = 0; r < plane.Rows(); ++r) {
+        space.Open(shift + size_t(r * stride), plane.Rows() > 1 ? rowBytes : ExtentOf(plane).bytes);
+        const uint8_t* from = plane.Rows() > 1 ? plane.First() + int64_t(r) * plane.Stride() : ExtentOf(plane).low;
+        std::memcpy(space.Base() + shift + size_t(r * stride), from, plane.Rows() > 1 ? rowBytes : ExtentOf(plane).bytes);
+      }
+      uint8_t* first = space.Base() + shift + (plane.Rows() > 1 ? 0 : ExtentOf(plane).firstAt);
+      views.emplace_back(first, int32_t(stride), plane.ElementSize());
+    }
+    DirectCall call;
+    Run(call, views, kRows, kSlotColumns);
+    if (compare.result && call.result != expected) return "another result with strides past 2^30 bytes";
+    for (size_t k = 0; compare.planes && k < initial.size(); ++k) {
+      const TestPlane& plane = reference.planes[k];
+      const size_t rowBytes = size_t(plane.Columns()) * size_t(plane.ElementSize());
+      for (int32_t r = 0; r < (plane.Rows() > 1 ? plane.Rows() : 0); ++r)
+        if (std::memcmp(views[k].At<uint8_t>(r, 0), plane.First() + int64_t(r) * plane.Stride(), rowBytes) != 0)
+          return "plane " + std::to_string(k) + " row " + std::to_string(r) + " differs with strides past 2^30 bytes";
+      if (plane.Rows() == 1 && std::memcmp(views[k].First(), plane.First(), rowBytes) != 0)
+        return "plane " + std::to_string(k) + " differs with strides past 2^30 bytes";
+    }
+    return "";
+  }
+
   std::vector<uint8_t> Inputs() const override {
     std::vector<uint8_t> bytes;
     for (size_t k = 0; k < shared_->planes.size(); ++k)
@@ -148,6 +234,14 @@ class TypedCall : public SlotCall {
                              : const_cast<TestPlane&>(shared_->planes[k]));
     Run(call, views, rows, columns);
   }
+  // The plain call on `set` (every plane its own); what it returned.
+  uint64_t RunOn(PlaneSet& set, int32_t rows = kSlotRows) {
+    std::vector<PlaneView> views(set.planes.begin(), set.planes.end());
+    DirectCall call;
+    Run(call, views, rows, kSlotColumns);
+    return call.result;
+  }
+
   template <class Call>
   void Run(Call& call, std::vector<PlaneView>& views, int32_t rows, int32_t columns) {
     Views pointers;
@@ -186,7 +280,9 @@ SlotCase Typed(Suite suite, int32_t slot, const char* name, F* routine, std::vec
     for (size_t k = 0; k < specs.size(); ++k) {
       const PlaneSpec& s = specs[k];
       const int alignment = s.alignment >= 0 ? s.alignment : int((3 + 5 * k) * size_t(s.elementSize) % 32);
-      shared->planes.planes.emplace_back(s.elementSize, s.rows, s.columns, s.gapBytes, alignment, s.negativeStride);
+      // strides stay whole elements
+      const int32_t gap = s.gapBytes / s.elementSize * s.elementSize;
+      shared->planes.planes.emplace_back(s.elementSize, s.rows, s.columns, gap, alignment, s.negativeStride);
       FillPlane(shared->planes.planes.back(), s, random);
     }
     if (prepare) prepare(shared->planes, random);

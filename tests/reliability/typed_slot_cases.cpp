@@ -17,6 +17,13 @@ namespace {
 SlotCase Empty(SlotCase c, std::optional<uint64_t> result, bool writesRecord = false) {
   c.emptyResult = result;
   c.emptyWritesRecord = writesRecord;
+  c.moved.result = result.has_value();  // no value: the result is an address
+  return c;
+}
+
+// The dithered conversions take their noise window from the output's address.
+SlotCase Dithered(SlotCase c) {
+  c.moved.planes = false;
   return c;
 }
 
@@ -155,16 +162,16 @@ std::vector<SlotCase> ConversionCases() {
                     },
                     FloatPlanes({0})));
   // dithered from the host's noise table
-  c.push_back(Typed(Suite::Conversion, 17, "Convert16To8", &Convert16To8, {Words(32768), Bytes()},
+  c.push_back(Dithered(Typed(Suite::Conversion, 17, "Convert16To8", &Convert16To8, {Words(32768), Bytes()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride(), uint8_t(1));
-                    }));
-  c.push_back(Typed(Suite::Conversion, 16, "Convert16To8Planes3", &Convert16To8Planes3,
+                    })));
+  c.push_back(Dithered(Typed(Suite::Conversion, 16, "Convert16To8Planes3", &Convert16To8Planes3,
                     {Words(32768), Words(32768), Words(32768), Bytes(), Bytes(), Bytes()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), p[1]->As<uint16_t>(), p[2]->As<uint16_t>(), p[3]->First(), p[4]->First(),
                            p[5]->First(), rows, columns, p[0]->Stride(), p[3]->Stride(), uint8_t(1));
-                    }));
+                    })));
   return c;
 }
 
@@ -172,8 +179,8 @@ std::vector<SlotCase> ConversionCases() {
 FloatBlendRecord Record(Views& p, int32_t rows, int32_t columns) {
   FloatBlendRecord r{};
   r.format = 3;
-  r.rows = uint32_t(rows);
-  r.columns = uint32_t(columns);
+  r.rows = uint32_t(std::max(rows, 0));  // the record's counts are unsigned
+  r.columns = uint32_t(std::max(columns, 0));
   r.source = p[0]->As<float>();
   r.sourceStride = p[0]->Stride();
   r.sourceStep = 4;

@@ -48,6 +48,9 @@ class SlotCall {
   virtual bool Movable() const { return false; }
   virtual std::string RunFlushAgainstGuardPages(const MovedResults&) { return "not movable"; }
   virtual std::string RunWithHugeStrides(const MovedResults&) { return "not movable"; }
+  // The call with the counts replaced and every plane below 2 GiB; "" when
+  // it wrote nothing (or, with `writesRecord`, nothing but a record).
+  virtual std::string RunBelow2GiB(int32_t, int32_t, bool) { return "not movable"; }
 };
 
 using SharedInputs = std::shared_ptr<const void>;

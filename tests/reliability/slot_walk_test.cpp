@@ -117,6 +117,11 @@ std::string DegenerateFaults(const SlotCase& c) {
       return "result " + std::to_string(call->Result()) + counts + ", not " + std::to_string(*c.emptyResult);
     if (!c.emptyWritesRecord && call->Outputs() != before) return "wrote" + counts;
     if (call->Inputs() != shared) return "changed its inputs" + counts;
+    // Where a pointer moved back by the count wraps around.
+    if (call->Movable()) {
+      const std::string low = call->RunBelow2GiB(rows, columns, c.emptyWritesRecord);
+      if (!low.empty()) return low + counts + " below 2 GiB";
+    }
   }
   return "";
 }
@@ -222,7 +227,8 @@ TEST(SlotWalkPlantedFaults, EachCheckCatchesItsFault) {
   EXPECT_NE(WithPlanted(Suite::Memory, 3, &fennick_plant_clobber_rbx, state).find("RBX changed"), std::string::npos);
   EXPECT_NE(WithPlanted(Suite::Memory, 4, &FillByteRectIgnoringEmptyRows, DegenerateFaults).find("wrote with rows 0"),
             std::string::npos);
-  // A write past the plane faults on the guard page.
+  // A write past the plane faults on the guard page (in a fresh child process).
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
         WithPlanted(Suite::Memory, 4, &FillByteRectOneBytePast, GuardFaults);

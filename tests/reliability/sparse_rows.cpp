@@ -12,6 +12,26 @@
 
 namespace fennick::test {
 
+LowBuffer::LowBuffer(size_t bytes) : bytes_(bytes) {
+#ifdef _WIN32
+  // The first free range from the bottom of the address space.
+  base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (base_ == nullptr) throw std::bad_alloc();
+#else
+  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  base_ = static_cast<uint8_t*>(mapped);
+#endif
+}
+
+LowBuffer::~LowBuffer() {
+#ifdef _WIN32
+  VirtualFree(base_, 0, MEM_RELEASE);
+#else
+  munmap(base_, bytes_);
+#endif
+}
+
 SparseRows::SparseRows(size_t bytes) : bytes_(bytes) {
 #ifdef _WIN32
   base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS));

@@ -7,6 +7,22 @@
 
 namespace fennick::test {
 
+// Readable and writable memory below 2 GiB, where a pointer moved back by a
+// negative 32-bit count wraps around the address space (as the buffers of
+// many Windows hosts lie).
+class LowBuffer {
+ public:
+  explicit LowBuffer(size_t bytes);
+  ~LowBuffer();
+  LowBuffer(const LowBuffer&) = delete;
+  LowBuffer& operator=(const LowBuffer&) = delete;
+  uint8_t* Begin() { return base_; }
+
+ private:
+  uint8_t* base_ = nullptr;
+  size_t bytes_ = 0;
+};
+
 class SparseRows {
  public:
   explicit SparseRows(size_t bytes);

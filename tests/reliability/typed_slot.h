@@ -215,6 +215,26 @@ class TypedCall : public SlotCall {
     return "";
   }
 
+  std::string RunBelow2GiB(int32_t rows, int32_t columns, bool writesRecord) override {
+    const std::vector<TestPlane>& initial = shared_->planes;
+    std::vector<std::unique_ptr<LowBuffer>> buffers;
+    std::vector<PlaneView> views;
+    for (const TestPlane& plane : initial) {
+      const Extent e = ExtentOf(plane);
+      const size_t shift = reinterpret_cast<uintptr_t>(e.low) % 64;
+      buffers.push_back(std::make_unique<LowBuffer>(e.bytes + 64));
+      std::memcpy(buffers.back()->Begin() + shift, e.low, e.bytes);
+      views.emplace_back(buffers.back()->Begin() + shift + e.firstAt, plane.Stride(), plane.ElementSize());
+    }
+    DirectCall call;
+    Run(call, views, rows, columns);
+    for (size_t k = 0; !writesRecord && k < initial.size(); ++k) {
+      const Extent e = ExtentOf(initial[k]);
+      if (std::memcmp(views[k].First() - e.firstAt, e.low, e.bytes) != 0) return "plane " + std::to_string(k) + " written";
+    }
+    return "";
+  }
+
   std::vector<uint8_t> Inputs() const override {
     std::vector<uint8_t> bytes;
     for (size_t k = 0; k < shared_->planes.size(); ++k)

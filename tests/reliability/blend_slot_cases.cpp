@@ -79,7 +79,7 @@ class BlendCall : public SlotCall {
 std::vector<SlotCase> BlendSlotCases() {
   std::vector<SlotCase> cases;
   for (const BlendCase& blend : BlendCases()) {
-    SlotCase c{Suite::Blend, blend.slot, blend.name, blend.address, nullptr, nullptr};
+    SlotCase c{Suite::Blend, blend.slot, blend.name, blend.address};
     c.makeInputs = [&blend](uint32_t seed) -> SharedInputs {
       std::mt19937 random(seed);
       auto inputs = std::make_shared<BlendInputs>();

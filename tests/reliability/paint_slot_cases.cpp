@@ -88,7 +88,7 @@ class PaintCall : public SlotCall {
 std::vector<SlotCase> PaintSlotCases() {
   std::vector<SlotCase> cases;
   for (const PaintCase& paint : PaintCases()) {
-    SlotCase c{Suite::Painting, paint.slot, paint.name, paint.address, nullptr, nullptr};
+    SlotCase c{Suite::Painting, paint.slot, paint.name, paint.address};
     c.makeInputs = [&paint](uint32_t seed) -> SharedInputs { return std::make_shared<const PaintInputs>(paint, seed); };
     c.makeCall = [&paint](const SharedInputs& inputs, uint32_t seed) -> std::unique_ptr<SlotCall> {
       return std::make_unique<PaintCall>(paint, std::static_pointer_cast<const PaintInputs>(inputs), seed);

@@ -2,6 +2,7 @@
 // builder, subpaths of point records from the path tests' outline helpers,
 // and the noise-table hook called with the host's own table.
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "frame/registration.h"
@@ -33,7 +34,7 @@ void BuildSubpath(PlaneSet& set, std::mt19937& random) {
   auto** addresses = reinterpret_cast<const PathPointRecord**>(set[1].First());
   std::uniform_real_distribution<double> wobble(-3.0, 3.0);
   for (int i = 0; i < kPoints; ++i) {
-    const double a = 2 * M_PI * i / kPoints, v = 20 + 15 * std::sin(a), h = 40 + 30 * std::cos(a);
+    const double a = 2 * std::numbers::pi * i / kPoints, v = 20 + 15 * std::sin(a), h = 40 + 30 * std::cos(a);
     records[i] = MakePoint({v, h}, {v + wobble(random), h + wobble(random)}, {v + wobble(random), h + wobble(random)});
     addresses[i] = &records[i];
   }

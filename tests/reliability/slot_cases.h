@@ -56,6 +56,8 @@ class SlotCall {
 using SharedInputs = std::shared_ptr<const void>;
 
 struct SlotCase {
+  SlotCase(Suite suite, int32_t slot, std::string name, Routine routine)
+      : suite(suite), slot(slot), name(std::move(name)), routine(routine) {}
   Suite suite;
   int32_t slot;
   std::string name;

@@ -213,6 +213,7 @@ void FillByteRectOneBytePast(void* destination, int32_t rows, int32_t columns, i
 // The case of an installed slot with `planted` in the live slot for the check.
 template <class F, class Check>
 std::string WithPlanted(Suite suite, int32_t slot, F* planted, Check check) {
+  StartedHost();  // also in a death test's fresh process
   const SlotCase* c = CaseFor(suite, slot, LiveTable(suite)[slot]);
   if (c == nullptr) return "no case";
   ScopedLiveSlot swap(suite, slot, planted);

@@ -293,7 +293,7 @@ SlotCase Typed(Suite suite, int32_t slot, const char* name, F* routine, std::vec
     PlaneSet planes;
     std::vector<bool> written;
   };
-  SlotCase c{suite, slot, name, reinterpret_cast<Routine>(routine), nullptr, nullptr};
+  SlotCase c{suite, slot, name, reinterpret_cast<Routine>(routine)};
   c.makeInputs = [suite, slot, specs, binder, prepare](uint32_t seed) -> SharedInputs {
     std::mt19937 random(seed);
     auto shared = std::make_shared<Shared>();

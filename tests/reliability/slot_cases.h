@@ -64,6 +64,9 @@ struct SlotCase {
   Routine routine;  // what the live slot must hold for the case to call it
   std::function<SharedInputs(uint32_t seed)> makeInputs;
   std::function<std::unique_ptr<SlotCall>(const SharedInputs& inputs, uint32_t seed)> makeCall;
+  // A call of `routine` instead (the same routine in another loaded copy of
+  // the plug-in); only for cases that call their routine by its type.
+  std::function<std::unique_ptr<SlotCall>(const SharedInputs& inputs, Routine routine)> makeCallOf;
   // For no rows or no columns: the documented result (nullopt: an address),
   // and whether the routine then writes a documented empty record.
   std::optional<uint64_t> emptyResult = 0;

@@ -15,6 +15,7 @@
 #include <map>
 #include <thread>
 
+#include "host/plugin_module.h"
 #include "reliability/checked_call.h"
 #include "reliability/slot_cases.h"
 #include "support/started_host.h"
@@ -187,6 +188,49 @@ TEST(SlotWalk, EveryMovableSlotStaysInsideItsPlanes) {
     ++run;
   }
   std::printf("%d slots between guard pages and with strides past 2^30 bytes\n", run);
+}
+
+// --- the built module itself (under Wine: the DLL) ------------------------------
+
+// A fresh load of the built plug-in, started against a host of its own. Its
+// slots hold the same routines as the linked plug-in's (the same features
+// choose them); every one that a case calls by its type is called there,
+// under the caller-state wrapper, and must give what the linked routine gives.
+TEST(ModuleSlots, EveryTypedSlotOfTheBuiltModuleKeepsTheCallersStateAndItsResults) {
+  StartedHost();
+  std::string error;
+  const auto module = host::PluginModule::LoadFreshCopy(FENNICK_PLUGIN_PATH, error);
+  ASSERT_NE(module, nullptr) << error;
+  host::SubstituteHost moduleHost;
+  ASSERT_EQ(module->Call(1, moduleHost.SuiteListAddress()), 0);
+  moduleHost.RegisterNoiseTable();
+  CheckedCaller caller(0xD11);
+  int wrapped = 0, installed = 0;
+  for (int s = 0; s < kSuiteCount; ++s) {
+    const SuiteRequirement& r = kRequiredSuites[s];
+    for (int32_t slot : moduleHost.ChangedSlots(r.code, r.version)) {
+      ++installed;
+      const SlotCase* c = CaseFor(Suite(s), slot, LiveTable(Suite(s))[slot]);
+      ASSERT_NE(c, nullptr) << r.name << " slot " << slot << " is installed by the module alone";
+      if (!c->makeCallOf) continue;
+      const SharedInputs inputs = c->makeInputs(53);
+      const auto call = c->makeCallOf(inputs, moduleHost.Table(Suite(s))[slot]);
+      const CallOutcome outcome = call->InvokeChecked(caller);
+      EXPECT_TRUE(outcome.Clean()) << c->name << ": " << outcome.Describe();
+      const auto linked = c->makeCall(inputs, 53);
+      const auto fresh = c->makeCallOf(inputs, moduleHost.Table(Suite(s))[slot]);
+      linked->Invoke();
+      fresh->Invoke();
+      if (c->moved.planes) {
+        EXPECT_TRUE(fresh->Outputs() == linked->Outputs()) << c->name << ": the module wrote other bytes";
+      }
+      if (c->moved.result) {
+        EXPECT_EQ(fresh->Result(), linked->Result()) << c->name;
+      }
+      ++wrapped;
+    }
+  }
+  std::printf("%d of the module's %d installed slots wrapped directly\n", wrapped, installed);
 }
 
 // --- planted faults: a routine in a live slot that breaks one rule ------------

@@ -318,11 +318,14 @@ SlotCase Typed(Suite suite, int32_t slot, const char* name, F* routine, std::vec
                                             scratch.planes[k].Size()) != 0);
     return shared;
   };
-  c.makeCall = [suite, slot, binder](const SharedInputs& inputs, uint32_t) -> std::unique_ptr<SlotCall> {
+  c.makeCallOf = [binder](const SharedInputs& inputs, Routine routine) -> std::unique_ptr<SlotCall> {
     auto shared = std::static_pointer_cast<const Shared>(inputs);
-    return std::make_unique<TypedCall<F, Binder>>(reinterpret_cast<F*>(LiveTable(suite)[slot]), binder,
+    return std::make_unique<TypedCall<F, Binder>>(reinterpret_cast<F*>(routine), binder,
                                                   std::shared_ptr<const PlaneSet>(shared, &shared->planes),
                                                   shared->written);
+  };
+  c.makeCall = [suite, slot, of = c.makeCallOf](const SharedInputs& inputs, uint32_t) {
+    return of(inputs, LiveTable(suite)[slot]);
   };
   return c;
 }

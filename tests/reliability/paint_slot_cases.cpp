@@ -38,10 +38,13 @@ class PaintCall : public SlotCall {
   }
 
   void Invoke() override { paint_.routine(args_); }
+  // Without rows or columns the plane set is empty too: no base, no strides.
   void InvokeWithCounts(int32_t rows, int32_t columns) override {
     PaintArgs args = args_;
     args.rows = rows;
     args.width = columns;
+    const PlaneSetRecord empty{};
+    if (rows <= 0 || columns <= 0) args.planeSet = &empty;
     paint_.routine(args);
   }
   std::vector<uint8_t> Outputs() const override {
@@ -89,6 +92,7 @@ std::vector<SlotCase> PaintSlotCases() {
   std::vector<SlotCase> cases;
   for (const PaintCase& paint : PaintCases()) {
     SlotCase c{Suite::Painting, paint.slot, paint.name, paint.address};
+    c.readsNoise = paint.noiseBytes > 0;
     c.makeInputs = [&paint](uint32_t seed) -> SharedInputs { return std::make_shared<const PaintInputs>(paint, seed); };
     c.makeCall = [&paint](const SharedInputs& inputs, uint32_t seed) -> std::unique_ptr<SlotCall> {
       return std::make_unique<PaintCall>(paint, std::static_pointer_cast<const PaintInputs>(inputs), seed);

@@ -74,6 +74,7 @@ struct SlotCase {
   bool concurrent = true;     // false: not called from several threads at once (the case says why)
   bool signedCounts = true;   // false: rows or columns are unsigned, so no count is negative
   MovedResults moved;
+  bool readsNoise = false;    // dithers with the host's registered noise table
 };
 
 std::vector<SlotCase> BlendSlotCases();
@@ -85,6 +86,8 @@ std::vector<SlotCase> PathSlotCases();
 
 // Every family's cases.
 std::vector<SlotCase> AllSlotCases();
+// Further calls of installed routines with their optional addresses null.
+std::vector<SlotCase> OptionalAddressSlotCases();
 
 // Rows and columns of the calls the checks make.
 inline constexpr int32_t kSlotRows = 5;

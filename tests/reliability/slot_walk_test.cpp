@@ -18,6 +18,7 @@
 #include "host/plugin_module.h"
 #include "reliability/checked_call.h"
 #include "reliability/slot_cases.h"
+#include "support/guarded_buffer.h"
 #include "support/started_host.h"
 
 namespace fennick::test {
@@ -188,6 +189,41 @@ TEST(SlotWalk, EveryMovableSlotStaysInsideItsPlanes) {
     ++run;
   }
   std::printf("%d slots between guard pages and with strides past 2^30 bytes\n", run);
+}
+
+// Null optional addresses: every check above, and nothing written through them.
+TEST(SlotWalk, NullOptionalAddressesAreNeverWrittenThrough) {
+  StartedHost();
+  CheckedCaller caller(0x0A11);
+  const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+  int run = 0;
+  for (const SlotCase& c : OptionalAddressSlotCases()) {
+    if (LiveTable(c.suite)[c.slot] != c.routine) continue;  // another routine serves the slot here
+    EXPECT_EQ(StateFaults(c, caller), "") << c.name;
+    EXPECT_EQ(ThreadFaults(c, threads), "") << c.name;
+    EXPECT_EQ(DegenerateFaults(c), "") << c.name;
+    EXPECT_EQ(GuardFaults(c), "") << c.name;
+    ++run;
+  }
+  std::printf("%d calls with null optional addresses\n", run);
+  EXPECT_GT(run, 0);
+}
+
+// A zero-length noise table whose start is an inaccessible page: no routine
+// that dithers reads it (or writes anything) for no rows or no columns.
+TEST(SlotWalk, ZeroLengthNoiseTableIsNotReadByEmptyCalls) {
+  StartedHost();
+  GuardedBuffer table(1);
+  CallLive(kRegisterNoiseTable, static_cast<const uint8_t*>(table.End()), 0u, 0u);
+  int run = 0;
+  for (const SlotCase* c : InstalledCases()) {
+    if (!c->readsNoise) continue;
+    EXPECT_EQ(DegenerateFaults(*c), "") << c->name;
+    ++run;
+  }
+  StartedHost().RegisterNoiseTable();
+  std::printf("%d dithering slots with a zero-length noise table\n", run);
+  EXPECT_GT(run, 0);
 }
 
 // --- the built module itself (under Wine: the DLL) ------------------------------

@@ -24,6 +24,7 @@ SlotCase Empty(SlotCase c, std::optional<uint64_t> result, bool writesRecord = f
 // The dithered conversions take their noise window from the output's address.
 SlotCase Dithered(SlotCase c) {
   c.moved.planes = false;
+  c.readsNoise = true;
   return c;
 }
 
@@ -175,20 +176,21 @@ std::vector<SlotCase> ConversionCases() {
   return c;
 }
 
-// The float compositing record over planes 0 (source), 1 (destination) and 2 (mask).
-FloatBlendRecord Record(Views& p, int32_t rows, int32_t columns) {
+// The float compositing record over planes 0 (source), 1 (destination) and 2
+// (mask); without a source every source sample is the constant.
+FloatBlendRecord Record(Views& p, int32_t rows, int32_t columns, bool source = true, bool mask = true) {
   FloatBlendRecord r{};
   r.format = 3;
   r.rows = uint32_t(std::max(rows, 0));  // the record's counts are unsigned
   r.columns = uint32_t(std::max(columns, 0));
-  r.source = p[0]->As<float>();
+  r.source = source ? p[0]->As<float>() : nullptr;
   r.sourceStride = p[0]->Stride();
   r.sourceStep = 4;
   r.constant = 0.25f;
   r.destination = p[1]->As<float>();
   r.destinationStride = p[1]->Stride();
   r.destinationStep = 4;
-  r.mask = p[2]->As<float>();
+  r.mask = mask ? p[2]->As<float>() : nullptr;
   r.maskStride = p[2]->Stride();
   r.maskStep = 4;
   r.opacity = 200;
@@ -215,7 +217,44 @@ std::vector<SlotCase> FloatBlendCases() {
   return c;
 }
 
+// Calls whose optional addresses are null: the flag of UniformValue32, the
+// bounds of FindDifferingBounds8, and the source or the mask of the float
+// compositing records.
+std::vector<SlotCase> NullAddressCases() {
+  std::vector<SlotCase> c;
+  c.push_back(Typed(Suite::Memory, 135, "UniformValue32 without a flag", &UniformValue32, {Constant(4, 0x12345678)},
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->As<uint32_t>(), rows, columns, p[0]->Stride(), static_cast<uint8_t*>(nullptr));
+                    }));
+  c.push_back(Typed(Suite::Memory, 36, "FindDifferingBounds8 without bounds", &FindDifferingBounds8,
+                    {{1, kSlotRows, kSlotColumns, 40, 42}},
+                    [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                      call(f, p[0]->First(), rows, columns, p[0]->Stride(), uint8_t(41),
+                           static_cast<DifferingBounds*>(nullptr));
+                    }));
+  using Composite = void(const FloatBlendRecord*);
+  const std::pair<const char*, Composite*> composites[] = {{"DifferenceFloat", &DifferenceFloat},
+      {"LightenFloat", &LightenFloat}, {"DarkenFloat", &DarkenFloat}, {"AddFloat", &AddFloat},
+      {"OverlayFloat", &OverlayFloat}};
+  const int32_t slots[] = {277, 278, 279, 280, 322};
+  for (size_t k = 0; k < std::size(composites); ++k) {
+    for (const bool source : {false, true}) {
+      const std::string name = std::string(composites[k].first) + (source ? " without a mask" : " of a constant");
+      c.push_back(Typed(Suite::Blend, slots[k], "", composites[k].second, {{4}, {4}, {4}},
+                        [source](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
+                          const FloatBlendRecord record = Record(p, rows, columns, source, !source);
+                          call(f, &record);
+                        },
+                        FloatPlanes({0, 1, 2})));
+      c.back().name = name;
+    }
+  }
+  return c;
+}
+
 }  // namespace
+
+std::vector<SlotCase> OptionalAddressSlotCases() { return NullAddressCases(); }
 
 std::vector<SlotCase> TypedSlotCases() {
   std::vector<SlotCase> all;

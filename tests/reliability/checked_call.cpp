@@ -25,9 +25,7 @@ uint64_t ReadXcr0() {
 
 VectorSupport ReadVectorSupport() {
   VectorSupport support;
-#ifdef RUNNING_ON_VALGRIND
-  support.exceptionFlags = !RUNNING_ON_VALGRIND;
-#endif
+  support.exceptionFlags = !UnderValgrind();
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return support;
   const bool osxsave = (ecx & (1u << 27)) != 0;
@@ -41,6 +39,14 @@ VectorSupport ReadVectorSupport() {
 }
 
 }  // namespace
+
+bool UnderValgrind() {
+#ifdef RUNNING_ON_VALGRIND
+  return RUNNING_ON_VALGRIND != 0;
+#else
+  return false;
+#endif
+}
 
 const VectorSupport& ProcessorVectorSupport() {
   static const VectorSupport support = ReadVectorSupport();

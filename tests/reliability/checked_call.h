@@ -110,6 +110,10 @@ struct VectorSupport {
 };
 const VectorSupport& ProcessorVectorSupport();
 
+// Whether the program runs under valgrind, which keeps no MXCSR exception
+// flags, runs one thread at a time and maps no reservations of many GiB.
+bool UnderValgrind();
+
 class CheckedCaller {
  public:
   explicit CheckedCaller(uint64_t seed);

@@ -55,6 +55,13 @@ const SlotCase* CaseFor(Suite suite, int32_t slot, Routine routine) {
   return nullptr;
 }
 
+// As many threads as the machine has; under valgrind, which runs one thread
+// at a time, four.
+unsigned Threads() {
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  return UnderValgrind() ? std::min(cores, 4u) : cores;
+}
+
 std::vector<const SlotCase*> InstalledCases() {
   std::vector<const SlotCase*> covered;
   for (const InstalledSlot& s : InstalledSlots())
@@ -161,7 +168,7 @@ TEST(SlotWalk, EverySlotKeepsTheCallersState) {
 }
 
 TEST(SlotWalk, EverySlotGivesTheSingleThreadedResultOnEveryThread) {
-  const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+  const unsigned threads = Threads();
   int run = 0;
   for (const SlotCase* c : InstalledCases()) {
     if (!c->concurrent) continue;
@@ -185,17 +192,20 @@ TEST(SlotWalk, EveryMovableSlotStaysInsideItsPlanes) {
   for (const SlotCase* c : InstalledCases()) {
     if (!c->makeCall(c->makeInputs(41), 41)->Movable()) continue;
     EXPECT_EQ(GuardFaults(*c), "") << c->name;
-    EXPECT_EQ(HugeStrideFaults(*c), "") << c->name;
+    // valgrind cannot map the reservations of many GiB that these need
+    if (!UnderValgrind()) {
+      EXPECT_EQ(HugeStrideFaults(*c), "") << c->name;
+    }
     ++run;
   }
-  std::printf("%d slots between guard pages and with strides past 2^30 bytes\n", run);
+  std::printf("%d slots between guard pages%s\n", run, UnderValgrind() ? "" : " and with strides past 2^30 bytes");
 }
 
 // Null optional addresses: every check above, and nothing written through them.
 TEST(SlotWalk, NullOptionalAddressesAreNeverWrittenThrough) {
   StartedHost();
   CheckedCaller caller(0x0A11);
-  const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+  const unsigned threads = Threads();
   int run = 0;
   for (const SlotCase& c : OptionalAddressSlotCases()) {
     if (LiveTable(c.suite)[c.slot] != c.routine) continue;  // another routine serves the slot here

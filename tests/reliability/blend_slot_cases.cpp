@@ -8,6 +8,7 @@
 
 #include "blend/blend_cases.h"
 #include "reliability/slot_cases.h"
+#include "reliability/typed_slot.h"
 
 namespace fennick::test {
 namespace {
@@ -59,6 +60,28 @@ class BlendCall : public SlotCall {
       at += plane.Size();
     }
   }
+  // The call on views of every plane (defined before the moved calls use it).
+  auto Runner() {
+    return [this](std::vector<PlaneView>& views, int32_t rows, int32_t columns) {
+      uint8_t* pointers[kMaxPlanes] = {};
+      int32_t strides[kMaxPlanes] = {};
+      for (size_t k = 0; k < views.size(); ++k) pointers[k] = views[k].First(), strides[k] = views[k].Stride();
+      blend_.routine(pointers, strides, rows, columns, inputs_->parameter);
+      return uint64_t(0);
+    };
+  }
+
+  bool Movable() const override { return true; }
+  std::string RunFlushAgainstGuardPages(const MovedResults& compare) override {
+    return MovedFlushAgainstGuardPages(inputs_->planes, Runner(), compare);
+  }
+  std::string RunWithHugeStrides(const MovedResults& compare) override {
+    return MovedWithHugeStrides(inputs_->planes, Runner(), compare);
+  }
+  std::string RunBelow2GiB(int32_t rows, int32_t columns, bool writesRecord) override {
+    return MovedBelow2GiB(inputs_->planes, Runner(), rows, columns, writesRecord);
+  }
+
   std::vector<uint8_t> Inputs() const override {
     std::vector<uint8_t> bytes;
     for (int k = 0; k < blend_.planeCount; ++k)

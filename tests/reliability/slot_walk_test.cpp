@@ -160,7 +160,7 @@ TEST(SlotWalk, EverySlotKeepsTheCallersState) {
     uint32_t flags = 0;
     EXPECT_EQ(StateFaults(*c, caller, &flags), "") << c->name;
     ++raised[flags];
-    typed += c->makeCall(c->makeInputs(11), 11)->Movable() ? 1 : 0;
+    typed += c->makeCallOf ? 1 : 0;
   }
   std::printf("%d slots wrapped directly (every register), %zu through their test adapters\n", typed,
               InstalledCases().size() - size_t(typed));

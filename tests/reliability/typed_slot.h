@@ -111,6 +111,99 @@ inline Extent ExtentOf(const TestPlane& plane) {
   return {low, bytes, plane.First() - low};
 }
 
+// The plain call on `planes` (every plane its own); what it returned.
+template <class RunViews>
+uint64_t RunOnPlanes(std::vector<TestPlane>& planes, RunViews& run, int32_t rows) {
+  std::vector<PlaneView> views(planes.begin(), planes.end());
+  return run(views, rows, kSlotColumns);
+}
+
+// The moved calls of SlotCall, for calls that run on views of their planes:
+// `run(views, rows, columns)` makes the call and returns its result.
+template <class RunViews>
+std::string MovedFlushAgainstGuardPages(const std::vector<TestPlane>& initial, RunViews run, const MovedResults& compare) {
+  std::vector<TestPlane> reference = initial;
+  const uint64_t expected = RunOnPlanes(reference, run, kSlotRows);
+  for (bool atEnd : {true, false}) {
+    std::vector<std::unique_ptr<GuardedBuffer>> buffers;
+    std::vector<PlaneView> views;
+    std::vector<uint8_t*> placed;
+    for (const TestPlane& plane : initial) {
+      const Extent e = ExtentOf(plane);
+      buffers.push_back(std::make_unique<GuardedBuffer>(e.bytes));
+      uint8_t* at = atEnd ? buffers.back()->FlushEnd(e.bytes) : buffers.back()->Begin();
+      std::memcpy(at, e.low, e.bytes);
+      placed.push_back(at);
+      views.emplace_back(at + e.firstAt, plane.Stride(), plane.ElementSize());
+    }
+    const uint64_t result = run(views, kSlotRows, kSlotColumns);
+    const char* where = atEnd ? " with the planes flush against the back guard pages" : " with the planes flush against the front guard pages";
+    if (compare.result && result != expected) return std::string("another result") + where;
+    for (size_t k = 0; compare.planes && k < initial.size(); ++k) {
+      const Extent e = ExtentOf(reference[k]);
+      if (std::memcmp(placed[k], e.low, e.bytes) != 0) return "plane " + std::to_string(k) + " differs" + where;
+    }
+  }
+  return "";
+}
+
+template <class RunViews>
+std::string MovedWithHugeStrides(const std::vector<TestPlane>& initial, RunViews run, const MovedResults& compare) {
+  constexpr int32_t kRows = 3;
+  constexpr int64_t kStride = (int64_t(1) << 30) + 64;  // row 2 lies past 2^31 bytes
+  std::vector<TestPlane> reference = initial;
+  const uint64_t expected = RunOnPlanes(reference, run, kRows);
+  std::vector<std::unique_ptr<SparseRows>> spaces;
+  std::vector<PlaneView> views;
+  for (const TestPlane& plane : initial) {
+    const size_t rowBytes = size_t(plane.Columns()) * size_t(plane.ElementSize());
+    const int64_t stride = plane.Rows() > 1 ? kStride : plane.Stride();
+    const size_t reach = size_t(int64_t(plane.Rows() - 1) * stride) + size_t(std::abs(plane.Stride()));
+    spaces.push_back(std::make_unique<SparseRows>(reach + GuardedBuffer::PageBytes()));
+    SparseRows& space = *spaces.back();
+    // the first element keeps its alignment to 64 bytes
+    const size_t shift = reinterpret_cast<uintptr_t>(plane.Rows() > 1 ? plane.First() : ExtentOf(plane).low) % 64;
+    for (int32_t r = 0; r < plane.Rows(); ++r) {
+      space.Open(shift + size_t(r * stride), plane.Rows() > 1 ? rowBytes : ExtentOf(plane).bytes);
+      const uint8_t* from = plane.Rows() > 1 ? plane.First() + int64_t(r) * plane.Stride() : ExtentOf(plane).low;
+      std::memcpy(space.Base() + shift + size_t(r * stride), from, plane.Rows() > 1 ? rowBytes : ExtentOf(plane).bytes);
+    }
+    uint8_t* first = space.Base() + shift + (plane.Rows() > 1 ? 0 : ExtentOf(plane).firstAt);
+    views.emplace_back(first, int32_t(stride), plane.ElementSize());
+  }
+  const uint64_t result = run(views, kRows, kSlotColumns);
+  if (compare.result && result != expected) return "another result with strides past 2^30 bytes";
+  for (size_t k = 0; compare.planes && k < initial.size(); ++k) {
+    const TestPlane& plane = reference[k];
+    const size_t rowBytes = size_t(plane.Columns()) * size_t(plane.ElementSize());
+    for (int32_t r = 0; r < (plane.Rows() > 1 ? plane.Rows() : 0); ++r)
+      if (std::memcmp(views[k].At<uint8_t>(r, 0), plane.First() + int64_t(r) * plane.Stride(), rowBytes) != 0)
+        return "plane " + std::to_string(k) + " row " + std::to_string(r) + " differs with strides past 2^30 bytes";
+    if (plane.Rows() == 1 && std::memcmp(views[k].First(), plane.First(), rowBytes) != 0)
+      return "plane " + std::to_string(k) + " differs with strides past 2^30 bytes";
+  }
+  return "";
+}
+
+template <class RunViews>
+std::string MovedBelow2GiB(const std::vector<TestPlane>& initial, RunViews run, int32_t rows, int32_t columns, bool writesRecord) {
+  std::vector<std::unique_ptr<LowBuffer>> buffers;
+  std::vector<PlaneView> views;
+  for (const TestPlane& plane : initial) {
+    const Extent e = ExtentOf(plane);
+    const size_t shift = reinterpret_cast<uintptr_t>(e.low) % 64;
+    buffers.push_back(std::make_unique<LowBuffer>(e.bytes + 64));
+    std::memcpy(buffers.back()->Begin() + shift, e.low, e.bytes);
+    views.emplace_back(buffers.back()->Begin() + shift + e.firstAt, plane.Stride(), plane.ElementSize());
+  }
+  run(views, rows, columns);
+  for (size_t k = 0; !writesRecord && k < initial.size(); ++k) {
+    const Extent e = ExtentOf(initial[k]);
+    if (std::memcmp(views[k].First() - e.firstAt, e.low, e.bytes) != 0) return "plane " + std::to_string(k) + " written";
+  }
+  return "";
+}
+
 template <class F, class Binder>
 class TypedCall : public SlotCall {
  public:
@@ -149,90 +242,13 @@ class TypedCall : public SlotCall {
   bool Movable() const override { return true; }
 
   std::string RunFlushAgainstGuardPages(const MovedResults& compare) override {
-    const std::vector<TestPlane>& initial = shared_->planes;
-    PlaneSet reference = *shared_;
-    const uint64_t expected = RunOn(reference);
-    for (bool atEnd : {true, false}) {
-      std::vector<std::unique_ptr<GuardedBuffer>> buffers;
-      std::vector<PlaneView> views;
-      std::vector<uint8_t*> placed;
-      for (const TestPlane& plane : initial) {
-        const Extent e = ExtentOf(plane);
-        buffers.push_back(std::make_unique<GuardedBuffer>(e.bytes));
-        uint8_t* at = atEnd ? buffers.back()->FlushEnd(e.bytes) : buffers.back()->Begin();
-        std::memcpy(at, e.low, e.bytes);
-        placed.push_back(at);
-        views.emplace_back(at + e.firstAt, plane.Stride(), plane.ElementSize());
-      }
-      DirectCall call;
-      Run(call, views, kSlotRows, kSlotColumns);
-      const char* where = atEnd ? " with the planes flush against the back guard pages" : " with the planes flush against the front guard pages";
-      if (compare.result && call.result != expected) return std::string("another result") + where;
-      for (size_t k = 0; compare.planes && k < initial.size(); ++k) {
-        const Extent e = ExtentOf(reference.planes[k]);
-        if (std::memcmp(placed[k], e.low, e.bytes) != 0) return "plane " + std::to_string(k) + " differs" + where;
-      }
-    }
-    return "";
+    return MovedFlushAgainstGuardPages(shared_->planes, Runner(), compare);
   }
-
   std::string RunWithHugeStrides(const MovedResults& compare) override {
-    constexpr int32_t kRows = 3;
-    constexpr int64_t kStride = (int64_t(1) << 30) + 64;  // row 2 lies past 2^31 bytes
-    const std::vector<TestPlane>& initial = shared_->planes;
-    PlaneSet reference = *shared_;
-    const uint64_t expected = RunOn(reference, kRows);
-    std::vector<std::unique_ptr<SparseRows>> spaces;
-    std::vector<PlaneView> views;
-    for (const TestPlane& plane : initial) {
-      const size_t rowBytes = size_t(plane.Columns()) * size_t(plane.ElementSize());
-      const int64_t stride = plane.Rows() > 1 ? kStride : plane.Stride();
-      const size_t reach = size_t(int64_t(plane.Rows() - 1) * stride) + size_t(std::abs(plane.Stride()));
-      spaces.push_back(std::make_unique<SparseRows>(reach + GuardedBuffer::PageBytes()));
-      SparseRows& space = *spaces.back();
-      // the first element keeps its alignment to 64 bytes
-      const size_t shift = reinterpret_cast<uintptr_t>(plane.Rows() > 1 ? plane.First() : ExtentOf(plane).low) % 64;
-      for (int32_t r = 0; r < plane.Rows(); ++r) {
-        space.Open(shift + size_t(r * stride), plane.Rows() > 1 ? rowBytes : ExtentOf(plane).bytes);
-        const uint8_t* from = plane.Rows() > 1 ? plane.First() + int64_t(r) * plane.Stride() : ExtentOf(plane).low;
-        std::memcpy(space.Base() + shift + size_t(r * stride), from, plane.Rows() > 1 ? rowBytes : ExtentOf(plane).bytes);
-      }
-      uint8_t* first = space.Base() + shift + (plane.Rows() > 1 ? 0 : ExtentOf(plane).firstAt);
-      views.emplace_back(first, int32_t(stride), plane.ElementSize());
-    }
-    DirectCall call;
-    Run(call, views, kRows, kSlotColumns);
-    if (compare.result && call.result != expected) return "another result with strides past 2^30 bytes";
-    for (size_t k = 0; compare.planes && k < initial.size(); ++k) {
-      const TestPlane& plane = reference.planes[k];
-      const size_t rowBytes = size_t(plane.Columns()) * size_t(plane.ElementSize());
-      for (int32_t r = 0; r < (plane.Rows() > 1 ? plane.Rows() : 0); ++r)
-        if (std::memcmp(views[k].At<uint8_t>(r, 0), plane.First() + int64_t(r) * plane.Stride(), rowBytes) != 0)
-          return "plane " + std::to_string(k) + " row " + std::to_string(r) + " differs with strides past 2^30 bytes";
-      if (plane.Rows() == 1 && std::memcmp(views[k].First(), plane.First(), rowBytes) != 0)
-        return "plane " + std::to_string(k) + " differs with strides past 2^30 bytes";
-    }
-    return "";
+    return MovedWithHugeStrides(shared_->planes, Runner(), compare);
   }
-
   std::string RunBelow2GiB(int32_t rows, int32_t columns, bool writesRecord) override {
-    const std::vector<TestPlane>& initial = shared_->planes;
-    std::vector<std::unique_ptr<LowBuffer>> buffers;
-    std::vector<PlaneView> views;
-    for (const TestPlane& plane : initial) {
-      const Extent e = ExtentOf(plane);
-      const size_t shift = reinterpret_cast<uintptr_t>(e.low) % 64;
-      buffers.push_back(std::make_unique<LowBuffer>(e.bytes + 64));
-      std::memcpy(buffers.back()->Begin() + shift, e.low, e.bytes);
-      views.emplace_back(buffers.back()->Begin() + shift + e.firstAt, plane.Stride(), plane.ElementSize());
-    }
-    DirectCall call;
-    Run(call, views, rows, columns);
-    for (size_t k = 0; !writesRecord && k < initial.size(); ++k) {
-      const Extent e = ExtentOf(initial[k]);
-      if (std::memcmp(views[k].First() - e.firstAt, e.low, e.bytes) != 0) return "plane " + std::to_string(k) + " written";
-    }
-    return "";
+    return MovedBelow2GiB(shared_->planes, Runner(), rows, columns, writesRecord);
   }
 
   std::vector<uint8_t> Inputs() const override {
@@ -254,12 +270,13 @@ class TypedCall : public SlotCall {
                              : const_cast<TestPlane&>(shared_->planes[k]));
     Run(call, views, rows, columns);
   }
-  // The plain call on `set` (every plane its own); what it returned.
-  uint64_t RunOn(PlaneSet& set, int32_t rows = kSlotRows) {
-    std::vector<PlaneView> views(set.planes.begin(), set.planes.end());
-    DirectCall call;
-    Run(call, views, rows, kSlotColumns);
-    return call.result;
+  // The plain call on views of its planes; what it returned.
+  auto Runner() {
+    return [this](std::vector<PlaneView>& views, int32_t rows, int32_t columns) {
+      DirectCall call;
+      Run(call, views, rows, columns);
+      return call.result;
+    };
   }
 
   template <class Call>

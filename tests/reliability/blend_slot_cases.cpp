@@ -28,7 +28,7 @@ uint32_t PickParameter(const BlendCase& blend, std::mt19937& random) {
   }
 }
 
-class BlendCall : public SlotCall {
+class BlendCall : public MovableCall {
  public:
   BlendCall(const BlendCase& blend, std::shared_ptr<const BlendInputs> inputs)
       : blend_(blend), inputs_(std::move(inputs)) {
@@ -60,28 +60,6 @@ class BlendCall : public SlotCall {
       at += plane.Size();
     }
   }
-  // The call on views of every plane (defined before the moved calls use it).
-  auto Runner() {
-    return [this](std::vector<PlaneView>& views, int32_t rows, int32_t columns) {
-      uint8_t* pointers[kMaxPlanes] = {};
-      int32_t strides[kMaxPlanes] = {};
-      for (size_t k = 0; k < views.size(); ++k) pointers[k] = views[k].First(), strides[k] = views[k].Stride();
-      blend_.routine(pointers, strides, rows, columns, inputs_->parameter);
-      return uint64_t(0);
-    };
-  }
-
-  bool Movable() const override { return true; }
-  std::string RunFlushAgainstGuardPages(const MovedResults& compare) override {
-    return MovedFlushAgainstGuardPages(inputs_->planes, Runner(), compare);
-  }
-  std::string RunWithHugeStrides(const MovedResults& compare) override {
-    return MovedWithHugeStrides(inputs_->planes, Runner(), compare);
-  }
-  std::string RunBelow2GiB(int32_t rows, int32_t columns, bool writesRecord) override {
-    return MovedBelow2GiB(inputs_->planes, Runner(), rows, columns, writesRecord);
-  }
-
   std::vector<uint8_t> Inputs() const override {
     std::vector<uint8_t> bytes;
     for (int k = 0; k < blend_.planeCount; ++k)
@@ -92,6 +70,15 @@ class BlendCall : public SlotCall {
   }
 
  private:
+  const std::vector<TestPlane>& InitialPlanes() const override { return inputs_->planes; }
+  uint64_t RunViews(std::vector<PlaneView>& views, int32_t rows, int32_t columns) override {
+    uint8_t* pointers[kMaxPlanes] = {};
+    int32_t strides[kMaxPlanes] = {};
+    for (size_t k = 0; k < views.size(); ++k) pointers[k] = views[k].First(), strides[k] = views[k].Stride();
+    blend_.routine(pointers, strides, rows, columns, inputs_->parameter);
+    return 0;
+  }
+
   const BlendCase& blend_;
   std::shared_ptr<const BlendInputs> inputs_;
   std::map<int, TestPlane> own_;

@@ -204,8 +204,33 @@ std::string MovedBelow2GiB(const std::vector<TestPlane>& initial, RunViews run, 
   return "";
 }
 
+// A call that runs on views of its planes, so that the planes can be moved.
+class MovableCall : public SlotCall {
+ public:
+  bool Movable() const override { return true; }
+  std::string RunFlushAgainstGuardPages(const MovedResults& compare) override {
+    return MovedFlushAgainstGuardPages(InitialPlanes(), Runner(), compare);
+  }
+  std::string RunWithHugeStrides(const MovedResults& compare) override {
+    return MovedWithHugeStrides(InitialPlanes(), Runner(), compare);
+  }
+  std::string RunBelow2GiB(int32_t rows, int32_t columns, bool writesRecord) override {
+    return MovedBelow2GiB(InitialPlanes(), Runner(), rows, columns, writesRecord);
+  }
+
+ protected:
+  // Every plane of the call as prepared, and the call on views of them.
+  virtual const std::vector<TestPlane>& InitialPlanes() const = 0;
+  virtual uint64_t RunViews(std::vector<PlaneView>& views, int32_t rows, int32_t columns) = 0;
+
+ private:
+  std::function<uint64_t(std::vector<PlaneView>&, int32_t, int32_t)> Runner() {
+    return [this](std::vector<PlaneView>& views, int32_t rows, int32_t columns) { return RunViews(views, rows, columns); };
+  }
+};
+
 template <class F, class Binder>
-class TypedCall : public SlotCall {
+class TypedCall : public MovableCall {
  public:
   TypedCall(F* routine, const Binder& binder, std::shared_ptr<const PlaneSet> shared,
             const std::vector<bool>& written)
@@ -239,18 +264,6 @@ class TypedCall : public SlotCall {
       at += planes_.planes[k].Size();
     }
   }
-  bool Movable() const override { return true; }
-
-  std::string RunFlushAgainstGuardPages(const MovedResults& compare) override {
-    return MovedFlushAgainstGuardPages(shared_->planes, Runner(), compare);
-  }
-  std::string RunWithHugeStrides(const MovedResults& compare) override {
-    return MovedWithHugeStrides(shared_->planes, Runner(), compare);
-  }
-  std::string RunBelow2GiB(int32_t rows, int32_t columns, bool writesRecord) override {
-    return MovedBelow2GiB(shared_->planes, Runner(), rows, columns, writesRecord);
-  }
-
   std::vector<uint8_t> Inputs() const override {
     std::vector<uint8_t> bytes;
     for (size_t k = 0; k < shared_->planes.size(); ++k)
@@ -270,13 +283,11 @@ class TypedCall : public SlotCall {
                              : const_cast<TestPlane&>(shared_->planes[k]));
     Run(call, views, rows, columns);
   }
-  // The plain call on views of its planes; what it returned.
-  auto Runner() {
-    return [this](std::vector<PlaneView>& views, int32_t rows, int32_t columns) {
-      DirectCall call;
-      Run(call, views, rows, columns);
-      return call.result;
-    };
+  const std::vector<TestPlane>& InitialPlanes() const override { return shared_->planes; }
+  uint64_t RunViews(std::vector<PlaneView>& views, int32_t rows, int32_t columns) override {
+    DirectCall call;
+    Run(call, views, rows, columns);
+    return call.result;
   }
 
   template <class Call>

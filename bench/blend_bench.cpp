@@ -12,6 +12,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench_support.h"
@@ -68,61 +69,66 @@ struct BenchRoutine {
   uint32_t parameter;
 };
 
-#define BENCH_ROUTINE(routine, size, traffic, parameter)                                                       \
-  BenchRoutine {                                                                                               \
-#routine, Bind(&::fennick::routine), Bind(&ref::routine), Bind(&ref_o3::routine), size, traffic, parameter \
-  }
+// The routine serving `slot`, its two oracle builds, and what one call moves.
+template <class Signature, class Oracle, class OracleO3>
+BenchRoutine Bench(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine, Oracle* o2, OracleO3* o3,
+                   int32_t size, int traffic, uint32_t parameter) {
+  return {slot.name, Bind(routine), Bind(o2), Bind(o3), size, traffic, parameter};
+}
+// The oracles carry the routine's name.
+#define BENCH_ROUTINE(tier, routine, size, traffic, parameter) \
+  Bench(k##routine, &tier::routine, &ref::routine, &ref_o3::routine, size, traffic, parameter)
 
 const BenchRoutine kRoutines[] = {
-    BENCH_ROUTINE(ScalePlane8, 1, 2, 200),
-    BENCH_ROUTINE(ScalePlane16, 2, 2, 30000),
-    BENCH_ROUTINE(MultiplyInPlace8, 1, 3, 0),
-    BENCH_ROUTINE(MultiplyInPlace16, 2, 3, 0),
-    BENCH_ROUTINE(MultiplyPlanes8, 1, 3, 0),
-    BENCH_ROUTINE(MultiplyPlanes16, 2, 3, 0),
-    BENCH_ROUTINE(ComplementMultiply8, 1, 3, 0),
-    BENCH_ROUTINE(ComplementMultiply16, 2, 3, 0),
-    BENCH_ROUTINE(MultiplyWithInversions8, 1, 3, 0x0001),
-    BENCH_ROUTINE(MultiplyWithInversions16, 2, 3, 0x0001),
-    BENCH_ROUTINE(BlendThroughMask8, 1, 4, 0),
-    BENCH_ROUTINE(BlendThroughMask16, 2, 4, 0),
-    BENCH_ROUTINE(BlendValueThroughMask8, 1, 3, 140),
-    BENCH_ROUTINE(MultiplyThroughMask8, 1, 4, 0),
-    BENCH_ROUTINE(MultiplyThroughMask16, 2, 4, 0),
-    BENCH_ROUTINE(MultiplyWithOpacity8, 1, 3, 180),
-    BENCH_ROUTINE(DarkenThroughMask8, 1, 4, 0),
-    BENCH_ROUTINE(DarkenValueThroughMask8, 1, 3, 140),
-    BENCH_ROUTINE(LightenThroughMask8, 1, 4, 0),
-    BENCH_ROUTINE(LightenValueThroughMask8, 1, 3, 140),
-    BENCH_ROUTINE(MaxPlanes8, 1, 3, 0),
-    BENCH_ROUTINE(MinPlanes8, 1, 3, 0),
-    BENCH_ROUTINE(SoftMinimum8, 1, 3, 0),
-    BENCH_ROUTINE(SoftMinimum16, 2, 3, 0),
-    BENCH_ROUTINE(EraseThroughMask8, 1, 4, 0),
-    BENCH_ROUTINE(EraseThroughMask16, 2, 4, 0),
-    BENCH_ROUTINE(CopyWhereMaskHigh8, 1, 4, 0),
-    BENCH_ROUTINE(FillWhereMaskHigh8, 1, 3, 77),
-    BENCH_ROUTINE(FillWhereMaskZero8, 1, 3, 77),
-    BENCH_ROUTINE(FillWhereMaskZero16, 2, 3, 777),
-    BENCH_ROUTINE(CombineCoverageOver8, 1, 4, 0),
-    BENCH_ROUTINE(CombineCoverageOver16, 2, 4, 0),
-    BENCH_ROUTINE(CombineCoverageUnder8, 1, 4, 0),
-    BENCH_ROUTINE(CombineCoverageUnder16, 2, 4, 0),
-    BENCH_ROUTINE(MixCoverageThroughMask8, 1, 5, 0),
-    BENCH_ROUTINE(ColorBurn8, 1, 3, 0),
-    BENCH_ROUTINE(ColorBurn16, 2, 3, 0),
-    BENCH_ROUTINE(DividePlanes16, 2, 3, 0),
-    BENCH_ROUTINE(ScreenPlanes8, 1, 3, 0),
-    BENCH_ROUTINE(ScreenWithOpacity8, 1, 3, 180),
-    BENCH_ROUTINE(ScreenValueThroughMask8, 1, 3, 140),
-    BENCH_ROUTINE(HardLightPlanes8, 1, 3, 0),
-    BENCH_ROUTINE(HardLightWithOpacity8, 1, 3, 180),
-    BENCH_ROUTINE(HardLightThroughMask8, 1, 4, 0),
-    BENCH_ROUTINE(HardLightValueThroughMask8, 1, 3, 140),
-    BENCH_ROUTINE(OverlayPlanes8, 1, 3, 0),
-    BENCH_ROUTINE(OverlayWithOpacity8, 1, 3, 180),
-    BENCH_ROUTINE(OverlayThroughMask8, 1, 4, 0),
-    BENCH_ROUTINE(OverlayValueThroughMask8, 1, 3, 140),
+    BENCH_ROUTINE(sse2, ScalePlane8, 1, 2, 200),
+    BENCH_ROUTINE(sse2, ScalePlane16, 2, 2, 30000),
+    BENCH_ROUTINE(sse2, MultiplyInPlace8, 1, 3, 0),
+    BENCH_ROUTINE(sse2, MultiplyInPlace16, 2, 3, 0),
+    BENCH_ROUTINE(sse2, MultiplyPlanes8, 1, 3, 0),
+    BENCH_ROUTINE(sse2, MultiplyPlanes16, 2, 3, 0),
+    BENCH_ROUTINE(sse2, ComplementMultiply8, 1, 3, 0),
+    BENCH_ROUTINE(sse2, ComplementMultiply16, 2, 3, 0),
+    BENCH_ROUTINE(sse2, MultiplyWithInversions8, 1, 3, 0x0001),
+    BENCH_ROUTINE(sse2, MultiplyWithInversions16, 2, 3, 0x0001),
+    BENCH_ROUTINE(sse2, BlendThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(sse2, BlendThroughMask16, 2, 4, 0),
+    BENCH_ROUTINE(sse2, BlendValueThroughMask8, 1, 3, 140),
+    BENCH_ROUTINE(sse2, MultiplyThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(sse2, MultiplyThroughMask16, 2, 4, 0),
+    BENCH_ROUTINE(sse2, MultiplyWithOpacity8, 1, 3, 180),
+    BENCH_ROUTINE(sse2, DarkenThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(sse2, DarkenValueThroughMask8, 1, 3, 140),
+    BENCH_ROUTINE(sse2, LightenThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(sse2, LightenValueThroughMask8, 1, 3, 140),
+    BENCH_ROUTINE(sse2, MaxPlanes8, 1, 3, 0),
+    BENCH_ROUTINE(sse2, MinPlanes8, 1, 3, 0),
+    BENCH_ROUTINE(sse2, SoftMinimum8, 1, 3, 0),
+    BENCH_ROUTINE(sse2, SoftMinimum16, 2, 3, 0),
+    BENCH_ROUTINE(sse2, EraseThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(sse2, EraseThroughMask16, 2, 4, 0),
+    BENCH_ROUTINE(sse2, CopyWhereMaskHigh8, 1, 4, 0),
+    BENCH_ROUTINE(sse2, FillWhereMaskHigh8, 1, 3, 77),
+    BENCH_ROUTINE(sse2, FillWhereMaskZero8, 1, 3, 77),
+    BENCH_ROUTINE(sse2, FillWhereMaskZero16, 2, 3, 777),
+    BENCH_ROUTINE(sse2, CombineCoverageOver8, 1, 4, 0),
+    BENCH_ROUTINE(sse2, CombineCoverageOver16, 2, 4, 0),
+    BENCH_ROUTINE(sse2, CombineCoverageUnder8, 1, 4, 0),
+    BENCH_ROUTINE(sse2, CombineCoverageUnder16, 2, 4, 0),
+    BENCH_ROUTINE(sse2, MixCoverageThroughMask8, 1, 5, 0),
+    BENCH_ROUTINE(sse2, ColorBurn8, 1, 3, 0),
+    BENCH_ROUTINE(sse2, ColorBurn16, 2, 3, 0),
+    BENCH_ROUTINE(sse2, DividePlanes16, 2, 3, 0),
+    BENCH_ROUTINE(sse, ScreenPlanes8, 1, 3, 0),
+    BENCH_ROUTINE(sse, ScreenWithOpacity8, 1, 3, 180),
+    BENCH_ROUTINE(sse, ScreenValueThroughMask8, 1, 3, 140),
+    BENCH_ROUTINE(sse, HardLightPlanes8, 1, 3, 0),
+    BENCH_ROUTINE(sse, HardLightWithOpacity8, 1, 3, 180),
+    BENCH_ROUTINE(sse, HardLightThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(sse, HardLightValueThroughMask8, 1, 3, 140),
+    BENCH_ROUTINE(sse, OverlayPlanes8, 1, 3, 0),
+    BENCH_ROUTINE(sse, OverlayWithOpacity8, 1, 3, 180),
+    BENCH_ROUTINE(sse, OverlayThroughMask8, 1, 4, 0),
+    BENCH_ROUTINE(sse, OverlayValueThroughMask8, 1, 3, 140),
 };
 
 std::string SizeName(int32_t side) { return std::to_string(side) + "x" + std::to_string(side); }

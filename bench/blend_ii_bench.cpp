@@ -71,19 +71,19 @@ struct FloatBench {
 };
 
 const FloatBench kEntries[] = {
-    {"DifferenceFloat", DifferenceFloat, ref::DifferenceFloat, ref_o3::DifferenceFloat, "opencv_absdiff",
+    {kDifferenceFloat.name, sse2::DifferenceFloat, ref::DifferenceFloat, ref_o3::DifferenceFloat, "opencv_absdiff",
      [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
        cv::absdiff(d, p.Mat(0), d); }},
-    {"LightenFloat", LightenFloat, ref::LightenFloat, ref_o3::LightenFloat, "opencv_max",
+    {kLightenFloat.name, sse2::LightenFloat, ref::LightenFloat, ref_o3::LightenFloat, "opencv_max",
      [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
        cv::max(d, p.Mat(0), d); }},
-    {"DarkenFloat", DarkenFloat, ref::DarkenFloat, ref_o3::DarkenFloat, "opencv_min",
+    {kDarkenFloat.name, sse2::DarkenFloat, ref::DarkenFloat, ref_o3::DarkenFloat, "opencv_min",
      [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
        cv::min(d, p.Mat(0), d); }},
-    {"AddFloat", AddFloat, ref::AddFloat, ref_o3::AddFloat, "opencv_add",
+    {kAddFloat.name, sse2::AddFloat, ref::AddFloat, ref_o3::AddFloat, "opencv_add",
      [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
        cv::add(d, p.Mat(0), d); }},
-    {"OverlayFloat", OverlayFloat, ref::OverlayFloat, ref_o3::OverlayFloat, nullptr, nullptr},
+    {kOverlayFloat.name, sse2::OverlayFloat, ref::OverlayFloat, ref_o3::OverlayFloat, nullptr, nullptr},
 };
 
 // The records of the plain, opacity and mask workers.
@@ -133,16 +133,16 @@ const int kRegistered = [] {
             std::memcpy(p.planes[2], p.planes[0], size_t(std::min(plane, half - done)));
         });
       }
-    // 'blnd' 291 takes the planes directly: source read, destination read and written.
+    // The float minimum takes the planes directly: source read, destination read and written.
     const int64_t bytes = 3 * int64_t(side) * side * 4;
     const auto planes = [side] { return FloatPlanesOf(side).planes; };
-    Register("MinPlanesFloat", "fennick", size, bytes,
-             [=] { MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
-    Register("MinPlanesFloat", "oracle_O2", size, bytes,
+    Register(kMinPlanesFloat.name, "fennick", size, bytes,
+             [=] { sse2::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
+    Register(kMinPlanesFloat.name, "oracle_O2", size, bytes,
              [=] { ref::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
-    Register("MinPlanesFloat", "oracle_O3", size, bytes,
+    Register(kMinPlanesFloat.name, "oracle_O3", size, bytes,
              [=] { ref_o3::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
-    Register("MinPlanesFloat", "opencv_min", size, bytes, [=] {
+    Register(kMinPlanesFloat.name, "opencv_min", size, bytes, [=] {
       cv::Mat d = FloatPlanesOf(side).Mat(1);
       cv::min(d, FloatPlanesOf(side).Mat(0), d);
     });

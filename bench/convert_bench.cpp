@@ -6,9 +6,9 @@
 
 #include "bench_support.h"
 #include "convert/convert_routines.h"
-#include "frame/registration.h"
 #define FENNICK_ORACLES "reference/convert_reference.h"
 #include "both_oracles.h"
+#include "frame/host_state.h"
 
 namespace fennick::bench {
 namespace {
@@ -49,47 +49,51 @@ void RegisterAll() {
 
     // 8-bit to 16-bit: bytes written.
     const int64_t wide = int64_t(count) * 2;
-    Register("Convert8To16", "fennick", rect.size, wide, [=] { Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
-    Register("Convert8To16", "oracle_O2", rect.size, wide, [=] { ref::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
-    Register("Convert8To16", "oracle_O3", rect.size, wide, [=] { ref_o3::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
-    Register("Convert8To16", "opencv", rect.size, wide, [=] {
+    Register(kConvert8To16.name, "fennick", rect.size, wide,
+             [=] { sse2::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    Register(kConvert8To16.name, "oracle_O2", rect.size, wide,
+             [=] { ref::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    Register(kConvert8To16.name, "oracle_O3", rect.size, wide,
+             [=] { ref_o3::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    Register(kConvert8To16.name, "opencv", rect.size, wide, [=] {
       cv::Mat destination(n, n, CV_16UC1, d16());
       cv::Mat(n, n, CV_8UC1, bytes()).convertTo(destination, CV_16U, 32768.0 / 255.0);
     });
 
     // 16-bit to 8-bit, dithered with the host's noise table: source bytes.
-    auto table = [] { return gNoiseTable; };
-    Register("Convert16To8", "fennick", rect.size, wide, [=] { Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 1); });
-    Register("Convert16To8", "fennick_rounded", rect.size, wide,
-             [=] { Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 0); });
-    Register("Convert16To8", "oracle_O2", rect.size, wide, [=] {
+    auto table = [] { return SharedHostState().noiseTable; };
+    Register(kConvert16To8.name, "fennick", rect.size, wide,
+             [=] { sse2::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 1); });
+    Register(kConvert16To8.name, "fennick_rounded", rect.size, wide,
+             [=] { sse2::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 0); });
+    Register(kConvert16To8.name, "oracle_O2", rect.size, wide, [=] {
       const NoiseTableRecord t = table();
       ref::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
     });
-    Register("Convert16To8", "oracle_O3", rect.size, wide, [=] {
+    Register(kConvert16To8.name, "oracle_O3", rect.size, wide, [=] {
       const NoiseTableRecord t = table();
       ref_o3::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
     });
-    Register("Convert16To8", "opencv", rect.size, wide, [=] {
+    Register(kConvert16To8.name, "opencv", rect.size, wide, [=] {
       cv::Mat destination(n, n, CV_8UC1, d8(kDestination));
       cv::Mat(n, n, CV_16UC1, words()).convertTo(destination, CV_8U, 255.0 / 32768.0);
     });
 
     // Three planes at once (the same source three times): source bytes.
     const int64_t wide3 = 3 * wide;
-    Register("Convert16To8Planes3", "fennick", rect.size, wide3, [=] {
-      Convert16To8Planes3(words(), words(), words(), d8(kDestination), d8(kDestination1), d8(kDestination2), n, n,
-                          2 * n, n, 1);
+    Register(kConvert16To8Planes3.name, "fennick", rect.size, wide3, [=] {
+      sse2::Convert16To8Planes3(words(), words(), words(), d8(kDestination), d8(kDestination1), d8(kDestination2), n, n,
+                                2 * n, n, 1);
     });
     for (auto [variant, oracle] : {std::pair{"oracle_O2", &ref::Convert16To8Planes3},
                                    std::pair{"oracle_O3", &ref_o3::Convert16To8Planes3}})
-      Register("Convert16To8Planes3", variant, rect.size, wide3, [=] {
+      Register(kConvert16To8Planes3.name, variant, rect.size, wide3, [=] {
         const NoiseTableRecord t = table();
         const uint16_t* in[3] = {words(), words(), words()};
         uint8_t* const out[3] = {d8(kDestination), d8(kDestination1), d8(kDestination2)};
         oracle(in, out, n, n, 2 * n, n, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
       });
-    Register("Convert16To8Planes3", "opencv", rect.size, wide3, [=] {
+    Register(kConvert16To8Planes3.name, "opencv", rect.size, wide3, [=] {
       for (Buffer b : {kDestination, kDestination1, kDestination2}) {
         cv::Mat destination(n, n, CV_8UC1, d8(b));
         cv::Mat(n, n, CV_16UC1, words()).convertTo(destination, CV_8U, 255.0 / 32768.0);
@@ -98,13 +102,13 @@ void RegisterAll() {
 
     // Float to 8-bit: source bytes.
     const int64_t wide4 = int64_t(count) * 4;
-    Register("ConvertFloatTo8", "fennick", rect.size, wide4,
-             [=] { ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n, 0); });
-    Register("ConvertFloatTo8", "oracle_O2", rect.size, wide4,
+    Register(kConvertFloatTo8.name, "fennick", rect.size, wide4,
+             [=] { sse2::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n, 0); });
+    Register(kConvertFloatTo8.name, "oracle_O2", rect.size, wide4,
              [=] { ref::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n); });
-    Register("ConvertFloatTo8", "oracle_O3", rect.size, wide4,
+    Register(kConvertFloatTo8.name, "oracle_O3", rect.size, wide4,
              [=] { ref_o3::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n); });
-    Register("ConvertFloatTo8", "opencv", rect.size, wide4, [=] {
+    Register(kConvertFloatTo8.name, "opencv", rect.size, wide4, [=] {
       cv::Mat destination(n, n, CV_8UC1, d8(kDestination));
       cv::Mat(n, n, CV_32FC1, floats()).convertTo(destination, CV_8U, 255.0);
     });
@@ -112,12 +116,13 @@ void RegisterAll() {
     // 65535 -> 32768 in place: the work does not depend on the values, so
     // the plane is not refilled between calls.
     auto plane = [count] { return reinterpret_cast<uint16_t*>(SharedBuffer(kInPlace, 2 * count)); };
-    Register("RescaleRange16", "fennick", rect.size, wide, [=] { RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
-    Register("RescaleRange16", "oracle_O2", rect.size, wide,
+    Register(kRescaleRange16.name, "fennick", rect.size, wide,
+             [=] { scalar::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
+    Register(kRescaleRange16.name, "oracle_O2", rect.size, wide,
              [=] { ref::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
-    Register("RescaleRange16", "oracle_O3", rect.size, wide,
+    Register(kRescaleRange16.name, "oracle_O3", rect.size, wide,
              [=] { ref_o3::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
-    Register("RescaleRange16", "opencv", rect.size, wide, [=] {
+    Register(kRescaleRange16.name, "opencv", rect.size, wide, [=] {
       cv::Mat m(n, n, CV_16UC1, plane());
       m.convertTo(m, CV_16U, 32768.0 / 65535.0);
     });

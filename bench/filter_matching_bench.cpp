@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "filter/descriptor_matching.h"
-#include "filter/range_weighted_mean.h"
-#include "filter/reprojection.h"
-#include "filter/row_convolution.h"
+#include "filter/filter_routines.h"
 #include "frame/cpu_features.h"
 #define FENNICK_ORACLES "reference/filter_matching_reference.h"
 #include "both_oracles.h"
@@ -58,7 +55,7 @@ void RegisterMatching() {
     static std::vector<uint32_t> flags(2 * kSetSize);
     static MatchList list{};
     list.used = list.first;  // the host empties its list between searches
-    benchmark::DoNotOptimize(MatchDescriptors128(Sets().first.data(), kSetSize, Sets().second.data(), kSetSize,
+    benchmark::DoNotOptimize(sse2::MatchDescriptors128(Sets().first.data(), kSetSize, Sets().second.data(), kSetSize,
                                                  flags.data(), &list, 1.25f));
   });
   auto oracle = [](auto match) {
@@ -94,7 +91,7 @@ void RegisterMatching() {
       benchmark::DoNotOptimize(sum);
     };
   };
-  Register("BlockDistance128", "fennick", "4096blocks", bytes, each([=](size_t o) { return BlockDistance128(a() + o, b() + o); }));
+  Register("BlockDistance128", "fennick", "4096blocks", bytes, each([=](size_t o) { return sse2::BlockDistance128(a() + o, b() + o); }));
   Register("BlockDistance128", "oracle_O2", "4096blocks", bytes, each([=](size_t o) { return ref::BlockDistance128(a() + o, b() + o); }));
   Register("BlockDistance128", "oracle_O3", "4096blocks", bytes, each([=](size_t o) { return ref_o3::BlockDistance128(a() + o, b() + o); }));
   Register("BlockDistance128", "opencv_norm", "4096blocks", bytes, each([=](size_t o) {
@@ -102,7 +99,7 @@ void RegisterMatching() {
              return uint32_t(cv::norm(x, y, cv::NORM_L1));
            }));
   Register("MaskedBlockDistance128", "fennick", "4096blocks", bytes,
-           each([=](size_t o) { return MaskedBlockDistance128(a() + o, b() + o, m() + o); }));
+           each([=](size_t o) { return sse2::MaskedBlockDistance128(a() + o, b() + o, m() + o); }));
   Register("MaskedBlockDistance128", "oracle_O2", "4096blocks", bytes,
            each([=](size_t o) { return ref::MaskedBlockDistance128(a() + o, b() + o, m() + o); }));
   Register("MaskedBlockDistance128", "oracle_O3", "4096blocks", bytes,
@@ -115,10 +112,10 @@ struct RowConvolutionCase {
   int32_t window;
   ConvolveRowFloat* routine;
 };
-const RowConvolutionCase kConvolutions[] = {{"ConvolveRowFloat8", 8, ConvolveRowFloat8},
-                                            {"ConvolveRowFloat12", 12, ConvolveRowFloat12},
-                                            {"ConvolveRowFloat16", 16, ConvolveRowFloat16},
-                                            {"ConvolveRowFloat20", 20, ConvolveRowFloat20}};
+const RowConvolutionCase kConvolutions[] = {{"ConvolveRowFloat8", 8, sse2::ConvolveRowFloat8},
+                                            {"ConvolveRowFloat12", 12, sse2::ConvolveRowFloat12},
+                                            {"ConvolveRowFloat16", 16, sse2::ConvolveRowFloat16},
+                                            {"ConvolveRowFloat20", 20, sse2::ConvolveRowFloat20}};
 
 void RegisterRowConvolutions() {
   constexpr uint32_t kCount = 16384;  // 64 KiB of outputs
@@ -149,7 +146,7 @@ void RegisterRowConvolutions() {
     const int64_t planeBytes = int64_t(side) * side * 4;
     auto s = [=] { return SharedBuffer(kPlane, size_t(planeBytes)); };
     auto d = [=] { return SharedBuffer(kPlaneOut, size_t(planeBytes)); };
-    Register("Transpose32", "fennick", size, planeBytes, [=] { Transpose32(d(), side * 4, s(), side * 4, side, side); });
+    Register("Transpose32", "fennick", size, planeBytes, [=] { sse2::Transpose32(d(), side * 4, s(), side * 4, side, side); });
     Register("Transpose32", "oracle_O2", size, planeBytes, [=] { ref::Transpose32(d(), side * 4, s(), side * 4, side, side); });
     Register("Transpose32", "oracle_O3", size, planeBytes, [=] { ref_o3::Transpose32(d(), side * 4, s(), side * 4, side, side); });
     Register("Transpose32", "opencv", size, planeBytes, [=] {
@@ -176,7 +173,7 @@ void RegisterRangeWeightedMean() {
     RangeWeightParameters* p = &parameters[radius];
     p->radius = radius, p->range = range, p->weights = table + 255;
     Register("RangeWeightedMean8", "fennick", size, bytes,
-             [=] { RangeWeightedMean8(centre(), out(), kSide, kSide, kStride, kSide, p); });
+             [=] { sse41::RangeWeightedMean8(centre(), out(), kSide, kSide, kStride, kSide, p); });
     Register("RangeWeightedMean8", "oracle_O2", size, bytes, [=] {
       ref::RangeWeightedMean8(centre(), out(), kSide, kSide, kStride, kSide, radius, range, table + 255);
     });
@@ -246,10 +243,10 @@ const bool kRegistered = [] {
   RegisterMatching();
   RegisterRowConvolutions();
   RegisterRangeWeightedMean();
-  RegisterReprojection<uint8_t>("ReprojectRows8", CV_8U, ReprojectRows8, ref::ReprojectRows8, ref_o3::ReprojectRows8);
-  RegisterReprojection<uint16_t>("ReprojectRows16", CV_16U, ReprojectRows16, ref::ReprojectRows16,
+  RegisterReprojection<uint8_t>("ReprojectRows8", CV_8U, sse41::ReprojectRows8, ref::ReprojectRows8, ref_o3::ReprojectRows8);
+  RegisterReprojection<uint16_t>("ReprojectRows16", CV_16U, sse41::ReprojectRows16, ref::ReprojectRows16,
                                  ref_o3::ReprojectRows16);
-  RegisterReprojection<float>("ReprojectRowsFloat", CV_32F, ReprojectRowsFloat, ref::ReprojectRowsFloat,
+  RegisterReprojection<float>("ReprojectRowsFloat", CV_32F, sse41::ReprojectRowsFloat, ref::ReprojectRowsFloat,
                               ref_o3::ReprojectRowsFloat);
   return true;
 }();

@@ -9,10 +9,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "filter/box_means.h"
-#include "filter/column_convolution.h"
-#include "filter/local_deviation.h"
-#include "filter/shaped_mean.h"
+#include "filter/filter_routines.h"
 #define FENNICK_ORACLES "reference/filter_means_reference.h"
 #include "both_oracles.h"
 
@@ -60,7 +57,7 @@ void RegisterBoxMeans() {
   for (int32_t r : kRadii) {
     const cv::Size window(2 * r + 1, 2 * r + 1);
     Register("BoxMean8", "fennick", Size(r), Planes8::kBytes, [r] {
-      BoxMean8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+      sse2::BoxMean8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
                Planes8::DestinationStride(), r);
     });
     Register("BoxMean8", "opencv_blur", Size(r), Planes8::kBytes, [window] {
@@ -68,7 +65,7 @@ void RegisterBoxMeans() {
       cv::blur(Planes8::SourceView(), out, window, cv::Point(-1, -1), cv::BORDER_REPLICATE);
     });
     Register("BoxMean16", "fennick", Size(r), Planes16::kBytes, [r] {
-      BoxMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+      sse2::BoxMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
                 Planes16::DestinationStride(), r);
     });
     Register("BoxMean16", "opencv_blur", Size(r), Planes16::kBytes, [window] {
@@ -77,7 +74,7 @@ void RegisterBoxMeans() {
     });
     const int32_t n = 2 * r + 1;
     Register("BoxMeanVertical8", "fennick", Size(r), Planes8::kBytes, [n] {
-      BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+      sse::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
                        Planes8::DestinationStride(), n);
     });
     Register("BoxMeanVertical8", "opencv_blur", Size(r), Planes8::kBytes, [n] {
@@ -98,7 +95,7 @@ void RegisterBoxMeans() {
 
 void RegisterLocalDeviation() {
   Register("LocalDeviation8", "fennick", Size(1), Planes8::kBytes, [] {
-    LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+    scalar::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
                     Planes8::DestinationStride());
   });
   Register("LocalDeviation8", "oracle_O2", Size(1), Planes8::kBytes, [] {
@@ -132,7 +129,7 @@ void RegisterColumnConvolution() {
     const auto* kernel = reinterpret_cast<const ColumnKernelRecord*>(words->data());
     const cv::Mat column = ColumnKernelForOpenCV(*words), unit = cv::Mat::ones(1, 1, CV_32F);
     Register("ConvolveColumns8", "fennick", Size(r), Planes8::kBytes, [words, kernel] {
-      ConvolveColumns8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+      sse2::ConvolveColumns8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
                        Planes8::DestinationStride(), kernel);
     });
     Register("ConvolveColumns8", "opencv_sepFilter2D", Size(r), Planes8::kBytes, [column, unit] {
@@ -140,7 +137,7 @@ void RegisterColumnConvolution() {
       cv::sepFilter2D(Planes8::SourceView(), out, CV_8U, unit, column, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
     });
     Register("ConvolveColumns16", "fennick", Size(r), Planes16::kBytes, [words, kernel] {
-      ConvolveColumns16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+      sse2::ConvolveColumns16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
                         Planes16::DestinationStride(), kernel);
     });
     Register("ConvolveColumns16", "opencv_sepFilter2D", Size(r), Planes16::kBytes, [column, unit] {
@@ -195,7 +192,7 @@ void RegisterShapedMean() {
   for (int32_t r : {1, 7, 8}) {
     const auto disc = std::make_shared<DiscKernel>(r);
     Register("ShapedMean16", "fennick", Size(r), Planes16::kBytes, [disc] {
-      ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+      sse2::ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
                    Planes16::DestinationStride(), &disc->record);
     });
     Register("ShapedMean16", "opencv_filter2D", Size(r), Planes16::kBytes, [disc] {

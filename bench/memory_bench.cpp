@@ -61,21 +61,21 @@ void RegisterFills() {
   for (const Run& run : kRuns) {
     const int64_t n = run.bytes;
     auto d = [n] { return SharedBuffer(kDestination, size_t(n)); };
-    Register("FillBytes", "fennick_sse2", run.size, n, [=] { FillBytes(d(), int32_t(n), kValue); });
-    if (HasAVX()) Register("FillBytes", "fennick_avx", run.size, n, [=] { FillBytesAVX(d(), int32_t(n), kValue); });
+    Register("FillBytes", "fennick_sse2", run.size, n, [=] { sse2::FillBytes(d(), int32_t(n), kValue); });
+    if (HasAVX()) Register("FillBytes", "fennick_avx", run.size, n, [=] { avx::FillBytes(d(), int32_t(n), kValue); });
     Register("FillBytes", "oracle_O2", run.size, n, [=] { ref::FillBytes(d(), int32_t(n), kValue); });
     Register("FillBytes", "oracle_O3", run.size, n, [=] { ref_o3::FillBytes(d(), int32_t(n), kValue); });
     Register("FillBytes", "memset", run.size, n, [=] { std::memset(d(), kValue, size_t(n)); });
 
     auto w = [d] { return reinterpret_cast<uint16_t*>(d()); };
-    Register("FillWords", "fennick", run.size, n, [=] { FillWords(w(), int32_t(n / 2), 0x4242); });
+    Register("FillWords", "fennick", run.size, n, [=] { sse2::FillWords(w(), int32_t(n / 2), 0x4242); });
     Register("FillWords", "oracle_O2", run.size, n, [=] { ref::FillWords(w(), int32_t(n / 2), 0x4242); });
     Register("FillWords", "oracle_O3", run.size, n, [=] { ref_o3::FillWords(w(), int32_t(n / 2), 0x4242); });
     Register("FillWords", "memset", run.size, n, [=] { std::memset(d(), kValue, size_t(n)); });
 
-    Register("FillDwords", "fennick_sse2", run.size, n, [=] { FillDwords(d(), int32_t(n / 4), 0x42424242); });
+    Register("FillDwords", "fennick_sse2", run.size, n, [=] { sse2::FillDwords(d(), int32_t(n / 4), 0x42424242); });
     if (HasAVX())
-      Register("FillDwords", "fennick_avx", run.size, n, [=] { FillDwordsAVX(d(), int32_t(n / 4), 0x42424242); });
+      Register("FillDwords", "fennick_avx", run.size, n, [=] { avx::FillDwords(d(), int32_t(n / 4), 0x42424242); });
     Register("FillDwords", "oracle_O2", run.size, n, [=] { ref::FillDwords(d(), int32_t(n / 4), 0x42424242); });
     Register("FillDwords", "oracle_O3", run.size, n, [=] { ref_o3::FillDwords(d(), int32_t(n / 4), 0x42424242); });
     Register("FillDwords", "memset", run.size, n, [=] { std::memset(d(), kValue, size_t(n)); });
@@ -88,17 +88,17 @@ void RegisterFills() {
       const int64_t bytes = rect.Bytes(size);
       auto memsetRows = [=] { EachRow(side, stride, [&](int64_t at) { std::memset(d() + at, kValue, size_t(side) * size); }); };
       if (size == 1) {
-        Register("FillByteRect", "fennick_sse2", rect.size, bytes, [=] { FillByteRect(d(), side, side, stride, kValue); });
+        Register("FillByteRect", "fennick_sse2", rect.size, bytes, [=] { sse2::FillByteRect(d(), side, side, stride, kValue); });
         if (HasAVX())
           Register("FillByteRect", "fennick_avx", rect.size, bytes,
-                   [=] { FillByteRectAVX(d(), side, side, stride, kValue); });
+                   [=] { avx::FillByteRect(d(), side, side, stride, kValue); });
         Register("FillByteRect", "oracle_O2", rect.size, bytes, [=] { ref::FillByteRect(d(), side, side, stride, kValue); });
         Register("FillByteRect", "oracle_O3", rect.size, bytes,
                  [=] { ref_o3::FillByteRect(d(), side, side, stride, kValue); });
         Register("FillByteRect", "memset", rect.size, bytes, memsetRows);
       } else if (size == 2) {
         auto w = [d] { return reinterpret_cast<uint16_t*>(d()); };
-        Register("FillWordRect", "fennick", rect.size, bytes, [=] { FillWordRect(w(), side, side, stride, 0x4242); });
+        Register("FillWordRect", "fennick", rect.size, bytes, [=] { sse2::FillWordRect(w(), side, side, stride, 0x4242); });
         Register("FillWordRect", "oracle_O2", rect.size, bytes,
                  [=] { ref::FillWordRect(w(), side, side, stride, 0x4242); });
         Register("FillWordRect", "oracle_O3", rect.size, bytes,
@@ -106,7 +106,7 @@ void RegisterFills() {
         Register("FillWordRect", "memset", rect.size, bytes, memsetRows);
       } else if (HasAVX()) {
         Register("FillDwordRect", "fennick_avx", rect.size, bytes,
-                 [=] { FillDwordRect(d(), side, side, stride, 0x42424242); });
+                 [=] { avx::FillDwordRect(d(), side, side, stride, 0x42424242); });
         Register("FillDwordRect", "oracle_O2", rect.size, bytes,
                  [=] { ref::FillDwordRect(d(), side, side, stride, 0x42424242); });
         Register("FillDwordRect", "oracle_O3", rect.size, bytes,
@@ -122,7 +122,7 @@ void RegisterTests() {
     const int64_t n = run.bytes;
     auto s = [n] { return Uniform(kUniform, size_t(n)); };
     auto twin = [n] { return Uniform(kUniformTwin, size_t(n)); };
-    Register("AllBytesEqual", "fennick", run.size, n, [=] { benchmark::DoNotOptimize(AllBytesEqual(s(), int32_t(n), kValue)); });
+    Register("AllBytesEqual", "fennick", run.size, n, [=] { benchmark::DoNotOptimize(sse2::AllBytesEqual(s(), int32_t(n), kValue)); });
     Register("AllBytesEqual", "oracle_O2", run.size, n,
              [=] { benchmark::DoNotOptimize(ref::AllBytesEqual(s(), int32_t(n), kValue)); });
     Register("AllBytesEqual", "oracle_O3", run.size, n,
@@ -139,14 +139,14 @@ void RegisterTests() {
   };
   const TestRoutine routines[] = {
       {"AllBytesEqualRect", 1, false,
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t { return AllBytesEqualRect(p, r, c, s, kValue); },
+       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t { return sse2::AllBytesEqualRect(p, r, c, s, kValue); },
        [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t { return ref::AllBytesEqualRect(p, r, c, s, kValue); },
        [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
          return ref_o3::AllBytesEqualRect(p, r, c, s, kValue);
        }},
       {"AllWordsEqualRect", 2, false,
        [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return AllWordsEqualRect(reinterpret_cast<const uint16_t*>(p), r, c, s, 0x4242);
+         return sse2::AllWordsEqualRect(reinterpret_cast<const uint16_t*>(p), r, c, s, 0x4242);
        },
        [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
          return ref::AllWordsEqualRect(reinterpret_cast<const uint16_t*>(p), r, c, s, 0x4242);
@@ -156,7 +156,7 @@ void RegisterTests() {
        }},
       {"UniformValue16", 2, false,
        [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return UniformValue16(reinterpret_cast<const uint16_t*>(p), r, c, s);
+         return sse2::UniformValue16(reinterpret_cast<const uint16_t*>(p), r, c, s);
        },
        [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
          return ref::UniformValue16(reinterpret_cast<const uint16_t*>(p), r, c, s);
@@ -166,7 +166,7 @@ void RegisterTests() {
        }},
       {"UniformValue32", 4, true,
        [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return UniformValue32(reinterpret_cast<const uint32_t*>(p), r, c, s, nullptr);
+         return avx::UniformValue32(reinterpret_cast<const uint32_t*>(p), r, c, s, nullptr);
        },
        [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
          return ref::UniformValue32(reinterpret_cast<const uint32_t*>(p), r, c, s, nullptr);
@@ -278,16 +278,16 @@ void RegisterCopies() {
     auto d = [footprint] { return SharedBuffer(kDestination, footprint); };
     const int64_t bytes = rect.Bytes(1);
     Register("CopyRect", "fennick", rect.size, bytes, [=] {
-      CopyRect(s(), d(), side, side, stride, stride);
+      sse2::CopyRect(s(), d(), side, side, stride, stride);
     });
     Register("CopyRect", "oracle_O2", rect.size, bytes, [=] { ref::CopyRect(s(), d(), side, side, stride, stride); });
     Register("CopyRect", "oracle_O3", rect.size, bytes, [=] { ref_o3::CopyRect(s(), d(), side, side, stride, stride); });
     Register("CopyRect", "memcpy", rect.size, bytes,
              [=] { EachRow(side, stride, [&](int64_t at) { std::memcpy(d() + at, s() + at, size_t(side)); }); });
   }
-  RegisterSteppedCopies<uint8_t>("CopySteppedBytes", CopySteppedBytes, ref::CopySteppedBytes,
+  RegisterSteppedCopies<uint8_t>("CopySteppedBytes", sse2::CopySteppedBytes, ref::CopySteppedBytes,
                                  ref_o3::CopySteppedBytes, CV_8UC1);
-  RegisterSteppedCopies<uint16_t>("CopySteppedWords", CopySteppedWords, ref::CopySteppedWords,
+  RegisterSteppedCopies<uint16_t>("CopySteppedWords", sse2::CopySteppedWords, ref::CopySteppedWords,
                                   ref_o3::CopySteppedWords, CV_16UC1);
 }
 
@@ -303,7 +303,7 @@ void RegisterDifferingBounds() {
   const int64_t bytes = int64_t(kSide) * kSide;
   Register("FindDifferingBounds8", "fennick", "4096x4096", bytes, [=] {
     DifferingBounds bounds;
-    benchmark::DoNotOptimize(FindDifferingBounds8(plane(), kSide, kSide, kSide, kValue, &bounds));
+    benchmark::DoNotOptimize(sse41::FindDifferingBounds8(plane(), kSide, kSide, kSide, kValue, &bounds));
   });
   Register("FindDifferingBounds8", "oracle_O2", "4096x4096", bytes, [=] {
     uint16_t bounds[4];

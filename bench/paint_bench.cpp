@@ -15,6 +15,7 @@
 #include "paint/paint_routines.h"
 #define FENNICK_ORACLES "reference/paint_reference.h"
 #include "both_oracles.h"
+#include "frame/frame_slots.h"
 
 namespace fennick::bench {
 namespace {
@@ -34,7 +35,7 @@ void RegisterNoiseTable() {
     for (uint8_t& b : bytes) b = uint8_t((h = h * 1103515245u + 12345u) >> 24);
     return bytes;
   }();
-  CallLive(kRegisterNoiseTable, table.data(), uint32_t(table.size()), 12288u);
+  CallLive(kRecordNoiseTable, table.data(), uint32_t(table.size()), 12288u);
   ref::UseNoiseTable(table.data(), 12288);
   ref_o3::UseNoiseTable(table.data(), 12288);
 }
@@ -103,8 +104,9 @@ struct BenchRoutine {
   int traffic;  // planes read plus planes written per call
 };
 
+// BENCH_ROUTINE(Name, ...): slot kName, routine sse2::Name and its oracles.
 #define BENCH_ROUTINE(routine, size, traffic) \
-  BenchRoutine { #routine, Bind(&::fennick::routine), Bind(&ref::routine), Bind(&ref_o3::routine), size, traffic }
+  BenchRoutine { k##routine.name, Bind(&sse2::routine), Bind(&ref::routine), Bind(&ref_o3::routine), size, traffic }
 
 // colour: mask, destination read and written; source: and the source
 const BenchRoutine kRoutines[] = {

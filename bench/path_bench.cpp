@@ -40,7 +40,7 @@ std::shared_ptr<Band> MakeBand(uint32_t pending) {
 void RegisterFillArrayBenchmarks() {
   using Operation = void (*)(void*, uint32_t, uint32_t);
   const std::pair<const char*, Operation> variants[] = {
-      {"fennick", &ApplyFillArrayOperation},
+      {"fennick", &scalar::ApplyFillArrayOperation},
       {"oracle_O2", &ref::ApplyFillArrayOperation},
       {"oracle_O3", &ref_o3::ApplyFillArrayOperation},
   };

@@ -13,8 +13,8 @@
 namespace fennick::bench {
 namespace {
 
-using Horizontal = decltype(FilterHorizontal8);
-using Vertical = decltype(FilterVertical8);
+using Horizontal = SignatureOf<kFilterHorizontal8>;
+using Vertical = SignatureOf<kFilterVertical8>;
 
 // A separable resize of a padded photograph-like image with its buffers.
 struct ResizeJob {
@@ -46,7 +46,7 @@ void RegisterResize(const char* name, int32_t taps, int interpolation) {
     const int64_t bytes = int64_t(to) * to;
     Register(name, "fennick", size, bytes, [job] {
       EnsureStarted();
-      job->Run(FilterHorizontal8, FilterVertical8);
+      job->Run(sse2::FilterHorizontal8, sse2::FilterVertical8);
     });
     Register(name, "oracle_O2", size, bytes, [job] { job->Run(ref::FilterHorizontal8, ref::FilterVertical8); });
     Register(name, "oracle_O3", size, bytes, [job] { job->Run(ref_o3::FilterHorizontal8, ref_o3::FilterVertical8); });
@@ -69,7 +69,7 @@ void RegisterBoxReductions() {
     if (q <= kBoxReduceMaxWidth) {
       Register("BoxReduce8", "fennick", size, bytes, [=] {
         EnsureStarted();
-        BoxReduce8(image->data(), out->data(), q, q, side, 1, int32_t(q), 1, 4, 4);
+        sse::BoxReduce8(image->data(), out->data(), q, q, side, 1, int32_t(q), 1, 4, 4);
       });
       Register("BoxReduce8", "oracle_O2", size, bytes,
                [=] { ref::BoxReduce8(image->data(), out->data(), q, q, side, 1, int32_t(q), 1, 4, 4); });
@@ -79,7 +79,7 @@ void RegisterBoxReductions() {
                [=] { cv::resize(*mat, *resized, cv::Size(int(q), int(q)), 0, 0, cv::INTER_AREA); });
     }
     Register("AverageRowRuns8", "fennick", size, bytes,
-             [=] { AverageRowRuns8(image->data(), out->data(), int32_t(q), side, runs->data(), side, side); });
+             [=] { sse2::AverageRowRuns8(image->data(), out->data(), int32_t(q), side, runs->data(), side, side); });
     Register("AverageRowRuns8", "oracle_O2", size, bytes,
              [=] { ref::AverageRowRuns8(image->data(), out->data(), int32_t(q), side, runs->data(), side, side); });
     Register("AverageRowRuns8", "oracle_O3", size, bytes,
@@ -114,7 +114,7 @@ void RegisterSampling() {
   };
   Register("SamplePoints2D8", "fennick", size, bytes, [=] {
     EnsureStarted();
-    sample(SamplePoints2D8);
+    sample(sse::SamplePoints2D8);
   });
   Register("SamplePoints2D8", "oracle_O2", size, bytes, [=] { sample(ref::SamplePoints2D8); });
   Register("SamplePoints2D8", "oracle_O3", size, bytes, [=] { sample(ref_o3::SamplePoints2D8); });

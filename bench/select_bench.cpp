@@ -77,41 +77,42 @@ void RegisterClassification() {
     };
     auto mat = [side](Plane p, int type) { return cv::Mat(side, side, type, p.first, size_t(p.stride)); };
 
-    Register("ClassifyMask8", "fennick", square.size, bytes8, [=] {
+    Register(kClassifyMask8.name, "fennick", square.size, bytes8, [=] {
       const Plane p = mask8();
-      benchmark::DoNotOptimize(ClassifyMask8(p.first, side, side, p.stride));
+      benchmark::DoNotOptimize(sse2::ClassifyMask8(p.first, side, side, p.stride));
     });
-    Register("ClassifyMask8", "oracle_O2", square.size, bytes8, [=] {
+    Register(kClassifyMask8.name, "oracle_O2", square.size, bytes8, [=] {
       const Plane p = mask8();
       benchmark::DoNotOptimize(ref::ClassifyMask8(p.first, side, side, p.stride));
     });
-    Register("ClassifyMask8", "oracle_O3", square.size, bytes8, [=] {
+    Register(kClassifyMask8.name, "oracle_O3", square.size, bytes8, [=] {
       const Plane p = mask8();
       benchmark::DoNotOptimize(ref_o3::ClassifyMask8(p.first, side, side, p.stride));
     });
-    Register("ClassifyMask8", "opencv_countNonZero", square.size, bytes8,
+    Register(kClassifyMask8.name, "opencv_countNonZero", square.size, bytes8,
              [=] { benchmark::DoNotOptimize(cv::countNonZero(mat(mask8(), CV_8UC1))); });
-    Register("ClassifyMask8", "opencv_minMaxLoc", square.size, bytes8, [=] {
+    Register(kClassifyMask8.name, "opencv_minMaxLoc", square.size, bytes8, [=] {
       double lo = 0, hi = 0;
       cv::minMaxLoc(mat(mask8(), CV_8UC1), &lo, &hi);
       benchmark::DoNotOptimize(lo + hi);
     });
 
-    Register("ClassifyMask16", "fennick", square.size, bytes16, [=] {
+    Register(kClassifyMask16.name, "fennick", square.size, bytes16, [=] {
       const auto [first, stride] = mask16();
-      benchmark::DoNotOptimize(ClassifyMask16(first, side, side, stride));
+      benchmark::DoNotOptimize(sse2::ClassifyMask16(first, side, side, stride));
     });
-    Register("ClassifyMask16", "oracle_O2", square.size, bytes16, [=] {
+    Register(kClassifyMask16.name, "oracle_O2", square.size, bytes16, [=] {
       const auto [first, stride] = mask16();
       benchmark::DoNotOptimize(ref::ClassifyMask16(first, side, side, stride));
     });
-    Register("ClassifyMask16", "oracle_O3", square.size, bytes16, [=] {
+    Register(kClassifyMask16.name, "oracle_O3", square.size, bytes16, [=] {
       const auto [first, stride] = mask16();
       benchmark::DoNotOptimize(ref_o3::ClassifyMask16(first, side, side, stride));
     });
-    Register("ClassifyMask16", "opencv_countNonZero", square.size, bytes16,
-             [=] { benchmark::DoNotOptimize(cv::countNonZero(mat(PreparedPlane(Contents::LowMask16, side, 2), CV_16UC1))); });
-    Register("ClassifyMask16", "opencv_minMaxLoc", square.size, bytes16, [=] {
+    Register(kClassifyMask16.name, "opencv_countNonZero", square.size, bytes16, [=] {
+      benchmark::DoNotOptimize(cv::countNonZero(mat(PreparedPlane(Contents::LowMask16, side, 2), CV_16UC1)));
+    });
+    Register(kClassifyMask16.name, "opencv_minMaxLoc", square.size, bytes16, [=] {
       double lo = 0, hi = 0;
       cv::minMaxLoc(mat(PreparedPlane(Contents::LowMask16, side, 2), CV_16UC1), &lo, &hi);
       benchmark::DoNotOptimize(lo + hi);
@@ -142,25 +143,25 @@ void RegisterPropagation(const char* name, Contents distances,
 }
 
 void (*const kPropagate8[3])(uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t) = {
-    PropagateLabels8, ref::PropagateLabels8, ref_o3::PropagateLabels8};
+    sse2::PropagateLabels8, ref::PropagateLabels8, ref_o3::PropagateLabels8};
 void (*const kPropagate16[3])(uint16_t*, uint16_t*, int32_t, int32_t, int32_t, int32_t) = {
-    PropagateLabels16, ref::PropagateLabels16, ref_o3::PropagateLabels16};
+    sse2::PropagateLabels16, ref::PropagateLabels16, ref_o3::PropagateLabels16};
 
 void RegisterDilation() {
   using Dilate = void (*)(uint8_t*, int32_t, int32_t, int32_t);
-  const std::pair<const char*, Dilate> variants[] = {{"fennick_sse2", DilateMarksVerticallySSE2},
-                                                     {"fennick_scalar", DilateMarksVertically},
+  const std::pair<const char*, Dilate> variants[] = {{"fennick_sse2", sse2::DilateMarksVertically},
+                                                     {"fennick_scalar", scalar::DilateMarksVertically},
                                                      {"oracle_O2", ref::DilateMarksVertically},
                                                      {"oracle_O3", ref_o3::DilateMarksVertically}};
   for (const Square& square : kSquares) {
     const int32_t side = square.side;
     const int64_t bytes = int64_t(side) * side;
     for (const auto& [name, routine] : variants)
-      Register("DilateMarksVertically", name, square.size, bytes, [=, routine = routine] {
+      Register(kDilateMarksVertically.name, name, square.size, bytes, [=, routine = routine] {
         const Plane p = PreparedPlane(Contents::MarkedColumnRun8, side, 1);
         routine(p.first, side, side, p.stride);
       });
-    Register("DilateMarksVertically", "opencv_dilate", square.size, bytes, [=] {
+    Register(kDilateMarksVertically.name, "opencv_dilate", square.size, bytes, [=] {
       static const cv::Mat kernel = cv::Mat::ones(3, 1, CV_8UC1);
       const Plane p = PreparedPlane(Contents::MarkBitColumnRun8, side, 1);
       cv::Mat marks(side, side, CV_8UC1, p.first, size_t(p.stride));
@@ -169,9 +170,10 @@ void RegisterDilation() {
   }
 }
 
-const int kRegistered = (RegisterClassification(), RegisterPropagation<uint8_t>("PropagateLabels8", Contents::Distances8, kPropagate8),
-                         RegisterPropagation<uint16_t>("PropagateLabels16", Contents::Distances16, kPropagate16),
-                         RegisterDilation(), 0);
+const int kRegistered =
+    (RegisterClassification(), RegisterPropagation<uint8_t>(kPropagateLabels8.name, Contents::Distances8, kPropagate8),
+     RegisterPropagation<uint16_t>(kPropagateLabels16.name, Contents::Distances16, kPropagate16), RegisterDilation(),
+     0);
 
 }  // namespace
 }  // namespace fennick::bench

@@ -1,4 +1,5 @@
-// The rows this subsystem stores into its suite, in store order.
+// The rows this subsystem stores into 'blnd', in store order: the SSE tier,
+// then the SSE2 tier.
 #include "blend/blend_routines.h"
 #include "frame/registration.h"
 
@@ -6,69 +7,74 @@ namespace fennick {
 
 namespace {
 
-const RoutineRow kRows[] = {
-    // table-driven modes, stored when the processor has SSE
-    FENNICK_ROW(50, SSE, HardLightThroughMask8),
-    FENNICK_ROW(51, SSE, HardLightValueThroughMask8),
-    FENNICK_ROW(52, SSE, HardLightPlanes8),
-    FENNICK_ROW(59, SSE, HardLightWithOpacity8),
-    FENNICK_ROW(47, SSE, OverlayThroughMask8),
-    FENNICK_ROW(48, SSE, OverlayValueThroughMask8),
-    FENNICK_ROW(49, SSE, OverlayPlanes8),
-    FENNICK_ROW(58, SSE, OverlayWithOpacity8),
-    FENNICK_ROW(57, SSE, ScreenWithOpacity8),
-    FENNICK_ROW(26, SSE, ScreenValueThroughMask8),
-    FENNICK_ROW(27, SSE, ScreenPlanes8),
-    // then the SSE2 routines
-    FENNICK_ROW(1, SSE2, ScalePlane8),
-    FENNICK_ROW(3, SSE2, BlendValueThroughMask8),
-    FENNICK_ROW(2, SSE2, BlendThroughMask8),
-    FENNICK_ROW(30, SSE2, CopyWhereMaskHigh8),
-    FENNICK_ROW(31, SSE2, FillWhereMaskHigh8),
-    FENNICK_ROW(24, SSE2, MultiplyInPlace8),
-    FENNICK_ROW(28, SSE2, MaxPlanes8),
-    FENNICK_ROW(29, SSE2, MinPlanes8),
-    FENNICK_ROW(53, SSE2, CombineCoverageOver8),
-    FENNICK_ROW(54, SSE2, EraseThroughMask8),
-    FENNICK_ROW(96, SSE2, CombineCoverageUnder8),
-    FENNICK_ROW(7, SSE2, DarkenThroughMask8),
-    FENNICK_ROW(8, SSE2, DarkenValueThroughMask8),
-    FENNICK_ROW(10, SSE2, LightenThroughMask8),
-    FENNICK_ROW(11, SSE2, LightenValueThroughMask8),
-    FENNICK_ROW(22, SSE2, MultiplyThroughMask8),
-    FENNICK_ROW(261, SSE2, MultiplyThroughMask16),
-    FENNICK_ROW(66, SSE2, ColorBurn8),
-    FENNICK_ROW(72, SSE2, MixCoverageThroughMask8),
-    FENNICK_ROW(74, SSE2, MultiplyPlanes8),
-    FENNICK_ROW(75, SSE2, ComplementMultiply8),
-    FENNICK_ROW(97, SSE2, MultiplyWithInversions8),
-    FENNICK_ROW(106, SSE2, FillWhereMaskZero8),
-    FENNICK_ROW(115, SSE2, SoftMinimum8),
-    FENNICK_ROW(193, SSE2, ScalePlane16),
-    FENNICK_ROW(235, SSE2, BlendThroughMask16),
-    FENNICK_ROW(194, SSE2, MultiplyInPlace16),
-    FENNICK_ROW(191, SSE2, CombineCoverageOver16),
-    FENNICK_ROW(192, SSE2, EraseThroughMask16),
-    FENNICK_ROW(198, SSE2, CombineCoverageUnder16),
-    FENNICK_ROW(216, SSE2, DividePlanes16),
-    FENNICK_ROW(218, SSE2, ColorBurn16),
-    FENNICK_ROW(219, SSE2, MultiplyPlanes16),
-    FENNICK_ROW(221, SSE2, ComplementMultiply16),
-    FENNICK_ROW(195, SSE2, MultiplyWithInversions16),
-    FENNICK_ROW(222, SSE2, FillWhereMaskZero16),
-    FENNICK_ROW(223, SSE2, SoftMinimum16),
-    FENNICK_ROW(56, SSE2, MultiplyWithOpacity8),
-    FENNICK_ROW(279, SSE2, DarkenFloat),
-    FENNICK_ROW(278, SSE2, LightenFloat),
-    FENNICK_ROW(322, SSE2, OverlayFloat),
-    FENNICK_ROW(277, SSE2, DifferenceFloat),
-    FENNICK_ROW(280, SSE2, AddFloat),
-    FENNICK_ROW(291, SSE2, MinPlanesFloat),
-    FENNICK_ROW(291, SSE2, MinPlanesFloat),  // the slot is written twice
+const RoutineRow kRowList[] = {
+    // the table-driven modes
+    Row<Gate::SSE>(kHardLightThroughMask8, sse::HardLightThroughMask8),
+    Row<Gate::SSE>(kHardLightValueThroughMask8, sse::HardLightValueThroughMask8),
+    Row<Gate::SSE>(kHardLightPlanes8, sse::HardLightPlanes8),
+    Row<Gate::SSE>(kHardLightWithOpacity8, sse::HardLightWithOpacity8),
+    Row<Gate::SSE>(kOverlayThroughMask8, sse::OverlayThroughMask8),
+    Row<Gate::SSE>(kOverlayValueThroughMask8, sse::OverlayValueThroughMask8),
+    Row<Gate::SSE>(kOverlayPlanes8, sse::OverlayPlanes8),
+    Row<Gate::SSE>(kOverlayWithOpacity8, sse::OverlayWithOpacity8),
+    Row<Gate::SSE>(kScreenWithOpacity8, sse::ScreenWithOpacity8),
+    Row<Gate::SSE>(kScreenValueThroughMask8, sse::ScreenValueThroughMask8),
+    Row<Gate::SSE>(kScreenPlanes8, sse::ScreenPlanes8),
+    // the SSE2 routines
+    Row<Gate::SSE2>(kScalePlane8, sse2::ScalePlane8),
+    Row<Gate::SSE2>(kBlendValueThroughMask8, sse2::BlendValueThroughMask8),
+    Row<Gate::SSE2>(kBlendThroughMask8, sse2::BlendThroughMask8),
+    Row<Gate::SSE2>(kCopyWhereMaskHigh8, sse2::CopyWhereMaskHigh8),
+    Row<Gate::SSE2>(kFillWhereMaskHigh8, sse2::FillWhereMaskHigh8),
+    Row<Gate::SSE2>(kMultiplyInPlace8, sse2::MultiplyInPlace8),
+    Row<Gate::SSE2>(kMaxPlanes8, sse2::MaxPlanes8),
+    Row<Gate::SSE2>(kMinPlanes8, sse2::MinPlanes8),
+    Row<Gate::SSE2>(kCombineCoverageOver8, sse2::CombineCoverageOver8),
+    Row<Gate::SSE2>(kEraseThroughMask8, sse2::EraseThroughMask8),
+    Row<Gate::SSE2>(kCombineCoverageUnder8, sse2::CombineCoverageUnder8),
+    Row<Gate::SSE2>(kDarkenThroughMask8, sse2::DarkenThroughMask8),
+    Row<Gate::SSE2>(kDarkenValueThroughMask8, sse2::DarkenValueThroughMask8),
+    Row<Gate::SSE2>(kLightenThroughMask8, sse2::LightenThroughMask8),
+    Row<Gate::SSE2>(kLightenValueThroughMask8, sse2::LightenValueThroughMask8),
+    Row<Gate::SSE2>(kMultiplyThroughMask8, sse2::MultiplyThroughMask8),
+    Row<Gate::SSE2>(kMultiplyThroughMask16, sse2::MultiplyThroughMask16),
+    Row<Gate::SSE2>(kColorBurn8, sse2::ColorBurn8),
+    Row<Gate::SSE2>(kMixCoverageThroughMask8, sse2::MixCoverageThroughMask8),
+    Row<Gate::SSE2>(kMultiplyPlanes8, sse2::MultiplyPlanes8),
+    Row<Gate::SSE2>(kComplementMultiply8, sse2::ComplementMultiply8),
+    Row<Gate::SSE2>(kMultiplyWithInversions8, sse2::MultiplyWithInversions8),
+    Row<Gate::SSE2>(kFillWhereMaskZero8, sse2::FillWhereMaskZero8),
+    Row<Gate::SSE2>(kSoftMinimum8, sse2::SoftMinimum8),
+    Row<Gate::SSE2>(kScalePlane16, sse2::ScalePlane16),
+    Row<Gate::SSE2>(kBlendThroughMask16, sse2::BlendThroughMask16),
+    Row<Gate::SSE2>(kMultiplyInPlace16, sse2::MultiplyInPlace16),
+    Row<Gate::SSE2>(kCombineCoverageOver16, sse2::CombineCoverageOver16),
+    Row<Gate::SSE2>(kEraseThroughMask16, sse2::EraseThroughMask16),
+    Row<Gate::SSE2>(kCombineCoverageUnder16, sse2::CombineCoverageUnder16),
+    Row<Gate::SSE2>(kDividePlanes16, sse2::DividePlanes16),
+    Row<Gate::SSE2>(kColorBurn16, sse2::ColorBurn16),
+    Row<Gate::SSE2>(kMultiplyPlanes16, sse2::MultiplyPlanes16),
+    Row<Gate::SSE2>(kComplementMultiply16, sse2::ComplementMultiply16),
+    Row<Gate::SSE2>(kMultiplyWithInversions16, sse2::MultiplyWithInversions16),
+    Row<Gate::SSE2>(kFillWhereMaskZero16, sse2::FillWhereMaskZero16),
+    Row<Gate::SSE2>(kSoftMinimum16, sse2::SoftMinimum16),
+    Row<Gate::SSE2>(kMultiplyWithOpacity8, sse2::MultiplyWithOpacity8),
+    Row<Gate::SSE2>(kDarkenFloat, sse2::DarkenFloat),
+    Row<Gate::SSE2>(kLightenFloat, sse2::LightenFloat),
+    Row<Gate::SSE2>(kOverlayFloat, sse2::OverlayFloat),
+    Row<Gate::SSE2>(kDifferenceFloat, sse2::DifferenceFloat),
+    Row<Gate::SSE2>(kAddFloat, sse2::AddFloat),
+    // The host's order stores the float minimum twice, with the same routine:
+    // the second store changes nothing and is kept so that the order of
+    // stores stays the host's.
+    Row<Gate::SSE2>(kMinPlanesFloat, sse2::MinPlanesFloat),
+    Row<Gate::SSE2>(kMinPlanesFloat, sse2::MinPlanesFloat),
 };
 
 }  // namespace
 
-const RoutineTable kBlendRoutines{kRows};
+namespace sse2 {
+const RoutineTable kBlendRows{kRowList};
+}
 
 }  // namespace fennick

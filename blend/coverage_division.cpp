@@ -56,6 +56,8 @@ inline void DivisionMode(Scalar scalar, Vector vector, const T* a, T* destinatio
 
 }  // namespace
 
+namespace sse2 {
+
 void CombineCoverageOver8(uint8_t* a, uint8_t* b, int32_t rows, int32_t columns, int32_t aStride, int32_t bStride) {
   CombineCoverage<16>(
       [](uint8_t& x, uint8_t& y) {
@@ -168,5 +170,7 @@ void DividePlanes16(const uint16_t* a, uint16_t* destination, const uint16_t* b,
                [](__m128i x, __m128i y) { return SaturatingQuotientQ15Epu16(x, y); }, a, destination, b, rows,
                columns, aStride, destinationStride, bStride);
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

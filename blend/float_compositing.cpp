@@ -24,13 +24,6 @@ namespace {
 constexpr uint32_t kFloatFormat = 3;
 constexpr uint32_t kContiguousStep = 4;
 
-// Host slots: fills a float rectangle (stride in bytes, step in samples) with a value.
-constexpr HostSlot<void(float*, int32_t, int32_t, int32_t, int32_t, float)> kFillFloats{Suite::Memory, 110};
-// d = min / max(d, s) over float planes.
-using FloatPlanesRoutine = void(const float*, float*, int32_t, int32_t, int32_t, int32_t);
-constexpr HostSlot<FloatPlanesRoutine> kMinimumFloats{Suite::Blend, 291};
-constexpr HostSlot<FloatPlanesRoutine> kMaximumFloats{Suite::Blend, 292};
-
 // A float plane with its byte stride rounded down to whole samples.
 inline Plane<float> FloatPlane(float* first, int32_t stride) { return {first, (stride >> 2) * 4}; }
 inline Plane<const float> FloatPlane(const float* first, int32_t stride) { return {first, (stride >> 2) * 4}; }
@@ -196,11 +189,13 @@ void Dispatch(const FloatBlendRecord& r, Plain plain) {
 
 }  // namespace
 
+namespace sse2 {
+
 void LightenFloat(const FloatBlendRecord* record) {
   const KeepControlRegister keep;
   const FloatBlendRecord& r = *record;
   if (NothingToDo(r)) return;
-  Dispatch<Lighten>(r, [](auto... args) { CallLive(kMaximumFloats, args...); });
+  Dispatch<Lighten>(r, [](auto... args) { CallLive(kMaxPlanesFloat, args...); });
 }
 
 void DarkenFloat(const FloatBlendRecord* record) {
@@ -208,11 +203,11 @@ void DarkenFloat(const FloatBlendRecord* record) {
   const FloatBlendRecord& r = *record;
   if (NothingToDo(r)) return;
   if (r.source == nullptr && r.constant == 0.0f && r.opacity == 255 && r.mask == nullptr) {
-    CallLive(kFillFloats, r.destination, int32_t(r.rows), int32_t(r.columns), r.destinationStride,
+    CallLive(kFillFloatRect, r.destination, int32_t(r.rows), int32_t(r.columns), r.destinationStride,
              int32_t(r.destinationStep / 4), 0.0f);
     return;
   }
-  Dispatch<Darken>(r, [](auto... args) { CallLive(kMinimumFloats, args...); });
+  Dispatch<Darken>(r, [](auto... args) { CallLive(kMinPlanesFloat, args...); });
 }
 
 void AddFloat(const FloatBlendRecord* record) {
@@ -246,5 +241,7 @@ void MinPlanesFloat(const float* source, float* destination, int32_t rows, int32
               },
               rows, columns, FloatPlane(destination, destinationStride), FloatPlane(source, sourceStride));
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

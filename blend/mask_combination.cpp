@@ -78,6 +78,8 @@ inline void EraseSample(T& a, T& b, Mul mul) {
 
 }  // namespace
 
+namespace sse2 {
+
 void MaxPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                 int32_t destinationStride) {
   StoreChangedBlocks8(
@@ -191,5 +193,7 @@ void FillWhereMaskZero16(const uint16_t* mask, uint16_t* destination, int32_t ro
   FillWhereZero<8>([](__m128i m) { return ZeroEpu16(m); }, mask, destination, rows, columns, maskStride,
                    destinationStride, value, _mm_set1_epi16(int16_t(value)));
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

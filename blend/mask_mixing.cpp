@@ -68,6 +68,8 @@ constexpr auto BlendEpu8 = [](__m128i d, __m128i t, __m128i m) -> __m128i {
 
 }  // namespace
 
+namespace sse2 {
+
 void BlendThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,
                        int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
   MixWithSource8(Blend8, BlendEpu8, source, destination, mask, rows, columns, sourceStride, destinationStride,
@@ -143,5 +145,7 @@ void LightenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t
                               int32_t destinationStride, int32_t maskStride) {
   MixWithValue8(Lighten8, LightenEpu8, value, destination, mask, rows, columns, destinationStride, maskStride);
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

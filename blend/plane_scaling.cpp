@@ -9,6 +9,8 @@ namespace fennick {
 using namespace blend;
 using namespace simd;
 
+namespace sse2 {
+
 void ScalePlane8(uint8_t* plane, uint32_t rows, uint32_t columns, int32_t stride, int16_t factor) {
   const uint8_t* const factorRow = gMultiplyTable + uint8_t(factor) * 256;
   const __m128i f = _mm_set1_epi16(factor);
@@ -29,5 +31,7 @@ void ScalePlane16(uint16_t* plane, uint32_t rows, int32_t columns, int32_t strid
                },
                int32_t(rows), columns, Plane{plane, stride});
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

@@ -1,6 +1,14 @@
 // Products of two planes, optionally with complements of the inputs or of the
 // result. A destination equal to a source is allowed: each block is read
 // before it is written.
+//
+// Streaming stores bypass the cache and are weakly ordered, so every routine
+// here that uses them ends with a fence: when it returns, its results are in
+// memory and ordered before any later store of the caller, which may hand the
+// planes to another thread. A store fence is enough for that, and the 16-bit
+// routines end with one. The 8-bit routines end with a full fence instead,
+// also after an empty call: that is their contract, and the full fence orders
+// the loads before it as well, at the price of a few cycles per call.
 #include "blend/blend_routines.h"
 #include "blend/row_walk.h"
 #include "blend/sample_arithmetic.h"
@@ -28,6 +36,8 @@ inline __m128i WordMask(uint8_t flag) { return _mm_set1_epi16(flag != 0 ? -1 : 0
 inline uint32_t InvertIf16(uint32_t x, uint8_t flag) { return flag != 0 ? kFull16 - x : x; }
 
 }  // namespace
+
+namespace sse2 {
 
 void MultiplyInPlace8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                       int32_t destinationStride) {
@@ -107,8 +117,9 @@ void MultiplyWithInversions8(const uint8_t* a, const uint8_t* b, uint8_t* destin
   FenceMemory();
 }
 
-// The streaming stores are followed by a store fence, like every other
-// routine here, so the results are in memory when the call returns.
+// Rows whose destination is neither source use streaming stores, so the
+// routine ends with a store fence like the other 16-bit products, also when
+// every row used ordinary stores.
 void MultiplyWithInversions16(const uint16_t* a, const uint16_t* b, uint16_t* destination, int32_t rows,
                               int32_t columns, int32_t aStride, int32_t bStride, int32_t destinationStride,
                               uint8_t invertA, uint8_t invertB, uint8_t invertResult) {
@@ -125,5 +136,7 @@ void MultiplyWithInversions16(const uint16_t* a, const uint16_t* b, uint16_t* de
       rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
   FenceStores();
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

@@ -135,6 +135,8 @@ constexpr Weightings kOverlay{Overlay8, OverlayEpu16, Toward8};
 
 }  // namespace
 
+namespace sse {
+
 void ScreenPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                    int32_t destinationStride) {
   kScreen.Planes(source, destination, rows, columns, sourceStride, destinationStride);
@@ -181,5 +183,7 @@ void OverlayValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t
                               int32_t columns, int32_t destinationStride, int32_t maskStride) {
   kOverlay.ValueThroughMask(value, destination, mask, rows, columns, destinationStride, maskStride);
 }
+
+}  // namespace sse
 
 }  // namespace fennick

@@ -6,13 +6,17 @@ namespace fennick {
 namespace {
 
 const RoutineRow kRows[] = {
-    FENNICK_ROW(19, Always, RescaleRange16), FENNICK_ROW(16, SSE2, Convert16To8Planes3),
-    FENNICK_ROW(17, SSE2, Convert16To8),     FENNICK_ROW(18, SSE2, Convert8To16),
-    FENNICK_ROW(58, SSE2, ConvertFloatTo8),
+    Row<Gate::Always>(kRescaleRange16, scalar::RescaleRange16),
+    Row<Gate::SSE2>(kConvert16To8Planes3, sse2::Convert16To8Planes3),
+    Row<Gate::SSE2>(kConvert16To8, sse2::Convert16To8),
+    Row<Gate::SSE2>(kConvert8To16, sse2::Convert8To16),
+    Row<Gate::SSE2>(kConvertFloatTo8, sse2::ConvertFloatTo8),
 };
 
 }  // namespace
 
-const RoutineTable kConversionRoutines{kRows};
+namespace sse2 {
+const RoutineTable kConversionRows{kRows};
+}
 
 }  // namespace fennick

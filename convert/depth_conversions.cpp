@@ -68,6 +68,10 @@ inline uint8_t FloatTo8Double(float x) {
 
 }  // namespace
 
+namespace scalar {
+
+// Stored on every processor, before the SSE2 group: SSE2 belongs to x86-64,
+// so the eight-lane groups of the range changes need no gate.
 void RescaleRange16(uint16_t* plane, int32_t sourceMaximum, int32_t targetMaximum, int32_t rows, int32_t columns,
                     int32_t stride) {
   if (sourceMaximum == 65535 && targetMaximum == 32768) {
@@ -75,9 +79,13 @@ void RescaleRange16(uint16_t* plane, int32_t sourceMaximum, int32_t targetMaximu
   } else if (sourceMaximum == 32768 && targetMaximum == 65535) {
     RescaleRows<DoubleRange, DoubleRangeEpu16>(plane, rows, columns, stride);
   } else {
-    CallHost(kHostRescaleRange16, plane, sourceMaximum, targetMaximum, rows, columns, stride);
+    CallHost(kRescaleRange16, plane, sourceMaximum, targetMaximum, rows, columns, stride);
   }
 }
+
+}  // namespace scalar
+
+namespace sse2 {
 
 void Convert8To16(const uint8_t* source, uint16_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                   int32_t destinationStride) {
@@ -98,7 +106,7 @@ void Convert8To16(const uint8_t* source, uint16_t* destination, int32_t rows, in
 void ConvertFloatTo8(const float* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                      int32_t destinationStride, uint8_t flag) {
   if (flag != 0) {
-    CallHost(kHostConvertFloatTo8, source, destination, rows, columns, sourceStride, destinationStride, flag);
+    CallHost(kConvertFloatTo8, source, destination, rows, columns, sourceStride, destinationStride, flag);
     return;
   }
   const int32_t wholeGroups = columns > 0 ? columns & ~3 : 0;  // columns computed in single precision
@@ -120,5 +128,7 @@ void ConvertFloatTo8(const float* source, uint8_t* destination, int32_t rows, in
     for (; x < columns; ++x) out[x] = FloatTo8Double(in[x]);
   }
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

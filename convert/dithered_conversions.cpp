@@ -6,7 +6,7 @@
 
 #include "convert/convert_routines.h"
 #include "convert/row_walk.h"
-#include "frame/registration.h"
+#include "frame/host_state.h"
 
 namespace fennick {
 namespace {
@@ -58,7 +58,7 @@ struct NoiseThreshold {
 
 // The noise table as one call sees it.
 struct NoiseTable {
-  NoiseTableRecord record = gNoiseTable;
+  NoiseTableRecord record = SharedHostState().noiseTable;
 
   // Whether the table can serve dithering at all: registered, with a period
   // that holds every window start and slack for at least one column.
@@ -66,12 +66,22 @@ struct NoiseTable {
     return record.NoiseStart != nullptr && record.NoisePeriod >= kWindowStarts &&
            uint64_t(record.NoiseSize) >= uint64_t(record.NoisePeriod) + 4;
   }
-  // Whether rows of `columns` pixels fit one window each: reading 2 x columns
-  // bytes past a start before the wrap point stays within the slack, and one
-  // wrap between rows brings the window back before the wrap point.
-  bool RowFits(int32_t columns) const {
+  // Whether `rows` rows of `columns` pixels, their first window derived from
+  // `destination`, take their windows whole from the readable bytes. Rows need
+  // slack for four bytes a column. A window no longer than the period then
+  // always fits: it starts before the wrap point (or at it, for the first),
+  // and one wrap after a row brings the next start back before it. A longer
+  // window wraps after every row and so creeps forward by its length less the
+  // period, plus the byte that rounds an odd period's wrapped start up to even;
+  // the last row's window must end within the table.
+  bool Fits(int32_t rows, int32_t columns, const uint8_t* destination) const {
     const uint64_t slack = uint64_t(record.NoiseSize) - record.NoisePeriod;
-    return 4 * uint64_t(columns) <= slack && 2 * uint64_t(columns) <= record.NoisePeriod;
+    const uint64_t length = 2 * uint64_t(columns);
+    if (2 * length > slack) return false;
+    if (length <= record.NoisePeriod) return true;
+    const uint64_t first = uint64_t(RowStart(FirstWindow(destination)) - record.NoiseStart);
+    const uint64_t creep = length - record.NoisePeriod + (record.NoisePeriod & 1);
+    return first + uint64_t(rows - 1) * creep + length <= record.NoiseSize;
   }
   // The window of a call's first row, derived from its (first) destination address.
   const uint8_t* FirstWindow(const void* destination) const {
@@ -145,20 +155,21 @@ void ReduceRowOf(const PlaneSet<3>& row, int32_t columns, Threshold threshold) {
 }
 
 // A part of every row that takes its noise from a window of its own: the
-// columns the slack split gives one call, with that call's window.
+// columns a split gives one call, with that call's window.
 struct Piece {
   int32_t offset, columns;
   const uint8_t* window;
 };
 constexpr int kMaxPieces = 64;
 
-// Appends the pieces into which the slack split cuts `columns` columns from
-// `offset` on, in order; false when there are more than kMaxPieces.
-bool SplitRows(const NoiseTable& table, const uint8_t* destination, int32_t offset, int32_t columns,
+// Appends the pieces into which halving until every part fits the table cuts
+// `columns` columns from `offset` on, in order; false when there are more than
+// kMaxPieces.
+bool SplitRows(const NoiseTable& table, const uint8_t* destination, int32_t rows, int32_t offset, int32_t columns,
                Piece (&pieces)[kMaxPieces], int& count) {
-  while (!table.RowFits(columns)) {
+  while (!table.Fits(rows, columns, destination + offset)) {
     const int32_t half = columns / 2;
-    if (!SplitRows(table, destination, offset, half, pieces, count)) return false;
+    if (!SplitRows(table, destination, rows, offset, half, pieces, count)) return false;
     offset += half;
     columns -= half;
   }
@@ -168,10 +179,10 @@ bool SplitRows(const NoiseTable& table, const uint8_t* destination, int32_t offs
 }
 
 // Converts the planes; `convert` is the routine itself, called for the first
-// half of a row that does not fit one window, and `handBack` passes the call
-// unchanged to the host when the noise table cannot serve it. The pieces of a
-// split row are converted row by row when they are few, else piece by piece
-// (the routine called for each first half); the results are the same.
+// half of columns whose windows do not fit the table, and `handBack` passes
+// the call unchanged to the host when the noise table cannot serve it. The
+// pieces of a split row are converted row by row when they are few, else piece
+// by piece (the routine called for each first half); the results are the same.
 template <int Planes, class Convert, class HandBack>
 void ConvertPlanes(PlaneSet<Planes> planes, int32_t rows, int32_t columns, uint8_t dither, Convert convert,
                    HandBack handBack) {
@@ -187,8 +198,8 @@ void ConvertPlanes(PlaneSet<Planes> planes, int32_t rows, int32_t columns, uint8
   }
   Piece pieces[kMaxPieces];
   int count = 0;
-  if (!SplitRows(table, planes.out[0], 0, columns, pieces, count)) {
-    while (!table.RowFits(columns)) {
+  if (!SplitRows(table, planes.out[0], rows, 0, columns, pieces, count)) {
+    while (!table.Fits(rows, columns, planes.out[0])) {
       const int32_t half = columns / 2;
       convert(planes, half);
       planes.SkipColumns(half);
@@ -212,6 +223,8 @@ void ConvertPlanes(PlaneSet<Planes> planes, int32_t rows, int32_t columns, uint8
 
 }  // namespace
 
+namespace sse2 {
+
 void Convert16To8(const uint16_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                   int32_t destinationStride, uint8_t dither) {
   ConvertPlanes(
@@ -219,7 +232,7 @@ void Convert16To8(const uint16_t* source, uint8_t* destination, int32_t rows, in
       [&](const PlaneSet<1>& p, int32_t part) {
         Convert16To8(p.in[0], p.out[0], rows, part, sourceStride, destinationStride, dither);
       },
-      [&] { CallHost(kHostConvert16To8, source, destination, rows, columns, sourceStride, destinationStride, dither); });
+      [&] { CallHost(kConvert16To8, source, destination, rows, columns, sourceStride, destinationStride, dither); });
 }
 
 void Convert16To8Planes3(const uint16_t* source0, const uint16_t* source1, const uint16_t* source2,
@@ -234,9 +247,11 @@ void Convert16To8Planes3(const uint16_t* source0, const uint16_t* source1, const
                             destinationStride, dither);
       },
       [&] {
-        CallHost(kHostConvert16To8Planes3, source0, source1, source2, destination0, destination1, destination2, rows,
+        CallHost(kConvert16To8Planes3, source0, source1, source2, destination0, destination1, destination2, rows,
                  columns, sourceStride, destinationStride, dither);
       });
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

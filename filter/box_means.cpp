@@ -1,22 +1,21 @@
 // Box means with running column sums: every column sum moves down one row per
 // output row, and a horizontal running sum moves one column per output, so
 // the cost per sample does not grow with the window.
-#include "filter/box_means.h"
+#include "filter/filter_routines.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "simd/filter_sse2.h"
+#include "simd/rows.h"
+#include "simd/sse2.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 namespace {
 
-constexpr int32_t kPieceColumns = 8192;  // column sums held on the stack by one call
+using namespace simd;
 
-template <class T>
-const T* RowAt(const T* first, int64_t row, int32_t stride) {
-  return first + row * stride;
-}
+constexpr int32_t kPieceColumns = 8192;  // column sums held on the stack by one call
 
 // Column sums with a zero just before the first one, so the sum leaving the
 // window before the first output is sums[-1].
@@ -35,19 +34,19 @@ void AccumulateRow(Sum* sums, const Sample* enter, const Sample* leave, int32_t 
   int32_t j = 0;
   if constexpr (sizeof(Sample) == 1) {
     for (; j + 16 <= count; j += 16) {
-      const __m128i in = LoadU(enter + j);
+      const __m128i in = LoadUnaligned(enter + j);
       __m128i lo = _mm_unpacklo_epi8(in, zero), hi = _mm_unpackhi_epi8(in, zero);
       if constexpr (kSlide) {
-        const __m128i out = LoadU(leave + j);
+        const __m128i out = LoadUnaligned(leave + j);
         lo = _mm_sub_epi16(lo, _mm_unpacklo_epi8(out, zero));
         hi = _mm_sub_epi16(hi, _mm_unpackhi_epi8(out, zero));
       }
       if constexpr (sizeof(Sum) == 2) {
-        StoreU(sums + j, _mm_add_epi16(LoadU(sums + j), lo));
-        StoreU(sums + j + 8, _mm_add_epi16(LoadU(sums + j + 8), hi));
+        StoreUnaligned(sums + j, _mm_add_epi16(LoadUnaligned(sums + j), lo));
+        StoreUnaligned(sums + j + 8, _mm_add_epi16(LoadUnaligned(sums + j + 8), hi));
       } else {
-        const __m128i parts[4] = {WidenLoEpi16(lo), WidenHiEpi16(lo), WidenLoEpi16(hi), WidenHiEpi16(hi)};
-        for (int p = 0; p < 4; ++p) StoreU(sums + j + 4 * p, _mm_add_epi32(LoadU(sums + j + 4 * p), parts[p]));
+        const __m128i parts[4] = {WidenLowEpi16(lo), WidenHighEpi16(lo), WidenLowEpi16(hi), WidenHighEpi16(hi)};
+        for (int p = 0; p < 4; ++p) StoreUnaligned(sums + j + 4 * p, _mm_add_epi32(LoadUnaligned(sums + j + 4 * p), parts[p]));
       }
     }
   } else {
@@ -55,17 +54,17 @@ void AccumulateRow(Sum* sums, const Sample* enter, const Sample* leave, int32_t 
     // of the interleaved samples with (1, -1) as signed 16-bit values.
     const __m128i flip = _mm_set1_epi16(int16_t(0x8000)), plusMinus = _mm_set1_epi32(0xFFFF0001);
     for (; j + 8 <= count; j += 8) {
-      const __m128i in = LoadU(enter + j);
+      const __m128i in = LoadUnaligned(enter + j);
       __m128i lo, hi;
       if constexpr (kSlide) {
-        const __m128i e = _mm_xor_si128(in, flip), l = _mm_xor_si128(LoadU(leave + j), flip);
+        const __m128i e = _mm_xor_si128(in, flip), l = _mm_xor_si128(LoadUnaligned(leave + j), flip);
         lo = _mm_madd_epi16(_mm_unpacklo_epi16(e, l), plusMinus);
         hi = _mm_madd_epi16(_mm_unpackhi_epi16(e, l), plusMinus);
       } else {
         lo = _mm_unpacklo_epi16(in, zero), hi = _mm_unpackhi_epi16(in, zero);
       }
-      StoreU(sums + j, _mm_add_epi32(LoadU(sums + j), lo));
-      StoreU(sums + j + 4, _mm_add_epi32(LoadU(sums + j + 4), hi));
+      StoreUnaligned(sums + j, _mm_add_epi32(LoadUnaligned(sums + j), lo));
+      StoreUnaligned(sums + j + 4, _mm_add_epi32(LoadUnaligned(sums + j + 4), hi));
     }
   }
   for (; j < count; ++j) {
@@ -88,7 +87,7 @@ template <class Sum, class Sample, class MeanRun>
 void SlideColumnSums(const Sample* source, int32_t rows, int32_t columns, int32_t sourceStride, int32_t r,
                      Sum* sums, Sum bias, MeanRun meanRun) {
   const int32_t count = 2 * r + columns;
-  CallLive(kByteFill, sums, int32_t(count * sizeof(Sum)), 0);
+  CallLive(kFillBytes, sums, int32_t(count * sizeof(Sum)), 0);
   const Sample* left = source - r;
   for (int32_t k = -r; k <= r; ++k) AccumulateRow<false>(sums, RowAt(left, k, sourceStride), left, count);
   for (int32_t y = 0; y < rows; ++y) {
@@ -113,7 +112,7 @@ uint16_t MeanRunSmall(const uint16_t* sums, uint8_t* out, int32_t x, int32_t end
   __m128i carry = _mm_set1_epi16(int16_t(h));
   const __m128i rLow = _mm_set1_epi16(int16_t(R & 0xFFFF)), rHigh = _mm_set1_epi16(int16_t(R >> 16));
   for (; x + 8 <= end; x += 8) {
-    const __m128i w = _mm_add_epi16(PrefixSumEpi16(_mm_sub_epi16(LoadU(sums + x + 2 * r), LoadU(sums + x - 1))), carry);
+    const __m128i w = _mm_add_epi16(PrefixSumEpi16(_mm_sub_epi16(LoadUnaligned(sums + x + 2 * r), LoadUnaligned(sums + x - 1))), carry);
     carry = BroadcastLastEpi16(w);
     // (w * R) >> 16 = w * R_high + ((w * R_low) >> 16), below 2^16 for every window
     const __m128i scaled = _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(w, rLow), _mm_mullo_epi16(w, rHigh)), 7);
@@ -136,9 +135,9 @@ struct EightWindows {
 EightWindows NextEightWindows(const uint32_t* sums, int32_t x, int32_t r, __m128i& carry) {
   const uint32_t* entering = sums + x + 2 * r;
   const uint32_t* leaving = sums + x - 1;
-  const __m128i a = _mm_add_epi32(PrefixSumEpi32(_mm_sub_epi32(LoadU(entering), LoadU(leaving))), carry);
+  const __m128i a = _mm_add_epi32(PrefixSumEpi32(_mm_sub_epi32(LoadUnaligned(entering), LoadUnaligned(leaving))), carry);
   const __m128i b =
-      _mm_add_epi32(PrefixSumEpi32(_mm_sub_epi32(LoadU(entering + 4), LoadU(leaving + 4))), BroadcastLastEpi32(a));
+      _mm_add_epi32(PrefixSumEpi32(_mm_sub_epi32(LoadUnaligned(entering + 4), LoadUnaligned(leaving + 4))), BroadcastLastEpi32(a));
   carry = BroadcastLastEpi32(b);
   return {a, b};
 }
@@ -151,7 +150,7 @@ uint32_t MeanRunLarge(const uint32_t* sums, uint8_t* out, int32_t x, int32_t end
   for (; x + 8 <= end; x += 8) {
     const auto [a, b] = NextEightWindows(sums, x, r, carry);
     const __m128i xa = _mm_srli_epi32(a, kShift), xb = _mm_srli_epi32(b, kShift);
-    const __m128i low = PackLow16Epi32(xa, xb);
+    const __m128i low = NarrowWrapEpi32(xa, xb);
     const __m128i high = _mm_packs_epi32(_mm_srli_epi32(xa, 16), _mm_srli_epi32(xb, 16));
     // (x * R) >> 16 = x_high * R + ((x_low * R) >> 16), below 2^16 since R < 2^15
     const __m128i scaled =
@@ -215,7 +214,7 @@ uint32_t MeanRun16(const uint32_t* sums, uint16_t* out, int32_t x, int32_t end, 
   };
   for (; x + 8 <= end; x += 8) {
     const auto [a, b] = NextEightWindows(sums, x, r, carry);
-    StoreU(out + x, PackLow16Epi32(quotient(a), quotient(b)));
+    StoreUnaligned(out + x, NarrowWrapEpi32(quotient(a), quotient(b)));
   }
   h = uint32_t(_mm_cvtsi128_si32(carry));
   for (; x < end; ++x) {
@@ -234,8 +233,8 @@ void VerticalMeanRow(const uint32_t* sums, uint8_t* out, int32_t columns, uint32
   const int32_t vectorColumns = (columns - 1) / 8 * 8;
   const __m128 factor = _mm_set1_ps(float(R));
   for (int32_t x = 0; x < vectorColumns; x += 8) {
-    const __m128i a = _mm_srai_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(LoadU(sums + x)), factor)), 23);
-    const __m128i b = _mm_srai_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(LoadU(sums + x + 4)), factor)), 23);
+    const __m128i a = _mm_srai_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(LoadUnaligned(sums + x)), factor)), 23);
+    const __m128i b = _mm_srai_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(LoadUnaligned(sums + x + 4)), factor)), 23);
     const __m128i words = _mm_packs_epi32(a, b);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
   }
@@ -265,14 +264,16 @@ bool TakeSquareWindow(HostSlot<void(const Sample*, Sample*, int32_t, int32_t, in
 
 }  // namespace
 
+namespace sse2 {
+
 void BoxMean8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
               int32_t destinationStride, int32_t radius) {
-  if (!TakeSquareWindow(kHostBoxMean8, BoxMean8, 128, source, destination, rows, columns, sourceStride,
+  if (!TakeSquareWindow(kBoxMean8, BoxMean8, 128, source, destination, rows, columns, sourceStride,
                         destinationStride, radius))
     return;
   const int32_t r = radius;
   const uint32_t area = uint32_t(2 * r + 1) * uint32_t(2 * r + 1);
-  auto row = [&](int32_t y) { return destination + int64_t(y) * destinationStride; };
+  auto row = [&](int32_t y) { return RowAt(destination, y, destinationStride); };
   if (area < 257) {
     ColumnSums<uint16_t> storage;
     const uint16_t* sums = storage.sums();
@@ -298,22 +299,25 @@ void BoxMean8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t
 
 void BoxMean16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                int32_t destinationStride, int32_t radius) {
-  if (!TakeSquareWindow(kHostBoxMean16, BoxMean16, 180, source, destination, rows, columns, sourceStride,
+  if (!TakeSquareWindow(kBoxMean16, BoxMean16, 180, source, destination, rows, columns, sourceStride,
                         destinationStride, radius))
     return;
   const int32_t r = radius;
-  const int32_t sourceStep = sourceStride >> 1, destinationStep = destinationStride >> 1;
   const uint32_t area = uint32_t(2 * r + 1) * uint32_t(2 * r + 1);
   const WindowDivision divide(area);
   ColumnSums<uint32_t> storage;
   const uint32_t* sums = storage.sums();
-  SlideColumnSums(source, rows, columns, sourceStep, r, storage.sums(), area / 2,
+  SlideColumnSums(source, rows, columns, sourceStride, r, storage.sums(), area / 2,
                   [&](int32_t y, int32_t x, int32_t end, uint32_t h) {
-                    uint16_t* out = destination + int64_t(y) * destinationStep;
+                    uint16_t* out = RowAt(destination, y, destinationStride);
                     return divide.ByFloat() ? MeanRun16<true>(sums, out, x, end, r, divide, h)
                                             : MeanRun16<false>(sums, out, x, end, r, divide, h);
                   });
 }
+
+}  // namespace sse2
+
+namespace sse {
 
 void BoxMeanVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                       int32_t sourceStride, int32_t destinationStride, int32_t height) {
@@ -328,7 +332,7 @@ void BoxMeanVertical8(const uint8_t* source, uint8_t* destination, int32_t rows,
   std::fill(sums, sums + columns, n / 2);
   for (int32_t k = 0; k < height; ++k) AccumulateRow<false>(sums, RowAt(source, k, sourceStride), source, columns);
   for (int32_t y = 0;; ++y) {
-    uint8_t* out = destination + int64_t(y) * destinationStride;
+    uint8_t* out = RowAt(destination, y, destinationStride);
     if (y == rows - 1) {
       for (int32_t x = 0; x < columns; ++x) out[x] = ExactVerticalMean(sums[x], R);
       return;
@@ -338,5 +342,7 @@ void BoxMeanVertical8(const uint8_t* source, uint8_t* destination, int32_t rows,
                         columns);
   }
 }
+
+}  // namespace sse
 
 }  // namespace fennick

@@ -1,4 +1,4 @@
-#include "filter/descriptor_matching.h"
+#include "filter/filter_routines.h"
 
 #include <emmintrin.h>
 
@@ -100,6 +100,8 @@ bool Append(MatchList* list, int64_t first, int64_t second, float score) {
 
 }  // namespace
 
+namespace sse2 {
+
 uint16_t BlockDistance128(const uint8_t* a, const uint8_t* b) { return uint16_t(HeldDescriptor(a).Distance<true>(b)); }
 
 uint16_t MaskedBlockDistance128(const uint8_t* a, const uint8_t* b, const uint8_t* mask) {
@@ -165,5 +167,7 @@ uint32_t MatchDescriptors128(const uint8_t* first, uint32_t firstCount, const ui
   }
   return count;
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

@@ -1,12 +1,6 @@
-// The rows this subsystem stores into its suite, in store order.
-#include "filter/box_means.h"
-#include "filter/column_convolution.h"
-#include "filter/descriptor_matching.h"
-#include "filter/local_deviation.h"
-#include "filter/range_weighted_mean.h"
-#include "filter/reprojection.h"
-#include "filter/row_convolution.h"
-#include "filter/shaped_mean.h"
+// The scalar, SSE and SSE2 rows the filter subsystem stores into 'filt', in
+// store order (the SSE4.1 rows sit beside their code).
+#include "filter/filter_routines.h"
 #include "frame/registration.h"
 
 namespace fennick {
@@ -14,21 +8,28 @@ namespace {
 
 const RoutineRow kRows[] = {
     // box means, local deviation, column convolution, shaped-kernel mean
-    FENNICK_ROW(12, Always, LocalDeviation8), FENNICK_ROW(34, SSE, BoxMeanVertical8),
-    FENNICK_ROW(28, SSE2, ConvolveColumns8),  FENNICK_ROW(31, SSE2, BoxMean8),
-    FENNICK_ROW(75, SSE2, BoxMean16),         FENNICK_ROW(74, SSE2, ConvolveColumns16),
-    FENNICK_ROW(108, SSE2, ShapedMean16),
-    // descriptor matching, float row convolution, reprojection, range-weighted mean
-    FENNICK_ROW(191, SSE2, MaskedBlockDistance128), FENNICK_ROW(190, SSE2, BlockDistance128),
-    FENNICK_ROW(193, SSE2, ConvolveRowFloat8),      FENNICK_ROW(194, SSE2, ConvolveRowFloat12),
-    FENNICK_ROW(195, SSE2, ConvolveRowFloat16),     FENNICK_ROW(196, SSE2, ConvolveRowFloat20),
-    FENNICK_ROW(197, SSE2, Transpose32),            FENNICK_ROW(199, SSE2, MatchDescriptors128),
-    FENNICK_ROW(202, SSE41, ReprojectRows8),        FENNICK_ROW(203, SSE41, ReprojectRows16),
-    FENNICK_ROW(204, SSE41, ReprojectRowsFloat),    FENNICK_ROW(157, SSE41, RangeWeightedMean8),
+    Row<Gate::Always>(kLocalDeviation8, scalar::LocalDeviation8),
+    Row<Gate::SSE>(kBoxMeanVertical8, sse::BoxMeanVertical8),
+    Row<Gate::SSE2>(kConvolveColumns8, sse2::ConvolveColumns8),
+    Row<Gate::SSE2>(kBoxMean8, sse2::BoxMean8),
+    Row<Gate::SSE2>(kBoxMean16, sse2::BoxMean16),
+    Row<Gate::SSE2>(kConvolveColumns16, sse2::ConvolveColumns16),
+    Row<Gate::SSE2>(kShapedMean16, sse2::ShapedMean16),
+    // descriptor matching, float row convolution and transposition
+    Row<Gate::SSE2>(kMaskedBlockDistance128, sse2::MaskedBlockDistance128),
+    Row<Gate::SSE2>(kBlockDistance128, sse2::BlockDistance128),
+    Row<Gate::SSE2>(kConvolveRowFloat8, sse2::ConvolveRowFloat8),
+    Row<Gate::SSE2>(kConvolveRowFloat12, sse2::ConvolveRowFloat12),
+    Row<Gate::SSE2>(kConvolveRowFloat16, sse2::ConvolveRowFloat16),
+    Row<Gate::SSE2>(kConvolveRowFloat20, sse2::ConvolveRowFloat20),
+    Row<Gate::SSE2>(kTranspose32, sse2::Transpose32),
+    Row<Gate::SSE2>(kMatchDescriptors128, sse2::MatchDescriptors128),
 };
 
 }  // namespace
 
-const RoutineTable kFilterRoutines{kRows};
+namespace sse2 {
+const RoutineTable kFilterRows{kRows};
+}
 
 }  // namespace fennick

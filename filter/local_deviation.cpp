@@ -1,10 +1,11 @@
 // Local deviation: the column sums of p and p^2 of the three window columns
 // slide one column per output, so each output reads three new samples.
-#include "filter/local_deviation.h"
+#include "filter/filter_routines.h"
 
 #include <cmath>
 
 #include "frame/host_suites.h"
+#include "frame/frame_slots.h"
 
 namespace fennick {
 namespace {
@@ -26,6 +27,8 @@ uint8_t Deviation(int32_t sum, int32_t squares) {
 
 }  // namespace
 
+namespace scalar {
+
 void LocalDeviation8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                      int32_t sourceStride, int32_t destinationStride) {
   CallLive(kCoreService0);
@@ -43,5 +46,7 @@ void LocalDeviation8(const uint8_t* source, uint8_t* destination, int32_t rows, 
     }
   }
 }
+
+}  // namespace scalar
 
 }  // namespace fennick

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "filter/range_weighted_mean.h"
+#include "filter/filter_routines.h"
 #include "frame/host_suites.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 namespace {
@@ -138,11 +139,13 @@ void HistogramRow(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t 
 
 }  // namespace
 
+namespace sse41 {
+
 void RangeWeightedMean8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                         int32_t sourceStride, int32_t destinationStride, const RangeWeightParameters* parameters) {
   const int32_t radius = parameters->radius;
   if (radius == 0) {
-    CallLive(kRectCopy, source, destination, ReduceToInt16(rows), ReduceToInt16(columns), sourceStride,
+    CallLive(kCopyRect, source, destination, ReduceToInt16(rows), ReduceToInt16(columns), sourceStride,
              destinationStride);
     return;
   }
@@ -164,5 +167,7 @@ void RangeWeightedMean8(const uint8_t* source, uint8_t* destination, int32_t row
     HistogramRow(source + int64_t(y) * sourceStride, destination + int64_t(y) * destinationStride, columns,
                  sourceStride, radius, clampedLimit, reversed);
 }
+
+}  // namespace sse41
 
 }  // namespace fennick

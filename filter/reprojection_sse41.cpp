@@ -5,7 +5,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "filter/reprojection.h"
+#include "filter/filter_routines.h"
+#include "frame/registration.h"
 
 namespace fennick {
 namespace {
@@ -140,6 +141,8 @@ View MakeView(int32_t sourceWidth, int32_t outputWidth, float theta, float cxSou
 
 }  // namespace
 
+namespace sse41 {
+
 void ReprojectRows8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t sourceWidth,
                     int32_t outputWidth, int32_t sourceStride, int32_t destinationStride, int32_t, uint32_t background,
                     float, float theta, float, float cxSource, float, float fSource, float cy, float cxOutput, float sy,
@@ -166,5 +169,20 @@ void ReprojectRowsFloat(const float* source, float* destination, int32_t rows, i
   ReprojectRows<float>(source, destination, rows, sourceStride, destinationStride, float(int32_t(background)),
                        MakeView(sourceWidth, outputWidth, theta, cxSource, fSource, cy, cxOutput, sy, fOutput));
 }
+
+namespace {
+// The SSE4.1 rows of 'filt' in store order, the range-weighted mean (from its
+// own unit) after the reprojections.
+const RoutineRow kRows[] = {
+    Row<Gate::SSE41>(kReprojectRows8, ReprojectRows8),
+    Row<Gate::SSE41>(kReprojectRows16, ReprojectRows16),
+    Row<Gate::SSE41>(kReprojectRowsFloat, ReprojectRowsFloat),
+    Row<Gate::SSE41>(kRangeWeightedMean8, RangeWeightedMean8),
+};
+}  // namespace
+
+const RoutineTable kFilterRows{kRows};
+
+}  // namespace sse41
 
 }  // namespace fennick

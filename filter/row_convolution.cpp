@@ -1,4 +1,4 @@
-#include "filter/row_convolution.h"
+#include "filter/filter_routines.h"
 
 #include <emmintrin.h>
 
@@ -54,21 +54,23 @@ void CopyElement(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 4); }
 
 }  // namespace
 
+namespace sse2 {
+
 void ConvolveRowFloat8(const float* input, uint32_t count, const float* kernel, uint32_t hostValue4,
                        uint32_t hostValue5, float* output) {
-  ConvolveRow<8>(kHostConvolveRowFloat8, input, count, kernel, hostValue4, hostValue5, output);
+  ConvolveRow<8>(kConvolveRowFloat8, input, count, kernel, hostValue4, hostValue5, output);
 }
 void ConvolveRowFloat12(const float* input, uint32_t count, const float* kernel, uint32_t hostValue4,
                         uint32_t hostValue5, float* output) {
-  ConvolveRow<12>(kHostConvolveRowFloat12, input, count, kernel, hostValue4, hostValue5, output);
+  ConvolveRow<12>(kConvolveRowFloat12, input, count, kernel, hostValue4, hostValue5, output);
 }
 void ConvolveRowFloat16(const float* input, uint32_t count, const float* kernel, uint32_t hostValue4,
                         uint32_t hostValue5, float* output) {
-  ConvolveRow<16>(kHostConvolveRowFloat16, input, count, kernel, hostValue4, hostValue5, output);
+  ConvolveRow<16>(kConvolveRowFloat16, input, count, kernel, hostValue4, hostValue5, output);
 }
 void ConvolveRowFloat20(const float* input, uint32_t count, const float* kernel, uint32_t hostValue4,
                         uint32_t hostValue5, float* output) {
-  ConvolveRow<20>(kHostConvolveRowFloat20, input, count, kernel, hostValue4, hostValue5, output);
+  ConvolveRow<20>(kConvolveRowFloat20, input, count, kernel, hostValue4, hostValue5, output);
 }
 
 void Transpose32(void* destination, int32_t destinationStride, const void* source, int32_t sourceStride,
@@ -111,5 +113,7 @@ void Transpose32(void* destination, int32_t destinationStride, const void* sourc
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t k = stripped; k < columns; ++k) single(r, k);
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

@@ -1,22 +1,21 @@
 // Shaped-kernel mean: the whole kernel is weighed once per row, at the first
 // output; every further output adds the changes of the difference list, so
 // the cost per output follows the perimeter of the shape.
-#include "filter/shaped_mean.h"
+#include "filter/filter_routines.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "frame/host_suites.h"
-#include "simd/filter_sse2.h"
+#include "simd/sse2.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 
-static_assert(offsetof(ShapedKernel, weights) == 16 && offsetof(ShapedKernel, divisor) == 24 &&
-              offsetof(ShapedKernel, spans) == 32 && offsetof(ShapedKernel, differences) == 40);
-static_assert(offsetof(ShapedMeanRecord, kernel) == 24);
-
 namespace {
+
+using namespace simd;
 
 constexpr int32_t kPieceColumns = 512;
 constexpr int32_t kMaxCopyRows = 32767;  // the rectangle copy takes signed 16-bit row counts
@@ -47,11 +46,11 @@ template <bool kNegative>
 void AddChange(uint64_t* accumulator, const uint16_t* samples, int32_t columns, int32_t change) {
   const __m128i magnitude = _mm_set1_epi16(int16_t(kNegative ? -change : change)), zero = _mm_setzero_si128();
   auto add = [](uint64_t* a, __m128i products) {
-    StoreU(a, kNegative ? _mm_sub_epi64(LoadU(a), products) : _mm_add_epi64(LoadU(a), products));
+    StoreUnaligned(a, kNegative ? _mm_sub_epi64(LoadUnaligned(a), products) : _mm_add_epi64(LoadUnaligned(a), products));
   };
   int32_t x = 1;
   for (; x + 8 <= columns; x += 8) {
-    const __m128i in = LoadU(samples + x);
+    const __m128i in = LoadUnaligned(samples + x);
     const __m128i low = _mm_mullo_epi16(in, magnitude), high = _mm_mulhi_epu16(in, magnitude);
     const __m128i first = _mm_unpacklo_epi16(low, high), second = _mm_unpackhi_epi16(low, high);
     add(accumulator + x, _mm_unpacklo_epi32(first, zero));
@@ -109,16 +108,16 @@ void GatherChanges(uint32_t* changes, const Pair* pairs, int32_t count, int32_t 
   const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
   int32_t x = 1;
   for (; x + 8 <= columns; x += 8) {
-    __m128i low = LoadU(changes + x), high = LoadU(changes + x + 4);
+    __m128i low = LoadUnaligned(changes + x), high = LoadUnaligned(changes + x + 4);
     for (int32_t p = 0; p < count; ++p) {
-      const __m128i centred = _mm_xor_si128(LoadU(pairs[p].samples + x), flip);  // s - 32768, signed
+      const __m128i centred = _mm_xor_si128(LoadUnaligned(pairs[p].samples + x), flip);  // s - 32768, signed
       const __m128i productLow = _mm_mullo_epi16(centred, weights[p]);
       const __m128i productHigh = _mm_mulhi_epi16(centred, weights[p]);
       low = _mm_add_epi32(low, _mm_unpacklo_epi16(productLow, productHigh));
       high = _mm_add_epi32(high, _mm_unpackhi_epi16(productLow, productHigh));
     }
-    StoreU(changes + x, low);
-    StoreU(changes + x + 4, high);
+    StoreUnaligned(changes + x, low);
+    StoreUnaligned(changes + x + 4, high);
   }
   for (; x < columns; ++x)
     for (int32_t p = 0; p < count; ++p)
@@ -169,6 +168,8 @@ class QuotientBy {
 
 }  // namespace
 
+namespace sse2 {
+
 void ShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns,
                   int32_t sourceStride, int32_t destinationStride, const ShapedMeanRecord* record) {
   for (; columns > kPieceColumns; columns -= kPieceColumns, source += kPieceColumns, destination += kPieceColumns)
@@ -182,7 +183,7 @@ void ShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, i
     int32_t done = 0;
     do {
       const int32_t band = std::min(rows - done, kMaxCopyRows);
-      CallLive(kRectCopy, origin + int64_t(done) * sourceStep, destination + int64_t(done) * destinationStep,
+      CallLive(kCopyRect, origin + int64_t(done) * sourceStep, destination + int64_t(done) * destinationStep,
                ReduceToInt16(band), ReduceToInt16(2 * columns), sourceStride, destinationStride);
       done += band;
     } while (done < rows);
@@ -193,7 +194,7 @@ void ShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, i
   const bool narrow = ChangeMagnitude(kernel) < kNarrowChangeLimit;
   alignas(16) uint64_t accumulator[kPieceColumns];
   for (int32_t y = 0; y < rows; ++y, origin += sourceStep, destination += destinationStep) {
-    CallLive(kByteFill, accumulator, 8 * columns, 0);
+    CallLive(kFillBytes, accumulator, 8 * columns, 0);
     accumulator[0] = FullWindowSum(kernel, origin, sourceStep);
     if (narrow)
       AddNarrowChanges(accumulator, kernel, origin, sourceStep, columns);
@@ -206,5 +207,7 @@ void ShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, i
     }
   }
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

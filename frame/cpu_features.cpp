@@ -155,4 +155,34 @@ const CpuFeatures& ProcessorFeatures() {
   return features;
 }
 
+namespace {
+// The highest tier unless a development host lowered it before start-up.
+IsaTier gFeatureCeiling = IsaTier::AVX2;
+}  // namespace
+
+const char* IsaTierName(IsaTier tier) {
+  constexpr const char* kNames[] = {"sse2", "ssse3", "sse41", "avx", "avx2"};
+  return kNames[int(tier)];
+}
+
+CpuFeatures LimitToTier(CpuFeatures features, IsaTier ceiling) {
+  if (ceiling < IsaTier::AVX2) features.HasFastAVX2 = 0;
+  if (ceiling < IsaTier::AVX) features.HasFastAVX = 0;
+  if (ceiling < IsaTier::SSE41) features.HasSSE41 = 0;
+  if (ceiling < IsaTier::SSSE3) features.HasSSSE3 = features.HasSSE3 = 0;
+  return features;
+}
+
+IsaTier HighestTier(const CpuFeatures& f) {
+  if (f.HasFastAVX2) return IsaTier::AVX2;
+  if (f.HasFastAVX) return IsaTier::AVX;
+  if (f.HasSSE41 && f.HasSSSE3) return IsaTier::SSE41;
+  if (f.HasSSSE3) return IsaTier::SSSE3;
+  return IsaTier::SSE2;
+}
+
+void SetFeatureCeiling(IsaTier ceiling) { gFeatureCeiling = ceiling; }
+
+CpuFeatures StartUpFeatures() { return LimitToTier(ProcessorFeatures(), gFeatureCeiling); }
+
 }  // namespace fennick

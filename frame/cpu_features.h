@@ -46,7 +46,24 @@ uint32_t ProcessorInfoReads();
 // The features of this processor; the derivation is cached on first use.
 const CpuFeatures& ProcessorFeatures();
 
-// The flags sampled by start-up (all 0 before it).
+// The instruction-set tiers, lowest first.
+enum class IsaTier : uint8_t { SSE2, SSSE3, SSE41, AVX, AVX2 };
+// "sse2", "ssse3", "sse41", "avx" or "avx2".
+const char* IsaTierName(IsaTier tier);
+
+// `features` without the flags of the tiers above `ceiling` (SSE2 also drops SSE3).
+CpuFeatures LimitToTier(CpuFeatures features, IsaTier ceiling);
+// The highest tier that `features` allow.
+IsaTier HighestTier(const CpuFeatures& features);
+
+// A ceiling for the start-ups of this process, so that development hosts can
+// run the plug-in code linked into them at each lower tier. The plug-in never
+// sets it: the loaded module samples the processor as it is.
+void SetFeatureCeiling(IsaTier ceiling);
+
+// The flags sampled by start-up (all 0 before it), below the ceiling if one was set.
 extern CpuFeatures gFeatures;
+// What start-up samples: ProcessorFeatures() below the ceiling.
+CpuFeatures StartUpFeatures();
 
 }  // namespace fennick

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "frame/frame_slots.h"
+
 namespace fennick {
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace fennick {
 
@@ -65,12 +66,21 @@ Routine* LiveTable(Suite suite);
 // The first slots of that table as the host delivered them.
 const Routine* PrivateCopy(Suite suite);
 
-// A host slot with the signature of the routine it holds.
+// A host slot with the signature of the routine it holds and the name of
+// the routine that serves it. Each subsystem declares its slots once, in its
+// catalogue (<dir>/<dir>_slots.h).
 template <class Signature>
 struct HostSlot {
+  using Function = Signature;
   Suite suite;
   int32_t slot;
+  const char* name;
 };
+
+// The function type of a slot, to declare a routine from its slot:
+// `SignatureOf<kScalePlane8> ScalePlane8;`.
+template <const auto& slot>
+using SignatureOf = typename std::remove_cvref_t<decltype(slot)>::Function;
 
 // Calls whatever the live slot holds now (possibly one of the plug-in's routines).
 template <class R, class... Params, class... Args>
@@ -85,20 +95,5 @@ inline R CallHost(HostSlot<R(Params...)> slot, Args... args) {
   auto routine = reinterpret_cast<R (*)(Params...)>(PrivateCopy(slot.suite)[slot.slot]);
   return routine(static_cast<Params>(args)...);
 }
-
-// 'core' services.
-inline constexpr HostSlot<void()> kCoreService0{Suite::Core, 0};
-inline constexpr HostSlot<uint64_t(const uint8_t*, uint32_t, uint32_t)> kRegisterNoiseTable{Suite::Core, 3};
-inline constexpr HostSlot<uint8_t(uint32_t, uint32_t, void*)> kRequest{Suite::Core, 5};
-inline constexpr HostSlot<void(const char*, const char*, int32_t, uint8_t)> kReport{Suite::Core, 16};
-
-// Keeps the low 16 bits and sign-extends them, as every caller of 'memo' slot 1 does.
-constexpr int32_t ReduceToInt16(int32_t value) { return int16_t(value); }
-
-// 'memo' services that routines call through the live table.
-inline constexpr HostSlot<void(const void*, void*, uint64_t)> kBlockCopy{Suite::Memory, 0};
-// rows and row length reduced to signed 16 bits by the caller (ReduceToInt16)
-inline constexpr HostSlot<void(const void*, void*, int32_t, int32_t, int32_t, int32_t)> kRectCopy{Suite::Memory, 1};
-inline constexpr HostSlot<void(void*, int32_t, uint8_t)> kByteFill{Suite::Memory, 3};
 
 }  // namespace fennick

@@ -13,22 +13,13 @@ namespace {
 bool gStarted = false;
 
 void StartUp(void* paramBlock, int16_t* result) {
-  gFeatures = ProcessorFeatures();
+  gFeatures = StartUpFeatures();
   *result = int16_t(AcquireSuites(static_cast<const SuiteList*>(paramBlock)));
   if (*result != 0) return;
   *result = BuildArithmeticTables();
   if (*result != 0) return;
   if (gFeatures.HasSSEControl) _mm_setcsr(_mm_getcsr() | 0x8000u);
-  RegisterCoreRoutines(paramBlock);
-  RegisterBlendRoutines(paramBlock);
-  RegisterConversionRoutines(paramBlock);
-  RegisterDisplayRoutines(paramBlock);
-  RegisterFilterRoutines(paramBlock);
-  RegisterMemoryRoutines(paramBlock);
-  RegisterPaintingRoutines(paramBlock);
-  RegisterResamplingRoutines(paramBlock);
-  RegisterSelectionRoutines(paramBlock);
-  RegisterPathRoutines(paramBlock);
+  for (const Registrar& registrar : Registrars()) registrar.run(paramBlock);
   if (gFeatures.HasSSE2) FillConstantBlock();
   *result = kResultSuccess;
   gStarted = true;

@@ -1,28 +1,42 @@
-// Table-driven registration: each registrar is a list of {slot, gate, routine}
-// rows in store order, walked by one Install function.
+// Table-driven registration: each subsystem lists, tier by tier, the rows
+// {slot, gate, routine} it stores, in store order, and one Install function
+// walks them. The same tables tell the probe and the tests what start-up
+// stores. Subsystems include this header only in their table units.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
+#include <vector>
 
 #include "frame/cpu_features.h"
 #include "frame/host_suites.h"
 
 namespace fennick {
 
-enum class Gate : uint8_t { Always, SSE, SSE2, SSSE3, SSE41, FastAVX };
+// The flag test that guards a row. Each gate names the tier whose code the
+// row stores: scalar code (always), the SSE and SSE2 tiers (fennick::sse,
+// fennick::sse2), then ssse3, sse41, avx and avx2.
+enum class Gate : uint8_t { Always, SSE, SSE2, SSSE3, SSE41, FastAVX, FastAVX2 };
+
+// "scalar", "sse", "sse2", "ssse3", "sse41", "avx" or "avx2".
+const char* TierName(Gate gate);
 
 struct RoutineRow {
   int32_t slot;
   Gate gate;
   Routine routine;
-  const char* name;
+  const char* name;  // the slot's routine, as its catalogue names it
 };
 
 using RoutineTable = std::span<const RoutineRow>;
 
-#define FENNICK_ROW(slot, gate, routine) \
-  ::fennick::RoutineRow { slot, ::fennick::Gate::gate, reinterpret_cast<::fennick::Routine>(&routine), #routine }
+// A row storing `routine` into `slot`; a routine whose signature differs
+// from the slot's does not compile.
+template <Gate G, class Signature>
+RoutineRow Row(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine) {
+  return RoutineRow{slot.slot, G, reinterpret_cast<Routine>(routine), slot.name};
+}
 
 bool GateOpen(Gate gate, const CpuFeatures& features);
 
@@ -30,45 +44,33 @@ bool GateOpen(Gate gate, const CpuFeatures& features);
 // the later routine.
 void Install(Routine* liveTable, RoutineTable rows, const CpuFeatures& features);
 
-// Each subsystem's rows, in store order (defined beside its routines).
-extern const RoutineTable kBlendRoutines;
-extern const RoutineTable kConversionRoutines;
-extern const RoutineTable kFilterRoutines;
-extern const RoutineTable kMemoryRoutines;       // SSE2 and SSSE3 rows
-extern const RoutineTable kMemoryRoutinesSSE41;  // stored by RegisterMemoryRoutinesSSE41
-extern const RoutineTable kMemoryRoutinesAVX;    // stored by RegisterMemoryRoutinesAVX
-extern const RoutineTable kPaintingRoutines;
-extern const RoutineTable kResamplingRoutines;
-extern const RoutineTable kSelectionRoutines;
-extern const RoutineTable kPathRoutines;          // slot 24 holds the plain fill-array operation
-extern const RoutineTable kPathCheckingRoutines;  // slot 24 holds the checking variant
-extern const RoutineTable kCoreRoutines;
+// Each subsystem's rows, tier by tier, in store order (defined beside the
+// code of their tier).
+namespace sse2 {
+extern const RoutineTable kBlendRows;   // the SSE group, then the SSE2 group
+extern const RoutineTable kConversionRows;
+extern const RoutineTable kFilterRows;  // scalar, SSE and SSE2 groups
+extern const RoutineTable kMemoryRows;
+extern const RoutineTable kPaintingRows;
+extern const RoutineTable kResamplingRows;  // SSE group, then SSE2 group
+extern const RoutineTable kSelectionRows;   // the scalar row, then the SSE2 group
+}  // namespace sse2
+namespace ssse3 {
+extern const RoutineTable kMemoryRows;
+}
+namespace sse41 {
+extern const RoutineTable kFilterRows;
+extern const RoutineTable kMemoryRows;  // stored by RegisterMemoryRoutinesSSE41
+extern const RoutineTable kResamplingRows;
+}  // namespace sse41
+namespace avx {
+extern const RoutineTable kMemoryRows;  // stored by RegisterMemoryRoutinesAVX
+}
+extern const RoutineTable kCoreRows;
+extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation
+extern const RoutineTable kPathCheckingRows;  // slot 24 holds the checking variant
 
-// The rows that start-up stores into a suite for the given features and
-// path-debug choice, in store order (for the probe and the tests).
-struct SuiteRows {
-  Suite suite;
-  RoutineTable rows;
-};
-inline constexpr int kRegistrarCount = 12;
-// Fills `out` with the tables of every registrar in the order they run.
-int RegistrationPlan(SuiteRows (&out)[kRegistrarCount], bool pathDebugEnabled);
-
-// Noise table last registered by the host through 'core' slot 3.
-struct NoiseTableRecord {
-  const uint8_t* NoiseStart;
-  const uint8_t* NoiseEnd;
-  uint32_t NoisePeriod;
-  uint32_t NoiseSize;
-};
-extern NoiseTableRecord gNoiseTable;
-uint64_t RecordNoiseTable(const uint8_t* start, uint32_t size, uint32_t period);
-
-// Host settings that select the checking fill-array operation.
-extern bool gPathDebugEnabled;
-extern uint32_t gPathGuardValue;
-
-// The registrars, run by start-up in this order; each returns 1.
+// The registrars, run by start-up in the order of Registrars(); each returns 1.
 int32_t RegisterCoreRoutines(void* paramBlock);
 int32_t RegisterBlendRoutines(void* paramBlock);
 int32_t RegisterConversionRoutines(void* paramBlock);
@@ -81,5 +83,28 @@ int32_t RegisterPaintingRoutines(void* paramBlock);
 int32_t RegisterResamplingRoutines(void* paramBlock);
 int32_t RegisterSelectionRoutines(void* paramBlock);
 int32_t RegisterPathRoutines(void* paramBlock);
+
+// A registrar, the suite it fills and the row tables it stores there, in
+// store order. The path registrar stores kPathCheckingRows instead of
+// kPathRows when the host enables path debugging.
+struct Registrar {
+  int32_t (*run)(void* paramBlock);
+  Suite suite;
+  std::span<const RoutineTable* const> tables;
+};
+
+// Every registrar, in the order start-up runs them: the one list of that order.
+std::span<const Registrar> Registrars();
+
+// The rows one registrar stores, table by table, for the path-debug choice.
+struct SuiteRows {
+  Suite suite;
+  RoutineTable rows;
+};
+// Every (suite, rows) pair start-up stores, in order (for the probe and the tests).
+std::vector<SuiteRows> RegistrationPlan(bool pathDebugEnabled);
+
+// The hook installed in 'core' slot 3.
+uint64_t RecordNoiseTable(const uint8_t* start, uint32_t size, uint32_t period);
 
 }  // namespace fennick

@@ -17,6 +17,7 @@
 #include "frame/registration.h"
 #include "host/substitute_host.h"
 #include "path/path_routines.h"
+#include "frame/host_state.h"
 
 namespace {
 
@@ -91,14 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   }
   const std::vector<uint32_t> before(plain.data, plain.data + kHeaderWords + rowWords);
 
-  gPathDebugEnabled = false;
-  gPathGuardValue = 0;
-  ApplyFillArrayOperation(plain.data, operation, nonzero);
-  gPathDebugEnabled = true;
-  gPathGuardValue = guard;
-  ApplyFillArrayOperationChecked(checked.data, operation, nonzero);
-  gPathDebugEnabled = false;
-  gPathGuardValue = 0;
+  SharedHostState().PathDebugEnabled = false;
+  SharedHostState().PathGuardValue = 0;
+  scalar::ApplyFillArrayOperation(plain.data, operation, nonzero);
+  SharedHostState().PathDebugEnabled = true;
+  SharedHostState().PathGuardValue = guard;
+  scalar::ApplyFillArrayOperationChecked(checked.data, operation, nonzero);
+  SharedHostState().PathDebugEnabled = false;
+  SharedHostState().PathGuardValue = 0;
   host::ClearRecords();
 
   Check(std::memcmp(plain.data, before.data(), kHeaderWords * 4) == 0);

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
 #include <utility>
+
+#include "frame/frame_slots.h"
+#include "blend/blend_slots.h"
+#include "memory/memory_slots.h"
+#include "path/path_slots.h"
 
 namespace fennick::host {
 namespace {
@@ -191,10 +197,10 @@ void HostCombineFloatPlanes(const float* source, float* destination, int32_t row
   }
 }
 
-uint64_t HostSegment(void* context, const double* a, const double* b, const double* c, const double* d,
+uint64_t HostSegment(void* context, const PathPoint* a, const PathPoint* b, const PathPoint* c, const PathPoint* d,
                      uint64_t userData) {
   Record(kPath, 30, context, a, b, c, d, userData);
-  SegmentRecord segment{reinterpret_cast<uintptr_t>(context), userData, {a[0], a[1], b[0], b[1], c[0], c[1], d[0], d[1]}};
+  SegmentRecord segment{reinterpret_cast<uintptr_t>(context), userData, {a->v, a->h, b->v, b->h, c->v, c->h, d->v, d->h}};
   std::lock_guard lock(TheRecords().mutex);
   TheRecords().segments.push_back(segment);
   return 0;
@@ -211,18 +217,24 @@ Routine AsRoutine(F* function) {
   return reinterpret_cast<Routine>(function);
 }
 
+// The host's routine of a catalogue slot; one of another signature does not compile.
+template <class Signature>
+Service Serve(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine) {
+  return {Requirement(slot.suite).code, slot.slot, AsRoutine(routine)};
+}
+
 const Service kServices[] = {
-    {kCore, 0, AsRoutine(&CoreService0)},
-    {kCore, 3, AsRoutine(&HostRegisterNoiseTable)},
-    {kCore, 5, AsRoutine(&HostRequest)},
-    {kCore, 16, AsRoutine(&HostReport)},
-    {kMemo, 0, AsRoutine(&HostBlockCopy)},
-    {kMemo, 1, AsRoutine(&HostRectCopy)},
-    {kMemo, 3, AsRoutine(&HostByteFill)},
-    {kMemo, 110, AsRoutine(&HostFloatFill)},
-    {kBlnd, 291, AsRoutine(&HostCombineFloatPlanes<291, true>)},
-    {kBlnd, 292, AsRoutine(&HostCombineFloatPlanes<292, false>)},
-    {kPath, 30, AsRoutine(&HostSegment)},
+    Serve(kCoreService0, &CoreService0),
+    Serve(kRecordNoiseTable, &HostRegisterNoiseTable),
+    Serve(kRequest, &HostRequest),
+    Serve(kReport, &HostReport),
+    Serve(kBlockCopy, &HostBlockCopy),
+    Serve(kCopyRect, &HostRectCopy),
+    Serve(kFillBytes, &HostByteFill),
+    Serve(kFillFloatRect, &HostFloatFill),
+    Serve(kMinPlanesFloat, &HostCombineFloatPlanes<291, true>),
+    Serve(kMaxPlanesFloat, &HostCombineFloatPlanes<292, false>),
+    Serve(kSegmentRoutine, &HostSegment),
 };
 
 std::atomic<SubstituteHost*> gCurrentHost{nullptr};
@@ -329,6 +341,20 @@ std::vector<SegmentRecord> Segments() {
 std::optional<NoiseRegistration> LastNoiseRegistration() {
   std::lock_guard lock(TheRecords().mutex);
   return TheRecords().noise;
+}
+
+std::optional<IsaTier> ParseTier(const std::string& name) {
+  for (IsaTier tier : {IsaTier::SSE2, IsaTier::SSSE3, IsaTier::SSE41, IsaTier::AVX, IsaTier::AVX2})
+    if (name == IsaTierName(tier)) return tier;
+  return std::nullopt;
+}
+
+FeatureMask FeatureMaskSetting() {
+  const char* value = std::getenv("FENNICK_CPU_MASK");
+  if (value == nullptr || *value == 0) return {};
+  if (const auto tier = ParseTier(value)) return {tier, {}};
+  return {std::nullopt, std::string("FENNICK_CPU_MASK: unknown tier '") + value +
+                            "' (expected sse2, ssse3, sse41, avx or avx2)"};
 }
 
 void ClearRecords() {

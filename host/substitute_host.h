@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/cpu_features.h"
 #include "frame/host_suites.h"
 
 namespace fennick::host {
@@ -124,6 +125,18 @@ struct NoiseRegistration {
 };
 std::optional<NoiseRegistration> LastNoiseRegistration();
 void ClearRecords();
+
+// The processor-feature mask of development runs: FENNICK_CPU_MASK names the
+// highest tier (sse2, ssse3, sse41, avx or avx2) that start-ups of the plug-in
+// code linked into this program may use. Nothing when unset; an unknown
+// name is an error (message in `error`).
+struct FeatureMask {
+  std::optional<IsaTier> ceiling;
+  std::string error;
+};
+FeatureMask FeatureMaskSetting();
+// Parses one tier name.
+std::optional<IsaTier> ParseTier(const std::string& name);
 
 // The value the host's own 'core' slot 3 routine returns.
 inline constexpr uint64_t kNoiseRegistrationResult = 0x5EED0003;

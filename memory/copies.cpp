@@ -116,7 +116,7 @@ void CopyPlainRows(const SteppedCopy<T>& copy) {
       const int32_t strip = int32_t(std::min(rowBytes - x, kStripBytes));
       const auto* from = reinterpret_cast<const uint8_t*>(&copy.source.At(r, 0)) + x;
       auto* to = reinterpret_cast<uint8_t*>(&copy.destination.At(r, 0)) + x;
-      CallLive(kRectCopy, from, to, ReduceToInt16(band), ReduceToInt16(strip), int32_t(sourceStride),
+      CallLive(kCopyRect, from, to, ReduceToInt16(band), ReduceToInt16(strip), int32_t(sourceStride),
                int32_t(destinationStride));
     }
   }
@@ -129,7 +129,7 @@ void Broadcast(const SteppedCopy<T>& copy) {
     const T value = copy.source.At(r, 0);
     T* row = &copy.destination.At(r, 0);
     if (sizeof(T) == 1 && copy.destination.columnStep == 1 && copy.columns >= 32) {
-      CallLive(kByteFill, row, copy.columns, uint8_t(value));
+      CallLive(kFillBytes, row, copy.columns, uint8_t(value));
       continue;
     }
     for (int64_t c = 0; c < copy.columns; ++c) row[c * copy.destination.columnStep] = value;
@@ -219,6 +219,8 @@ void CopyStepped(const SteppedCopy<T>& copy) {
 
 }  // namespace
 
+namespace sse2 {
+
 void CopyRect(const void* source, void* destination, int32_t rows, int32_t rowBytes, int32_t sourceStride,
               int32_t destinationStride) {
   CopyRectThroughBlockCopy(source, destination, rows, rowBytes, sourceStride, destinationStride);
@@ -242,4 +244,5 @@ void CopySteppedWords(const uint16_t* source, uint16_t* destination, int32_t row
                                     columns});
 }
 
+}  // namespace sse2
 }  // namespace fennick

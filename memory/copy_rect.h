@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frame/host_suites.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 

@@ -3,7 +3,8 @@
 // between them only outside the span found so far.
 #include <smmintrin.h>
 
-#include "memory/memory_routines.h"
+#include "frame/registration.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 namespace {
@@ -80,6 +81,8 @@ class SpanScan {
 
 }  // namespace
 
+namespace sse41 {
+
 DifferingBounds* FindDifferingBounds8(const uint8_t* source, int32_t rows, int32_t columns, int32_t stride,
                                       uint8_t value, DifferingBounds* bounds) {
   const __m128i pattern = _mm_set1_epi8(char(value));
@@ -117,4 +120,10 @@ DifferingBounds* FindDifferingBounds8(const uint8_t* source, int32_t rows, int32
   return bounds;
 }
 
+const RoutineRow kRowList[] = {
+    Row<Gate::SSE41>(kFindDifferingBounds8, FindDifferingBounds8),
+};
+const RoutineTable kMemoryRows{kRowList};
+
+}  // namespace sse41
 }  // namespace fennick

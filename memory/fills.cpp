@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/host_suites.h"
+#include "frame/frame_slots.h"
 #include "memory/memory_routines.h"
 
 namespace fennick {
@@ -97,6 +97,8 @@ bool CornersHold(const uint16_t* first, int32_t rows, int32_t columns, int64_t e
 
 }  // namespace
 
+namespace sse2 {
+
 void FillBytes(void* destination, int32_t count, uint8_t value) {
   FillRun(static_cast<uint8_t*>(destination), count, value);
 }
@@ -168,4 +170,5 @@ int32_t UniformValue16(const uint16_t* source, int32_t rows, int32_t columns, in
   return uniform ? int32_t(candidate) : -1;
 }
 
+}  // namespace sse2
 }  // namespace fennick

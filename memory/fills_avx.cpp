@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-#include "memory/memory_routines.h"
+#include "frame/registration.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 namespace {
@@ -145,7 +146,9 @@ void FillRect(void* destination, int32_t rows, int64_t rowBytes, int32_t stride,
 
 }  // namespace
 
-void FillBytesAVX(void* destination, int32_t count, uint8_t value) {
+namespace avx {
+
+void FillBytes(void* destination, int32_t count, uint8_t value) {
   uint8_t* p = static_cast<uint8_t*>(destination);
   const uint32_t pattern = value * 0x01010101u;
   if (count >= 16) {
@@ -157,12 +160,12 @@ void FillBytesAVX(void* destination, int32_t count, uint8_t value) {
   for (; count > 0; --count) *p++ = value;
 }
 
-void FillByteRectAVX(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value) {
+void FillByteRect(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value) {
   if (rows < 1 || columns < 1) return;
   FillRect(destination, rows, columns, stride, value * 0x01010101u);
 }
 
-void FillDwordsAVX(void* destination, int32_t count, uint32_t value) {
+void FillDwords(void* destination, int32_t count, uint32_t value) {
   uint8_t* p = static_cast<uint8_t*>(destination);
   if (count >= 4) {
     FillPattern(p, uint64_t(count) * 4, value);
@@ -193,4 +196,14 @@ uint32_t UniformValue32(const uint32_t* source, int32_t rows, int32_t columns, i
   return same ? candidate : 0;
 }
 
+// Stored by RegisterMemoryRoutinesAVX after the SSE2 rows, overriding the
+// SSE2 fills of slots 3, 4 and 136.
+const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX>(kUniformValue32, UniformValue32), Row<Gate::FastAVX>(kFillBytes, FillBytes),
+    Row<Gate::FastAVX>(kFillByteRect, FillByteRect),     Row<Gate::FastAVX>(kFillDwords, FillDwords),
+    Row<Gate::FastAVX>(kFillDwordRect, FillDwordRect),
+};
+const RoutineTable kMemoryRows{kRowList};
+
+}  // namespace avx
 }  // namespace fennick

@@ -1,34 +1,22 @@
-// The rows the memory subsystem stores into 'memo', in store order.
+// The SSE2 rows of 'memo', in store order; the SSSE3, SSE4.1 and AVX rows sit
+// beside their code.
 #include "frame/registration.h"
 #include "memory/memory_routines.h"
 
-namespace fennick {
+namespace fennick::sse2 {
 namespace {
 
-const RoutineRow kRows[] = {
-    FENNICK_ROW(11, SSE2, CopySteppedBytes),   FENNICK_ROW(67, SSE2, CopySteppedWords),
-    FENNICK_ROW(1, SSE2, CopyRect),            FENNICK_ROW(3, SSE2, FillBytes),
-    FENNICK_ROW(4, SSE2, FillByteRect),        FENNICK_ROW(17, SSE2, AllBytesEqual),
-    FENNICK_ROW(18, SSE2, AllBytesEqualRect),  FENNICK_ROW(65, SSE2, FillWords),
-    FENNICK_ROW(66, SSE2, FillWordRect),       FENNICK_ROW(83, SSE2, UniformValue16),
-    FENNICK_ROW(102, SSE2, AllWordsEqualRect), FENNICK_ROW(136, SSE2, FillDwords),
-    FENNICK_ROW(1, SSSE3, CopyRectSSSE3),
-};
-
-const RoutineRow kRowsSSE41[] = {
-    FENNICK_ROW(36, SSE41, FindDifferingBounds8),
-};
-
-const RoutineRow kRowsAVX[] = {
-    FENNICK_ROW(135, FastAVX, UniformValue32), FENNICK_ROW(3, FastAVX, FillBytesAVX),
-    FENNICK_ROW(4, FastAVX, FillByteRectAVX),  FENNICK_ROW(136, FastAVX, FillDwordsAVX),
-    FENNICK_ROW(137, FastAVX, FillDwordRect),
+const RoutineRow kRowList[] = {
+    Row<Gate::SSE2>(kCopySteppedBytes, CopySteppedBytes),   Row<Gate::SSE2>(kCopySteppedWords, CopySteppedWords),
+    Row<Gate::SSE2>(kCopyRect, CopyRect),                   Row<Gate::SSE2>(kFillBytes, FillBytes),
+    Row<Gate::SSE2>(kFillByteRect, FillByteRect),           Row<Gate::SSE2>(kAllBytesEqual, AllBytesEqual),
+    Row<Gate::SSE2>(kAllBytesEqualRect, AllBytesEqualRect), Row<Gate::SSE2>(kFillWords, FillWords),
+    Row<Gate::SSE2>(kFillWordRect, FillWordRect),           Row<Gate::SSE2>(kUniformValue16, UniformValue16),
+    Row<Gate::SSE2>(kAllWordsEqualRect, AllWordsEqualRect), Row<Gate::SSE2>(kFillDwords, FillDwords),
 };
 
 }  // namespace
 
-const RoutineTable kMemoryRoutines{kRows};
-const RoutineTable kMemoryRoutinesSSE41{kRowsSSE41};
-const RoutineTable kMemoryRoutinesAVX{kRowsAVX};
+const RoutineTable kMemoryRows{kRowList};
 
-}  // namespace fennick
+}  // namespace fennick::sse2

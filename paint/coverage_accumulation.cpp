@@ -33,7 +33,9 @@ class RoundingTowardZero {
 };
 
 // Stores a block of shares: bypassing the caches where the share row has the
-// coverage row's alignment, so its block address is aligned too.
+// coverage row's alignment, so its block address is aligned too. Streaming
+// stores are weakly ordered, so both routines end with a store fence: the
+// shares are in memory before any store the caller makes after the call.
 inline void StoreShares(void* share, const void* coverage, __m128i shares) {
   if (((reinterpret_cast<uintptr_t>(share) ^ reinterpret_cast<uintptr_t>(coverage)) & 15) == 0)
     StoreStreaming(share, shares);
@@ -72,13 +74,14 @@ inline __m128i Share16Epu16(__m128i m, __m128i d) {
 
 }  // namespace
 
+namespace sse2 {
+
 void AccumulateCoverage8(int32_t maskPlane, int32_t sharePlane, int32_t row, int32_t col, int32_t rows,
                          int32_t width, uint8_t* coverage, int32_t coverageStride, const PlaneSetRecord* planeSet) {
   if (rows < 1 || width <= 0) return;
-  std::optional<NoiseWindow> noise = NoiseWindow::Open(col, row, coverage, width);
+  std::optional<NoiseWindow> noise = NoiseWindow::Open(col, row, coverage, width, rows);
   if (!noise) {
-    HandBackToHost(38, &AccumulateCoverage8, maskPlane, sharePlane, row, col, rows, width, coverage, coverageStride,
-                   planeSet);
+    CallHost(kAccumulateCoverage8, maskPlane, sharePlane, row, col, rows, width, coverage, coverageStride, planeSet);
     return;
   }
   const PlaneSet set(planeSet);
@@ -137,5 +140,7 @@ void AccumulateCoverage16(int32_t maskPlane, int32_t sharePlane, int32_t row, in
       set.At<uint16_t>(sharePlane, row, col));
   FenceStores();
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

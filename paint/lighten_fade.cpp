@@ -22,13 +22,14 @@ bool Fades(int32_t opacity) { return opacity > 0 && opacity < 255; }
 
 }  // namespace
 
+namespace sse2 {
+
 void LightenColor8(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width, uint8_t* destination,
                    int32_t destinationStride, int32_t value, const PlaneSetRecord* planeSet) {
   if (rows < 1 || width <= 0) return;
-  std::optional<NoiseWindow> noise = NoiseWindow::Open(col, row, destination, width);
+  std::optional<NoiseWindow> noise = NoiseWindow::Open(col, row, destination, width, rows);
   if (!noise) {
-    HandBackToHost(5, &LightenColor8, maskPlane, row, col, rows, width, destination, destinationStride, value,
-                   planeSet);
+    CallHost(kLightenColor8, maskPlane, row, col, rows, width, destination, destinationStride, value, planeSet);
     return;
   }
   const PlaneSet set(planeSet);
@@ -90,10 +91,10 @@ void FadePlanes8(int32_t sourcePlane, int32_t destinationPlane, int32_t planeCou
   const PlaneSet set(planeSet);
   // One noise sequence for the whole call: each plane continues where the
   // previous one's last row left off.
-  std::optional<NoiseWindow> noise = NoiseWindow::Open(col, row, set.At<uint8_t>(destinationPlane, row, col).first, width);
+  std::optional<NoiseWindow> noise =
+      NoiseWindow::Open(col, row, set.At<uint8_t>(destinationPlane, row, col).first, width, int64_t(rows) * planeCount);
   if (!noise) {
-    HandBackToHost(18, &FadePlanes8, sourcePlane, destinationPlane, planeCount, row, col, rows, width, opacity,
-                   planeSet);
+    CallHost(kFadePlanes8, sourcePlane, destinationPlane, planeCount, row, col, rows, width, opacity, planeSet);
     return;
   }
   const uint32_t o = uint32_t(opacity);
@@ -135,5 +136,7 @@ void FadePlanes16(int32_t sourcePlane, int32_t destinationPlane, int32_t planeCo
         rows, width, set.At<uint16_t>(destinationPlane + p, row, col),
         set.At<const uint16_t>(sourcePlane + p, row, col));
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

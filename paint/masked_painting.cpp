@@ -3,6 +3,9 @@
 // same set. 8-bit results are rounded with noise bytes from the host's table,
 // 16-bit results arithmetically.
 #include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "blend/sample_arithmetic.h"
 #include "paint/paint_routines.h"
@@ -70,7 +73,8 @@ bool PaintEachWithNoise(const MaskedCall& call, uint8_t* const (&destinations)[N
   if (call.PaintsNothing()) return true;
   std::optional<NoiseWindow> windows[N];
   for (size_t p = 0; p < N; ++p) {
-    windows[p] = NoiseWindow::Open(call.col, call.row, destinations[p], int64_t(call.width) * noiseBytes);
+    windows[p] =
+        NoiseWindow::Open(call.col, call.row, destinations[p], int64_t(call.width) * noiseBytes, call.rows);
     if (!windows[p]) return false;
   }
   const PlaneSet set(call.record);
@@ -180,121 +184,173 @@ void FillAbove(const MaskedCall& call, T* const (&destinations)[N], const Target
 Targets Values(const int32_t* values) { return Targets{values, std::nullopt}; }
 Targets Sources(int32_t sourcePlane) { return Targets{nullptr, sourcePlane}; }
 
+// The five operations of masked painting.
+enum class Operation { ColorOpacity, Color, FillAboveThreshold, SourceOpacity, Source };
+
+// Paints one call of `slot` from the arguments as the slot passes them: the
+// mask plane; the threshold or the first source plane where the operation has
+// one; row, col, rows, width; N destinations and their stride; a value per
+// destination where the targets are values; the opacity where there is one;
+// the plane set.
+//
+// Only the 8-bit forms that round with noise can meet a call they do not
+// serve (no noise table, or windows that would leave its readable bytes);
+// those calls go to the host's own routine of the slot with the arguments
+// unchanged. The
+// 16-bit forms round arithmetically and FillAboveThreshold does not round:
+// they read no noise table, take every argument as it comes and so never
+// hand a call back.
+template <Operation Op, class... Args>
+void PaintMasked(HostSlot<void(Args...)> slot, std::type_identity_t<Args>... args) {
+  constexpr bool kSecond = Op == Operation::FillAboveThreshold || Op == Operation::SourceOpacity ||
+                           Op == Operation::Source;  // threshold or source plane in second place
+  constexpr bool kValues =
+      Op == Operation::ColorOpacity || Op == Operation::Color || Op == Operation::FillAboveThreshold;
+  constexpr bool kOpacity = Op == Operation::ColorOpacity || Op == Operation::SourceOpacity;
+  constexpr size_t kCount = sizeof...(Args);
+  constexpr size_t kRow = kSecond ? 2 : 1;
+  constexpr size_t kDestinations = kRow + 4;
+  constexpr size_t kShared = kDestinations + 1 + kOpacity + 1;  // all but the destinations and the values
+  constexpr size_t N = (kCount - kShared) / (kValues ? 2 : 1);
+  constexpr size_t kStride = kDestinations + N;
+  using Arguments = std::tuple<Args...>;
+  using T = std::remove_pointer_t<std::tuple_element_t<kDestinations, Arguments>>;
+  static_assert(N >= 1 && kCount == kShared + N * (kValues ? 2 : 1));
+  static_assert(std::is_same_v<std::tuple_element_t<kCount - 1, Arguments>, const PlaneSetRecord*>);
+
+  const Arguments a{args...};
+  const MaskedCall call{std::get<0>(a),        std::get<kRow>(a),    std::get<kRow + 1>(a),  std::get<kRow + 2>(a),
+                        std::get<kRow + 3>(a), std::get<kStride>(a), std::get<kCount - 1>(a)};
+  auto paint = [&]<size_t... I>(std::index_sequence<I...>) {
+    T* const destinations[N] = {std::get<kDestinations + I>(a)...};
+    auto toward = [&](const Targets& targets) {
+      if constexpr (Op == Operation::FillAboveThreshold) {
+        FillAbove<T>(call, destinations, targets, std::get<1>(a));
+        return true;
+      } else if constexpr (sizeof(T) == 1 && kOpacity) {
+        return PaintOpacity8(call, destinations, targets, std::get<kCount - 2>(a));
+      } else if constexpr (sizeof(T) == 1) {
+        return Paint8(call, destinations, targets);
+      } else if constexpr (kOpacity) {
+        PaintOpacity16(call, destinations, targets, std::get<kCount - 2>(a));
+        return true;
+      } else {
+        Paint16(call, destinations, targets);
+        return true;
+      }
+    };
+    if constexpr (kValues) {
+      const int32_t values[N] = {std::get<kStride + 1 + I>(a)...};
+      return toward(Values(values));
+    } else {
+      return toward(Sources(std::get<1>(a)));
+    }
+  };
+  if (!paint(std::make_index_sequence<N>{})) CallHost(slot, args...);
+}
+
 }  // namespace
+
+namespace sse2 {
 
 // --- PaintColorOpacity -----------------------------------------------------------
 
 void PaintColorOpacity8(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                         uint8_t* destination, int32_t destinationStride, int32_t value, uint16_t opacity,
                         const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value};
-  if (!PaintOpacity8({maskPlane, row, col, rows, width, destinationStride, planeSet}, {destination}, Values(values),
-                     opacity))
-    HandBackToHost(10, &PaintColorOpacity8, maskPlane, row, col, rows, width, destination, destinationStride, value,
-                   opacity, planeSet);
+  PaintMasked<Operation::ColorOpacity>(kPaintColorOpacity8, maskPlane, row, col, rows, width, destination,
+                                       destinationStride, value, opacity, planeSet);
 }
 
 void PaintColorOpacity8Planes3(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                                uint8_t* destination0, uint8_t* destination1, uint8_t* destination2,
                                int32_t destinationStride, int32_t value0, int32_t value1, int32_t value2,
                                uint16_t opacity, const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value0, value1, value2};
-  if (!PaintOpacity8({maskPlane, row, col, rows, width, destinationStride, planeSet},
-                     {destination0, destination1, destination2}, Values(values), opacity))
-    HandBackToHost(28, &PaintColorOpacity8Planes3, maskPlane, row, col, rows, width, destination0, destination1,
-                   destination2, destinationStride, value0, value1, value2, opacity, planeSet);
+  PaintMasked<Operation::ColorOpacity>(kPaintColorOpacity8Planes3, maskPlane, row, col, rows, width, destination0,
+                                       destination1, destination2, destinationStride, value0, value1, value2, opacity,
+                                       planeSet);
 }
 
 void PaintColorOpacity8Planes4(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                                uint8_t* destination0, uint8_t* destination1, uint8_t* destination2,
                                uint8_t* destination3, int32_t destinationStride, int32_t value0, int32_t value1,
                                int32_t value2, int32_t value3, uint16_t opacity, const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value0, value1, value2, value3};
-  if (!PaintOpacity8({maskPlane, row, col, rows, width, destinationStride, planeSet},
-                     {destination0, destination1, destination2, destination3}, Values(values), opacity))
-    HandBackToHost(29, &PaintColorOpacity8Planes4, maskPlane, row, col, rows, width, destination0, destination1,
-                   destination2, destination3, destinationStride, value0, value1, value2, value3, opacity, planeSet);
+  PaintMasked<Operation::ColorOpacity>(kPaintColorOpacity8Planes4, maskPlane, row, col, rows, width, destination0,
+                                       destination1, destination2, destination3, destinationStride, value0, value1,
+                                       value2, value3, opacity, planeSet);
 }
 
 void PaintColorOpacity16(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                          uint16_t* destination, int32_t destinationStride, int32_t value, uint16_t opacity,
                          const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value};
-  PaintOpacity16({maskPlane, row, col, rows, width, destinationStride, planeSet}, {destination}, Values(values),
-                 opacity);
+  PaintMasked<Operation::ColorOpacity>(kPaintColorOpacity16, maskPlane, row, col, rows, width, destination,
+                                       destinationStride, value, opacity, planeSet);
 }
 
 void PaintColorOpacity16Planes3(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                                 uint16_t* destination0, uint16_t* destination1, uint16_t* destination2,
                                 int32_t destinationStride, int32_t value0, int32_t value1, int32_t value2,
                                 uint16_t opacity, const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value0, value1, value2};
-  PaintOpacity16({maskPlane, row, col, rows, width, destinationStride, planeSet},
-                 {destination0, destination1, destination2}, Values(values), opacity);
+  PaintMasked<Operation::ColorOpacity>(kPaintColorOpacity16Planes3, maskPlane, row, col, rows, width, destination0,
+                                       destination1, destination2, destinationStride, value0, value1, value2, opacity,
+                                       planeSet);
 }
 
 void PaintColorOpacity16Planes4(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                                 uint16_t* destination0, uint16_t* destination1, uint16_t* destination2,
                                 uint16_t* destination3, int32_t destinationStride, int32_t value0, int32_t value1,
                                 int32_t value2, int32_t value3, uint16_t opacity, const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value0, value1, value2, value3};
-  PaintOpacity16({maskPlane, row, col, rows, width, destinationStride, planeSet},
-                 {destination0, destination1, destination2, destination3}, Values(values), opacity);
+  PaintMasked<Operation::ColorOpacity>(kPaintColorOpacity16Planes4, maskPlane, row, col, rows, width, destination0,
+                                       destination1, destination2, destination3, destinationStride, value0, value1,
+                                       value2, value3, opacity, planeSet);
 }
 
 // --- PaintColor ------------------------------------------------------------------
 
 void PaintColor8(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width, uint8_t* destination,
                  int32_t destinationStride, int32_t value, const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value};
-  if (!Paint8({maskPlane, row, col, rows, width, destinationStride, planeSet}, {destination}, Values(values)))
-    HandBackToHost(4, &PaintColor8, maskPlane, row, col, rows, width, destination, destinationStride, value, planeSet);
+  PaintMasked<Operation::Color>(kPaintColor8, maskPlane, row, col, rows, width, destination, destinationStride, value,
+                                planeSet);
 }
 
 void PaintColor8Planes3(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                         uint8_t* destination0, uint8_t* destination1, uint8_t* destination2,
                         int32_t destinationStride, int32_t value0, int32_t value1, int32_t value2,
                         const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value0, value1, value2};
-  if (!Paint8({maskPlane, row, col, rows, width, destinationStride, planeSet},
-              {destination0, destination1, destination2}, Values(values)))
-    HandBackToHost(26, &PaintColor8Planes3, maskPlane, row, col, rows, width, destination0, destination1,
-                   destination2, destinationStride, value0, value1, value2, planeSet);
+  PaintMasked<Operation::Color>(kPaintColor8Planes3, maskPlane, row, col, rows, width, destination0, destination1,
+                                destination2, destinationStride, value0, value1, value2, planeSet);
 }
 
 void PaintColor8Planes4(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                         uint8_t* destination0, uint8_t* destination1, uint8_t* destination2, uint8_t* destination3,
                         int32_t destinationStride, int32_t value0, int32_t value1, int32_t value2, int32_t value3,
                         const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value0, value1, value2, value3};
-  if (!Paint8({maskPlane, row, col, rows, width, destinationStride, planeSet},
-              {destination0, destination1, destination2, destination3}, Values(values)))
-    HandBackToHost(27, &PaintColor8Planes4, maskPlane, row, col, rows, width, destination0, destination1,
-                   destination2, destination3, destinationStride, value0, value1, value2, value3, planeSet);
+  PaintMasked<Operation::Color>(kPaintColor8Planes4, maskPlane, row, col, rows, width, destination0, destination1,
+                                destination2, destination3, destinationStride, value0, value1, value2, value3,
+                                planeSet);
 }
 
 void PaintColor16(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width, uint16_t* destination,
                   int32_t destinationStride, int32_t value, const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value};
-  Paint16({maskPlane, row, col, rows, width, destinationStride, planeSet}, {destination}, Values(values));
+  PaintMasked<Operation::Color>(kPaintColor16, maskPlane, row, col, rows, width, destination, destinationStride, value,
+                                planeSet);
 }
 
 void PaintColor16Planes3(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                          uint16_t* destination0, uint16_t* destination1, uint16_t* destination2,
                          int32_t destinationStride, int32_t value0, int32_t value1, int32_t value2,
                          const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value0, value1, value2};
-  Paint16({maskPlane, row, col, rows, width, destinationStride, planeSet}, {destination0, destination1, destination2},
-          Values(values));
+  PaintMasked<Operation::Color>(kPaintColor16Planes3, maskPlane, row, col, rows, width, destination0, destination1,
+                                destination2, destinationStride, value0, value1, value2, planeSet);
 }
 
 void PaintColor16Planes4(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                          uint16_t* destination0, uint16_t* destination1, uint16_t* destination2,
                          uint16_t* destination3, int32_t destinationStride, int32_t value0, int32_t value1,
                          int32_t value2, int32_t value3, const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value0, value1, value2, value3};
-  Paint16({maskPlane, row, col, rows, width, destinationStride, planeSet},
-          {destination0, destination1, destination2, destination3}, Values(values));
+  PaintMasked<Operation::Color>(kPaintColor16Planes4, maskPlane, row, col, rows, width, destination0, destination1,
+                                destination2, destination3, destinationStride, value0, value1, value2, value3,
+                                planeSet);
 }
 
 // --- FillAboveThreshold -------------------------------------------------------------
@@ -302,44 +358,42 @@ void PaintColor16Planes4(int32_t maskPlane, int32_t row, int32_t col, int32_t ro
 void FillAboveThreshold8(int32_t maskPlane, uint8_t threshold, int32_t row, int32_t col, int32_t rows, int32_t width,
                          uint8_t* destination, int32_t destinationStride, int32_t value,
                          const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value};
-  FillAbove<uint8_t>({maskPlane, row, col, rows, width, destinationStride, planeSet}, {destination}, Values(values),
-                     threshold);
+  PaintMasked<Operation::FillAboveThreshold>(kFillAboveThreshold8, maskPlane, threshold, row, col, rows, width,
+                                             destination, destinationStride, value, planeSet);
 }
 
 void FillAboveThreshold8Planes3(int32_t maskPlane, uint8_t threshold, int32_t row, int32_t col, int32_t rows,
                                 int32_t width, uint8_t* destination0, uint8_t* destination1, uint8_t* destination2,
                                 int32_t destinationStride, int32_t value0, int32_t value1, int32_t value2,
                                 const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value0, value1, value2};
-  FillAbove<uint8_t>({maskPlane, row, col, rows, width, destinationStride, planeSet},
-                     {destination0, destination1, destination2}, Values(values), threshold);
+  PaintMasked<Operation::FillAboveThreshold>(kFillAboveThreshold8Planes3, maskPlane, threshold, row, col, rows, width,
+                                             destination0, destination1, destination2, destinationStride, value0,
+                                             value1, value2, planeSet);
 }
 
 void FillAboveThreshold8Planes4(int32_t maskPlane, uint8_t threshold, int32_t row, int32_t col, int32_t rows,
                                 int32_t width, uint8_t* destination0, uint8_t* destination1, uint8_t* destination2,
                                 uint8_t* destination3, int32_t destinationStride, int32_t value0, int32_t value1,
                                 int32_t value2, int32_t value3, const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value0, value1, value2, value3};
-  FillAbove<uint8_t>({maskPlane, row, col, rows, width, destinationStride, planeSet},
-                     {destination0, destination1, destination2, destination3}, Values(values), threshold);
+  PaintMasked<Operation::FillAboveThreshold>(kFillAboveThreshold8Planes4, maskPlane, threshold, row, col, rows, width,
+                                             destination0, destination1, destination2, destination3, destinationStride,
+                                             value0, value1, value2, value3, planeSet);
 }
 
 void FillAboveThreshold16(int32_t maskPlane, uint16_t threshold, int32_t row, int32_t col, int32_t rows,
                           int32_t width, uint16_t* destination, int32_t destinationStride, int32_t value,
                           const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value};
-  FillAbove<uint16_t>({maskPlane, row, col, rows, width, destinationStride, planeSet}, {destination}, Values(values),
-                      threshold);
+  PaintMasked<Operation::FillAboveThreshold>(kFillAboveThreshold16, maskPlane, threshold, row, col, rows, width,
+                                             destination, destinationStride, value, planeSet);
 }
 
 void FillAboveThreshold16Planes3(int32_t maskPlane, uint16_t threshold, int32_t row, int32_t col, int32_t rows,
                                  int32_t width, uint16_t* destination0, uint16_t* destination1,
                                  uint16_t* destination2, int32_t destinationStride, int32_t value0, int32_t value1,
                                  int32_t value2, const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value0, value1, value2};
-  FillAbove<uint16_t>({maskPlane, row, col, rows, width, destinationStride, planeSet},
-                      {destination0, destination1, destination2}, Values(values), threshold);
+  PaintMasked<Operation::FillAboveThreshold>(kFillAboveThreshold16Planes3, maskPlane, threshold, row, col, rows, width,
+                                             destination0, destination1, destination2, destinationStride, value0,
+                                             value1, value2, planeSet);
 }
 
 void FillAboveThreshold16Planes4(int32_t maskPlane, uint16_t threshold, int32_t row, int32_t col, int32_t rows,
@@ -347,9 +401,9 @@ void FillAboveThreshold16Planes4(int32_t maskPlane, uint16_t threshold, int32_t 
                                  uint16_t* destination2, uint16_t* destination3, int32_t destinationStride,
                                  int32_t value0, int32_t value1, int32_t value2, int32_t value3,
                                  const PlaneSetRecord* planeSet) {
-  const int32_t values[] = {value0, value1, value2, value3};
-  FillAbove<uint16_t>({maskPlane, row, col, rows, width, destinationStride, planeSet},
-                      {destination0, destination1, destination2, destination3}, Values(values), threshold);
+  PaintMasked<Operation::FillAboveThreshold>(kFillAboveThreshold16Planes4, maskPlane, threshold, row, col, rows, width,
+                                             destination0, destination1, destination2, destination3, destinationStride,
+                                             value0, value1, value2, value3, planeSet);
 }
 
 // --- PaintSourceOpacity ---------------------------------------------------------------
@@ -357,98 +411,92 @@ void FillAboveThreshold16Planes4(int32_t maskPlane, uint16_t threshold, int32_t 
 void PaintSourceOpacity8(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col, int32_t rows,
                          int32_t width, uint8_t* destination, int32_t destinationStride, uint16_t opacity,
                          const PlaneSetRecord* planeSet) {
-  if (!PaintOpacity8({maskPlane, row, col, rows, width, destinationStride, planeSet}, {destination},
-                     Sources(sourcePlane), opacity))
-    HandBackToHost(13, &PaintSourceOpacity8, maskPlane, sourcePlane, row, col, rows, width, destination,
-                   destinationStride, opacity, planeSet);
+  PaintMasked<Operation::SourceOpacity>(kPaintSourceOpacity8, maskPlane, sourcePlane, row, col, rows, width,
+                                        destination, destinationStride, opacity, planeSet);
 }
 
 void PaintSourceOpacity8Planes3(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col, int32_t rows,
                                 int32_t width, uint8_t* destination0, uint8_t* destination1, uint8_t* destination2,
                                 int32_t destinationStride, uint16_t opacity, const PlaneSetRecord* planeSet) {
-  if (!PaintOpacity8({maskPlane, row, col, rows, width, destinationStride, planeSet},
-                     {destination0, destination1, destination2}, Sources(sourcePlane), opacity))
-    HandBackToHost(36, &PaintSourceOpacity8Planes3, maskPlane, sourcePlane, row, col, rows, width, destination0,
-                   destination1, destination2, destinationStride, opacity, planeSet);
+  PaintMasked<Operation::SourceOpacity>(kPaintSourceOpacity8Planes3, maskPlane, sourcePlane, row, col, rows, width,
+                                        destination0, destination1, destination2, destinationStride, opacity, planeSet);
 }
 
 void PaintSourceOpacity8Planes4(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col, int32_t rows,
                                 int32_t width, uint8_t* destination0, uint8_t* destination1, uint8_t* destination2,
                                 uint8_t* destination3, int32_t destinationStride, uint16_t opacity,
                                 const PlaneSetRecord* planeSet) {
-  if (!PaintOpacity8({maskPlane, row, col, rows, width, destinationStride, planeSet},
-                     {destination0, destination1, destination2, destination3}, Sources(sourcePlane), opacity))
-    HandBackToHost(37, &PaintSourceOpacity8Planes4, maskPlane, sourcePlane, row, col, rows, width, destination0,
-                   destination1, destination2, destination3, destinationStride, opacity, planeSet);
+  PaintMasked<Operation::SourceOpacity>(kPaintSourceOpacity8Planes4, maskPlane, sourcePlane, row, col, rows, width,
+                                        destination0, destination1, destination2, destination3, destinationStride,
+                                        opacity, planeSet);
 }
 
 void PaintSourceOpacity16(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col, int32_t rows,
                           int32_t width, uint16_t* destination, int32_t destinationStride, uint16_t opacity,
                           const PlaneSetRecord* planeSet) {
-  PaintOpacity16({maskPlane, row, col, rows, width, destinationStride, planeSet}, {destination}, Sources(sourcePlane),
-                 opacity);
+  PaintMasked<Operation::SourceOpacity>(kPaintSourceOpacity16, maskPlane, sourcePlane, row, col, rows, width,
+                                        destination, destinationStride, opacity, planeSet);
 }
 
 void PaintSourceOpacity16Planes3(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col, int32_t rows,
                                  int32_t width, uint16_t* destination0, uint16_t* destination1,
                                  uint16_t* destination2, int32_t destinationStride, uint16_t opacity,
                                  const PlaneSetRecord* planeSet) {
-  PaintOpacity16({maskPlane, row, col, rows, width, destinationStride, planeSet},
-                 {destination0, destination1, destination2}, Sources(sourcePlane), opacity);
+  PaintMasked<Operation::SourceOpacity>(kPaintSourceOpacity16Planes3, maskPlane, sourcePlane, row, col, rows, width,
+                                        destination0, destination1, destination2, destinationStride, opacity, planeSet);
 }
 
 void PaintSourceOpacity16Planes4(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col, int32_t rows,
                                  int32_t width, uint16_t* destination0, uint16_t* destination1,
                                  uint16_t* destination2, uint16_t* destination3, int32_t destinationStride,
                                  uint16_t opacity, const PlaneSetRecord* planeSet) {
-  PaintOpacity16({maskPlane, row, col, rows, width, destinationStride, planeSet},
-                 {destination0, destination1, destination2, destination3}, Sources(sourcePlane), opacity);
+  PaintMasked<Operation::SourceOpacity>(kPaintSourceOpacity16Planes4, maskPlane, sourcePlane, row, col, rows, width,
+                                        destination0, destination1, destination2, destination3, destinationStride,
+                                        opacity, planeSet);
 }
 
 // --- PaintSource ------------------------------------------------------------------------
 
 void PaintSource8(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                   uint8_t* destination, int32_t destinationStride, const PlaneSetRecord* planeSet) {
-  if (!Paint8({maskPlane, row, col, rows, width, destinationStride, planeSet}, {destination}, Sources(sourcePlane)))
-    HandBackToHost(17, &PaintSource8, maskPlane, sourcePlane, row, col, rows, width, destination, destinationStride,
-                   planeSet);
+  PaintMasked<Operation::Source>(kPaintSource8, maskPlane, sourcePlane, row, col, rows, width, destination,
+                                 destinationStride, planeSet);
 }
 
 void PaintSource8Planes3(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col, int32_t rows,
                          int32_t width, uint8_t* destination0, uint8_t* destination1, uint8_t* destination2,
                          int32_t destinationStride, const PlaneSetRecord* planeSet) {
-  if (!Paint8({maskPlane, row, col, rows, width, destinationStride, planeSet},
-              {destination0, destination1, destination2}, Sources(sourcePlane)))
-    HandBackToHost(34, &PaintSource8Planes3, maskPlane, sourcePlane, row, col, rows, width, destination0,
-                   destination1, destination2, destinationStride, planeSet);
+  PaintMasked<Operation::Source>(kPaintSource8Planes3, maskPlane, sourcePlane, row, col, rows, width, destination0,
+                                 destination1, destination2, destinationStride, planeSet);
 }
 
 void PaintSource8Planes4(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col, int32_t rows,
                          int32_t width, uint8_t* destination0, uint8_t* destination1, uint8_t* destination2,
                          uint8_t* destination3, int32_t destinationStride, const PlaneSetRecord* planeSet) {
-  if (!Paint8({maskPlane, row, col, rows, width, destinationStride, planeSet},
-              {destination0, destination1, destination2, destination3}, Sources(sourcePlane)))
-    HandBackToHost(35, &PaintSource8Planes4, maskPlane, sourcePlane, row, col, rows, width, destination0,
-                   destination1, destination2, destination3, destinationStride, planeSet);
+  PaintMasked<Operation::Source>(kPaintSource8Planes4, maskPlane, sourcePlane, row, col, rows, width, destination0,
+                                 destination1, destination2, destination3, destinationStride, planeSet);
 }
 
 void PaintSource16(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                    uint16_t* destination, int32_t destinationStride, const PlaneSetRecord* planeSet) {
-  Paint16({maskPlane, row, col, rows, width, destinationStride, planeSet}, {destination}, Sources(sourcePlane));
+  PaintMasked<Operation::Source>(kPaintSource16, maskPlane, sourcePlane, row, col, rows, width, destination,
+                                 destinationStride, planeSet);
 }
 
 void PaintSource16Planes3(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col, int32_t rows,
                           int32_t width, uint16_t* destination0, uint16_t* destination1, uint16_t* destination2,
                           int32_t destinationStride, const PlaneSetRecord* planeSet) {
-  Paint16({maskPlane, row, col, rows, width, destinationStride, planeSet}, {destination0, destination1, destination2},
-          Sources(sourcePlane));
+  PaintMasked<Operation::Source>(kPaintSource16Planes3, maskPlane, sourcePlane, row, col, rows, width, destination0,
+                                 destination1, destination2, destinationStride, planeSet);
 }
 
 void PaintSource16Planes4(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col, int32_t rows,
                           int32_t width, uint16_t* destination0, uint16_t* destination1, uint16_t* destination2,
                           uint16_t* destination3, int32_t destinationStride, const PlaneSetRecord* planeSet) {
-  Paint16({maskPlane, row, col, rows, width, destinationStride, planeSet},
-          {destination0, destination1, destination2, destination3}, Sources(sourcePlane));
+  PaintMasked<Operation::Source>(kPaintSource16Planes4, maskPlane, sourcePlane, row, col, rows, width, destination0,
+                                 destination1, destination2, destination3, destinationStride, planeSet);
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

@@ -1,53 +1,54 @@
-// The rows this subsystem stores into its suite, in store order.
+// The rows this subsystem stores into 'pntg', in store order, all under SSE2.
 #include "frame/registration.h"
 #include "paint/paint_routines.h"
 
 namespace fennick {
-
 namespace {
 
 const RoutineRow kRows[] = {
-    FENNICK_ROW(10, SSE2, PaintColorOpacity8),
-    FENNICK_ROW(28, SSE2, PaintColorOpacity8Planes3),
-    FENNICK_ROW(29, SSE2, PaintColorOpacity8Planes4),
-    FENNICK_ROW(61, SSE2, PaintColorOpacity16),
-    FENNICK_ROW(62, SSE2, PaintColorOpacity16Planes3),
-    FENNICK_ROW(63, SSE2, PaintColorOpacity16Planes4),
-    FENNICK_ROW(4, SSE2, PaintColor8),
-    FENNICK_ROW(26, SSE2, PaintColor8Planes3),
-    FENNICK_ROW(27, SSE2, PaintColor8Planes4),
-    FENNICK_ROW(55, SSE2, PaintColor16),
-    FENNICK_ROW(56, SSE2, PaintColor16Planes3),
-    FENNICK_ROW(57, SSE2, PaintColor16Planes4),
-    FENNICK_ROW(5, SSE2, LightenColor8),
-    FENNICK_ROW(81, SSE2, LightenColor16),
-    FENNICK_ROW(7, SSE2, FillAboveThreshold8),
-    FENNICK_ROW(24, SSE2, FillAboveThreshold8Planes3),
-    FENNICK_ROW(25, SSE2, FillAboveThreshold8Planes4),
-    FENNICK_ROW(58, SSE2, FillAboveThreshold16),
-    FENNICK_ROW(59, SSE2, FillAboveThreshold16Planes3),
-    FENNICK_ROW(60, SSE2, FillAboveThreshold16Planes4),
-    FENNICK_ROW(17, SSE2, PaintSource8),
-    FENNICK_ROW(34, SSE2, PaintSource8Planes3),
-    FENNICK_ROW(35, SSE2, PaintSource8Planes4),
-    FENNICK_ROW(84, SSE2, PaintSource16),
-    FENNICK_ROW(85, SSE2, PaintSource16Planes3),
-    FENNICK_ROW(86, SSE2, PaintSource16Planes4),
-    FENNICK_ROW(13, SSE2, PaintSourceOpacity8),
-    FENNICK_ROW(36, SSE2, PaintSourceOpacity8Planes3),
-    FENNICK_ROW(37, SSE2, PaintSourceOpacity8Planes4),
-    FENNICK_ROW(87, SSE2, PaintSourceOpacity16),
-    FENNICK_ROW(88, SSE2, PaintSourceOpacity16Planes3),
-    FENNICK_ROW(89, SSE2, PaintSourceOpacity16Planes4),
-    FENNICK_ROW(18, SSE2, FadePlanes8),
-    FENNICK_ROW(38, SSE2, AccumulateCoverage8),
-    FENNICK_ROW(9, SSE2, RaiseAboveThreshold8),
-    FENNICK_ROW(92, SSE2, FadePlanes16),
-    FENNICK_ROW(79, SSE2, AccumulateCoverage16),
+    Row<Gate::SSE2>(kPaintColorOpacity8, sse2::PaintColorOpacity8),
+    Row<Gate::SSE2>(kPaintColorOpacity8Planes3, sse2::PaintColorOpacity8Planes3),
+    Row<Gate::SSE2>(kPaintColorOpacity8Planes4, sse2::PaintColorOpacity8Planes4),
+    Row<Gate::SSE2>(kPaintColorOpacity16, sse2::PaintColorOpacity16),
+    Row<Gate::SSE2>(kPaintColorOpacity16Planes3, sse2::PaintColorOpacity16Planes3),
+    Row<Gate::SSE2>(kPaintColorOpacity16Planes4, sse2::PaintColorOpacity16Planes4),
+    Row<Gate::SSE2>(kPaintColor8, sse2::PaintColor8),
+    Row<Gate::SSE2>(kPaintColor8Planes3, sse2::PaintColor8Planes3),
+    Row<Gate::SSE2>(kPaintColor8Planes4, sse2::PaintColor8Planes4),
+    Row<Gate::SSE2>(kPaintColor16, sse2::PaintColor16),
+    Row<Gate::SSE2>(kPaintColor16Planes3, sse2::PaintColor16Planes3),
+    Row<Gate::SSE2>(kPaintColor16Planes4, sse2::PaintColor16Planes4),
+    Row<Gate::SSE2>(kLightenColor8, sse2::LightenColor8),
+    Row<Gate::SSE2>(kLightenColor16, sse2::LightenColor16),
+    Row<Gate::SSE2>(kFillAboveThreshold8, sse2::FillAboveThreshold8),
+    Row<Gate::SSE2>(kFillAboveThreshold8Planes3, sse2::FillAboveThreshold8Planes3),
+    Row<Gate::SSE2>(kFillAboveThreshold8Planes4, sse2::FillAboveThreshold8Planes4),
+    Row<Gate::SSE2>(kFillAboveThreshold16, sse2::FillAboveThreshold16),
+    Row<Gate::SSE2>(kFillAboveThreshold16Planes3, sse2::FillAboveThreshold16Planes3),
+    Row<Gate::SSE2>(kFillAboveThreshold16Planes4, sse2::FillAboveThreshold16Planes4),
+    Row<Gate::SSE2>(kPaintSource8, sse2::PaintSource8),
+    Row<Gate::SSE2>(kPaintSource8Planes3, sse2::PaintSource8Planes3),
+    Row<Gate::SSE2>(kPaintSource8Planes4, sse2::PaintSource8Planes4),
+    Row<Gate::SSE2>(kPaintSource16, sse2::PaintSource16),
+    Row<Gate::SSE2>(kPaintSource16Planes3, sse2::PaintSource16Planes3),
+    Row<Gate::SSE2>(kPaintSource16Planes4, sse2::PaintSource16Planes4),
+    Row<Gate::SSE2>(kPaintSourceOpacity8, sse2::PaintSourceOpacity8),
+    Row<Gate::SSE2>(kPaintSourceOpacity8Planes3, sse2::PaintSourceOpacity8Planes3),
+    Row<Gate::SSE2>(kPaintSourceOpacity8Planes4, sse2::PaintSourceOpacity8Planes4),
+    Row<Gate::SSE2>(kPaintSourceOpacity16, sse2::PaintSourceOpacity16),
+    Row<Gate::SSE2>(kPaintSourceOpacity16Planes3, sse2::PaintSourceOpacity16Planes3),
+    Row<Gate::SSE2>(kPaintSourceOpacity16Planes4, sse2::PaintSourceOpacity16Planes4),
+    Row<Gate::SSE2>(kFadePlanes8, sse2::FadePlanes8),
+    Row<Gate::SSE2>(kAccumulateCoverage8, sse2::AccumulateCoverage8),
+    Row<Gate::SSE2>(kRaiseAboveThreshold8, sse2::RaiseAboveThreshold8),
+    Row<Gate::SSE2>(kFadePlanes16, sse2::FadePlanes16),
+    Row<Gate::SSE2>(kAccumulateCoverage16, sse2::AccumulateCoverage16),
 };
 
 }  // namespace
 
-const RoutineTable kPaintingRoutines{kRows};
+namespace sse2 {
+const RoutineTable kPaintingRows{kRows};
+}
 
 }  // namespace fennick

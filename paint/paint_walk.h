@@ -1,17 +1,16 @@
 // What the painting routines share: the planes of a host plane set, the
-// per-call window into the host's noise table, the dithered scaling, the row
-// walk that hands each row its noise bytes, and the hand-back of calls the
-// plug-in cannot serve to the host's own routine of the slot.
+// per-call window into the host's noise table, the dithered scaling and the
+// row walk that hands each row its noise bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 
 #include "blend/row_walk.h"
-#include "frame/host_suites.h"
-#include "frame/registration.h"
-#include "paint/paint_routines.h"
+#include "frame/host_state.h"
+#include "paint/paint_slots.h"
 
 namespace fennick::paint {
 
@@ -55,18 +54,30 @@ class NoiseWindow {
  public:
   static constexpr uint32_t kStartModulus = 12281;
 
-  // The first row's window, or nothing when no table is registered or the
-  // table cannot hold every window of the call.
-  static std::optional<NoiseWindow> Open(int32_t col, int32_t row, const void* written, int64_t bytesPerRow) {
-    const NoiseTableRecord table = gNoiseTable;
-    const uint64_t length = uint64_t(bytesPerRow);
+  // The first of the `rows` windows of a call, or nothing when no table was
+  // ever registered or when those windows would read past what the table
+  // keeps readable.
+  static std::optional<NoiseWindow> Open(int32_t col, int32_t row, const void* written, int64_t bytesPerRow,
+                                         int64_t rows) {
+    const NoiseTableRecord table = SharedHostState().noiseTable;
     const uint32_t offset = StartHash(col, row, written) % kStartModulus;
-    // Windows after the first start before the period's end, so those of a
-    // length up to the slack plus one, and up to the period, stay readable.
-    if (table.NoiseStart == nullptr || table.NoiseSize < table.NoisePeriod || length > table.NoisePeriod ||
-        length > uint64_t(table.NoiseSize - table.NoisePeriod) + 1 || offset + length > table.NoiseSize)
+    if (table.NoiseStart == nullptr ||
+        !StayReadable(offset, uint64_t(bytesPerRow), table.NoisePeriod, table.NoiseSize, uint64_t(rows)))
       return std::nullopt;
-    return NoiseWindow(table, offset, int32_t(length));
+    return NoiseWindow(table, offset, uint64_t(bytesPerRow));
+  }
+
+  // Whether `rows` windows of `length` bytes, the first from `offset`, end
+  // within the table's readable bytes: the `size` bytes the host declared and
+  // one window past the period's end. A window no longer than the period
+  // starts before the period's end once it has wrapped, so only the first can
+  // end further out. A longer one wraps after every row and so moves forward
+  // by length - period each row; its last window ends furthest.
+  static bool StayReadable(uint64_t offset, uint64_t length, uint32_t period, uint32_t size, uint64_t rows) {
+    const uint64_t readable = std::max(uint64_t(size), uint64_t(period) + length);
+    if (offset + length > readable) return false;
+    if (length <= period || rows <= 1) return true;
+    return rows - 1 <= (readable - offset - length) / (length - period);
   }
 
   static uint32_t StartHash(int32_t col, int32_t row, const void* written) {
@@ -76,20 +87,20 @@ class NoiseWindow {
     return step(h ^ uint32_t(reinterpret_cast<uintptr_t>(written)));
   }
 
-  const uint8_t* Row() const { return at_; }
+  const uint8_t* Row() const { return start_ + offset_; }
   void Advance() {
-    at_ += length_;
-    if (at_ >= end_) at_ -= period_;
+    offset_ += length_;
+    if (offset_ >= period_) offset_ -= period_;
   }
 
  private:
-  NoiseWindow(const NoiseTableRecord& table, uint32_t offset, int32_t length)
-      : at_(table.NoiseStart + offset), end_(table.NoiseEnd), period_(table.NoisePeriod), length_(length) {}
+  NoiseWindow(const NoiseTableRecord& table, uint64_t offset, uint64_t length)
+      : start_(table.NoiseStart), offset_(offset), period_(table.NoisePeriod), length_(length) {}
 
-  const uint8_t* at_;
-  const uint8_t* end_;
-  uint32_t period_;
-  int32_t length_;
+  const uint8_t* start_;
+  uint64_t offset_;
+  uint64_t period_;
+  uint64_t length_;
 };
 
 // The blend row walk with the noise window: `scalar(i, w, n, p...)` and
@@ -104,12 +115,6 @@ inline void WalkRowsWithNoise(Scalar scalar, Vector vector, int32_t rows, int32_
                        Plane<W>{written.Row(r), 0}, Plane<P>{planes.Row(r), 0}...);
     noise.Advance();
   }
-}
-
-// Calls the host's own routine of 'pntg' slot `slot` with the arguments unchanged.
-template <class... Params, class... Args>
-inline void HandBackToHost(int32_t slot, void (*)(Params...), Args... args) {
-  CallHost(HostSlot<void(Params...)>{Suite::Painting, slot}, args...);
 }
 
 }  // namespace fennick::paint

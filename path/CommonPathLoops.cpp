@@ -11,6 +11,9 @@
 
 #include "frame/registration.h"
 #include "path/path_routines.h"
+#include "memory/memory_slots.h"
+#include "frame/frame_slots.h"
+#include "frame/host_state.h"
 
 namespace fennick {
 namespace {
@@ -61,7 +64,7 @@ void ReportFinding(const char* message, const char* fileText, int32_t line) {
 
 // Reports of the checking form other than the guard checks and the warnings.
 void ReportIfDebugging(const char* message, int32_t line) {
-  if (gPathDebugEnabled) ReportFinding(message, "", line);
+  if (SharedHostState().PathDebugEnabled) ReportFinding(message, "", line);
 }
 
 // FNV-1a digest of this unit's file name (after its last path separator), in
@@ -208,7 +211,7 @@ template <bool Checking>
 void FoldRow(const FillArrayLayout& layout, uint32_t* row, uint32_t* calc, const uint8_t* table,
              bool nonzeroWinding, const void* fillArray) {
   auto verify = [&](int32_t line) {
-    if (Checking) VerifyPathFillArray(fillArray, "", line);
+    if (Checking) scalar::VerifyPathFillArray(fillArray, "", line);
   };
   // The checking form's width and parity checks of a count.
   auto checkCount = [&](uint32_t count, int32_t widthLine, const char* oddMessage, int32_t oddLine) {
@@ -258,7 +261,7 @@ void FoldRow(const FillArrayLayout& layout, uint32_t* row, uint32_t* calc, const
 template <bool Checking>
 void FoldRows(const FillArrayLayout& layout, void* fillArray, uint32_t operation, uint32_t nonzeroWinding) {
   const uint8_t* table = kOperationTables[operation < 4 ? operation : 4];
-  uint32_t* calc = layout.CalcBuffer(Checking && gPathGuardValue != 0);
+  uint32_t* calc = layout.CalcBuffer(Checking && SharedHostState().PathGuardValue != 0);
   for (int64_t r = 0; r < layout.Rows(); ++r) {
     uint32_t* row = layout.Row(r);
     if (row[1] == 0) {
@@ -271,22 +274,24 @@ void FoldRows(const FillArrayLayout& layout, void* fillArray, uint32_t operation
 
 }  // namespace
 
+namespace scalar {
+
 void ApplyFillArrayOperation(void* fillArray, uint32_t operation, uint32_t nonzeroWinding) {
   FoldRows<false>(FillArrayLayout(fillArray), fillArray, operation, nonzeroWinding);
 }
 
 void VerifyPathFillArray(const void* fillArray, const char* fileText, int32_t line) {
   const FillArrayLayout layout(fillArray);
-  if (gPathGuardValue == 0 || !layout.HasRowRecords()) return;
-  if (*layout.CrossingsGuard() != gPathGuardValue)
+  if (SharedHostState().PathGuardValue == 0 || !layout.HasRowRecords()) return;
+  if (*layout.CrossingsGuard() != SharedHostState().PathGuardValue)
     ReportFinding("VerifyPathFillArray crossings buffer guard mismatch, possible buffer overwrite", fileText, line);
-  if (*layout.CalcGuard() != gPathGuardValue)
+  if (*layout.CalcGuard() != SharedHostState().PathGuardValue)
     ReportFinding("VerifyPathFillArray calc buffer guard mismatch, possible buffer overwrite", fileText, line);
 }
 
 void ValidateFillArray(const void* fillArray, const char* fileText, int32_t line) {
   const FillArrayLayout layout(fillArray);
-  for (int64_t r = 0; r < layout.Rows() && gPathDebugEnabled; ++r) {
+  for (int64_t r = 0; r < layout.Rows() && SharedHostState().PathDebugEnabled; ++r) {
     const uint32_t* row = layout.Row(r);
     const int32_t count = int32_t(row[1]);
     if (count > int64_t(layout.stride) - 2) ReportFinding("ValidateFillArray: count too large.", fileText, line);
@@ -310,4 +315,5 @@ void ApplyFillArrayOperationChecked(void* fillArray, uint32_t operation, uint32_
   FoldRows<true>(layout, fillArray, operation, nonzeroWinding);
 }
 
+}  // namespace scalar
 }  // namespace fennick

@@ -77,6 +77,8 @@ class DirectionCounter {
 
 }  // namespace
 
+namespace scalar {
+
 uint32_t CountBandDirectionChanges(int32_t top, int32_t bottom, const PathPointRecord* const* points, uint32_t count,
                                    uint8_t closed) {
   DirectionCounter counter;
@@ -97,4 +99,5 @@ void EmitBandSegments(void* context, int32_t top, int32_t bottom, uint64_t userD
            });
 }
 
+}  // namespace scalar
 }  // namespace fennick

@@ -8,20 +8,20 @@ namespace fennick {
 namespace {
 
 const RoutineRow kPlainRows[] = {
-    FENNICK_ROW(24, Always, ApplyFillArrayOperation),
-    FENNICK_ROW(46, Always, CountBandDirectionChanges),
-    FENNICK_ROW(47, Always, EmitBandSegments),
+    Row<Gate::Always>(kApplyFillArrayOperation, scalar::ApplyFillArrayOperation),
+    Row<Gate::Always>(kCountBandDirectionChanges, scalar::CountBandDirectionChanges),
+    Row<Gate::Always>(kEmitBandSegments, scalar::EmitBandSegments),
 };
 
 const RoutineRow kCheckingRows[] = {
-    FENNICK_ROW(24, Always, ApplyFillArrayOperationChecked),
-    FENNICK_ROW(46, Always, CountBandDirectionChanges),
-    FENNICK_ROW(47, Always, EmitBandSegments),
+    Row<Gate::Always>(kApplyFillArrayOperation, scalar::ApplyFillArrayOperationChecked),
+    Row<Gate::Always>(kCountBandDirectionChanges, scalar::CountBandDirectionChanges),
+    Row<Gate::Always>(kEmitBandSegments, scalar::EmitBandSegments),
 };
 
 }  // namespace
 
-const RoutineTable kPathRoutines{kPlainRows};
-const RoutineTable kPathCheckingRoutines{kCheckingRows};
+const RoutineTable kPathRows{kPlainRows};
+const RoutineTable kPathCheckingRows{kCheckingRows};
 
 }  // namespace fennick

@@ -131,6 +131,8 @@ BoxRowRoutine StripRoutine(uint32_t boxWidth) {
 
 }  // namespace
 
+namespace sse2 {
+
 void AverageRowRuns8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width, const uint32_t* runs,
                      int32_t sourceStride, int32_t destinationStride) {
   if (rows < 1 || width < 1) return;
@@ -167,11 +169,15 @@ void AverageRowRuns8(const uint8_t* source, uint8_t* destination, int32_t rows, 
   }
 }
 
+}  // namespace sse2
+
+namespace sse {
+
 void BoxReduce8(const uint8_t* source, uint8_t* destination, uint32_t rows, uint32_t width, int32_t sourceRowStride,
                 int32_t sourcePixelStep, int32_t destinationRowStride, int32_t destinationPixelStep,
                 uint32_t boxWidth, uint32_t boxHeight) {
   if (width > kBoxReduceMaxWidth) {
-    CallHost(kHostBoxReduce, source, destination, rows, width, sourceRowStride, sourcePixelStep,
+    CallHost(kBoxReduce8, source, destination, rows, width, sourceRowStride, sourcePixelStep,
              destinationRowStride, destinationPixelStep, boxWidth, boxHeight);
     return;
   }
@@ -193,5 +199,7 @@ void BoxReduce8(const uint8_t* source, uint8_t* destination, uint32_t rows, uint
     }
   }
 }
+
+}  // namespace sse
 
 }  // namespace fennick

@@ -1,17 +1,19 @@
 // Separable filter passes: weighted sums of `taps` source samples along rows
 // (horizontal) or down columns (vertical), for 8-bit, 16-bit and float samples.
 // Vector loads cover exactly the taps of a window, never the bytes beyond it.
-#include <emmintrin.h>
-
 #include <cstring>
 
+#include "memory/memory_slots.h"
 #include "resample/resample_routines.h"
+#include "simd/rows.h"
+#include "simd/sse2.h"
 
 namespace fennick {
 namespace {
 
-constexpr int32_t kRounding = 8192;       // half of the 16384 weight unit
-constexpr float kWeightUnit = 6.1035156e-5f;  // 2^-14
+using namespace simd;
+
+constexpr int32_t kRounding = 8192;  // half of the 16384 weight unit
 
 // First tap relative to the mapped position: 1 - taps / 2 (one past it for 0 and 1 taps).
 inline int32_t TapOrigin(int32_t taps) { return 1 - taps / 2; }
@@ -25,17 +27,6 @@ inline const int16_t* PhaseWeights(const int16_t* weights, uint8_t phase, int32_
 inline uint8_t ClampToByte(int32_t sum) {
   const int32_t v = sum >> 14;
   return v < 0 ? 0 : v > 255 ? 255 : uint8_t(v);
-}
-
-inline uint32_t Load16(const void* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-inline int32_t Load32(const void* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
 }
 
 // lane 0 + lane 1 + lane 2 + lane 3
@@ -56,19 +47,18 @@ inline __m128i SumsOfLanes(__m128i a, __m128i b, __m128i c, __m128i d) {
 inline uint32_t PackSums(__m128i sums) {
   const __m128i v = _mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(kRounding)), 14);
   const __m128i words = _mm_packs_epi32(v, v);
-  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  return uint32_t(_mm_cvtsi128_si32(NarrowEpu16(words, words)));
 }
 
 // --- 8-bit horizontal ---------------------------------------------------------
 
 // Σ weights[k] × window[k] + 8192, eight taps per multiply-add.
 int32_t WeightedSum8(const uint8_t* window, const int16_t* w, int32_t taps) {
-  __m128i pairs = _mm_setzero_si128();
+  __m128i pairs = Zero();
   int32_t k = 0;
   for (; k + 8 <= taps; k += 8) {
-    const __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window + k)),
-                                        _mm_setzero_si128());
-    pairs = _mm_add_epi32(pairs, _mm_madd_epi16(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + k))));
+    const __m128i s = WidenLowEpu8(LoadLow(window + k));
+    pairs = _mm_add_epi32(pairs, _mm_madd_epi16(s, LoadUnaligned(w + k)));
   }
   uint32_t sum = uint32_t(SumOfLanes(pairs)) + kRounding;
   for (; k < taps; ++k) sum += uint32_t(int32_t(w[k]) * window[k]);
@@ -78,22 +68,20 @@ int32_t WeightedSum8(const uint8_t* window, const int16_t* w, int32_t taps) {
 // Exactly the first T bytes of a window (T = 6, 8, 10, 16), as bytes.
 template <int T>
 inline __m128i LoadWindow(const uint8_t* p) {
-  if constexpr (T == 6) return _mm_insert_epi16(_mm_cvtsi32_si128(Load32(p)), int(Load16(p + 4)), 2);
-  if constexpr (T == 8) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-  if constexpr (T == 10)
-    return _mm_insert_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), int(Load16(p + 8)), 4);
-  if constexpr (T == 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  if constexpr (T == 6) return _mm_insert_epi16(LoadLow32(p), int(LoadValue<uint16_t>(p + 4)), 2);
+  if constexpr (T == 8) return LoadLow(p);
+  if constexpr (T == 10) return _mm_insert_epi16(LoadLow(p), int(LoadValue<uint16_t>(p + 8)), 4);
+  if constexpr (T == 16) return LoadUnaligned(p);
 }
 
 // Exactly T weights: the first eight (zero-padded) and the rest (zero-padded).
 template <int T>
 inline void LoadWeights(const int16_t* w, __m128i& low, __m128i& high) {
-  const auto at = [w](int k) { return reinterpret_cast<const __m128i*>(w + k); };
-  if constexpr (T == 6) low = _mm_unpacklo_epi64(_mm_loadl_epi64(at(0)), _mm_cvtsi32_si128(Load32(w + 4)));
-  if constexpr (T >= 8) low = _mm_loadu_si128(at(0));
-  if constexpr (T == 10) high = _mm_cvtsi32_si128(Load32(w + 8));
-  if constexpr (T == 16) high = _mm_loadu_si128(at(8));
-  if constexpr (T <= 8) high = _mm_setzero_si128();
+  if constexpr (T == 6) low = _mm_unpacklo_epi64(LoadLow(w), LoadLow32(w + 4));
+  if constexpr (T >= 8) low = LoadUnaligned(w);
+  if constexpr (T == 10) high = LoadLow32(w + 8);
+  if constexpr (T == 16) high = LoadUnaligned(w + 8);
+  if constexpr (T <= 8) high = Zero();
 }
 
 // Pair sums of one window of T = 6, 8, 10 or 16 taps.
@@ -102,9 +90,8 @@ inline __m128i WindowPairs(const uint8_t* window, const int16_t* w) {
   __m128i low, high;
   LoadWeights<T>(w, low, high);
   const __m128i bytes = LoadWindow<T>(window);
-  const __m128i zero = _mm_setzero_si128();
-  __m128i pairs = _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), low);
-  if constexpr (T > 8) pairs = _mm_add_epi32(pairs, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), high));
+  __m128i pairs = _mm_madd_epi16(WidenLowEpu8(bytes), low);
+  if constexpr (T > 8) pairs = _mm_add_epi32(pairs, _mm_madd_epi16(WidenHighEpu8(bytes), high));
   return pairs;
 }
 
@@ -118,16 +105,18 @@ inline __m128i FourSums(const uint8_t* row, const int32_t* offsets, const uint8_
     w[i] = weights + int32_t(phases[i]) * T;
   }
   if constexpr (T == 2) {
-    const __m128i bytes = _mm_set_epi32(0, 0, int32_t(Load16(window[2]) | Load16(window[3]) << 16),
-                                        int32_t(Load16(window[0]) | Load16(window[1]) << 16));
-    const __m128i ws = _mm_set_epi32(Load32(w[3]), Load32(w[2]), Load32(w[1]), Load32(w[0]));
-    return _mm_madd_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), ws);
+    const auto pair = [](const uint8_t* p) { return uint32_t(LoadValue<uint16_t>(p)); };
+    const __m128i bytes = _mm_set_epi32(0, 0, int32_t(pair(window[2]) | pair(window[3]) << 16),
+                                        int32_t(pair(window[0]) | pair(window[1]) << 16));
+    const auto weightPair = [](const int16_t* p) { return LoadValue<int32_t>(p); };
+    const __m128i ws = _mm_set_epi32(weightPair(w[3]), weightPair(w[2]), weightPair(w[1]), weightPair(w[0]));
+    return _mm_madd_epi16(WidenLowEpu8(bytes), ws);
   } else if constexpr (T == 4) {
-    const __m128i bytes = _mm_set_epi32(Load32(window[3]), Load32(window[2]), Load32(window[1]), Load32(window[0]));
-    const auto weights4 = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w[i])); };
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a = _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), _mm_unpacklo_epi64(weights4(0), weights4(1)));
-    const __m128i b = _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), _mm_unpacklo_epi64(weights4(2), weights4(3)));
+    const auto four = [](const uint8_t* p) { return LoadValue<int32_t>(p); };
+    const __m128i bytes = _mm_set_epi32(four(window[3]), four(window[2]), four(window[1]), four(window[0]));
+    const auto weights4 = [&](int i) { return LoadLow(w[i]); };
+    const __m128i a = _mm_madd_epi16(WidenLowEpu8(bytes), _mm_unpacklo_epi64(weights4(0), weights4(1)));
+    const __m128i b = _mm_madd_epi16(WidenHighEpu8(bytes), _mm_unpacklo_epi64(weights4(2), weights4(3)));
     const __m128 even = _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 odd = _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1));
     return _mm_add_epi32(_mm_castps_si128(even), _mm_castps_si128(odd));
@@ -194,7 +183,6 @@ struct EightSums {
 void VerticalRowInteger8(const uint8_t* first, int64_t stride, uint8_t* out, int32_t width, int32_t taps,
                          const int16_t* w) {
   int32_t x = 0;
-  const __m128i zero = _mm_setzero_si128();
   for (; x + 8 <= width; x += 8) {
     EightSums acc{_mm_set1_epi32(kRounding), _mm_set1_epi32(kRounding)};
     for (int32_t k = 0; k < taps; k += 2) {
@@ -203,13 +191,12 @@ void VerticalRowInteger8(const uint8_t* first, int64_t stride, uint8_t* out, int
       const uint8_t* b = pair ? a + stride : a;
       const __m128i weightPair =
           _mm_set1_epi32(int32_t(uint16_t(w[k])) | (pair ? int32_t(uint32_t(uint16_t(w[k + 1])) << 16) : 0));
-      const __m128i interleaved = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
-      acc.low = _mm_add_epi32(acc.low, _mm_madd_epi16(_mm_unpacklo_epi8(interleaved, zero), weightPair));
-      acc.high = _mm_add_epi32(acc.high, _mm_madd_epi16(_mm_unpackhi_epi8(interleaved, zero), weightPair));
+      const __m128i interleaved = InterleaveLowEpi8(LoadLow(a), LoadLow(b));
+      acc.low = _mm_add_epi32(acc.low, _mm_madd_epi16(WidenLowEpu8(interleaved), weightPair));
+      acc.high = _mm_add_epi32(acc.high, _mm_madd_epi16(WidenHighEpu8(interleaved), weightPair));
     }
     const __m128i words = _mm_packs_epi32(_mm_srai_epi32(acc.low, 14), _mm_srai_epi32(acc.high, 14));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+    StoreLow(out + x, NarrowEpu16(words, words));
   }
   for (; x < width; ++x) out[x] = VerticalSample8(first, stride, x, taps, w);
 }
@@ -227,24 +214,22 @@ void VerticalRowPairs8(const uint8_t* first, int64_t stride, uint8_t* out, int32
   for (int k = 0; k < T; k += 2)
     weightPair[k / 2] = _mm_set1_epi32(int32_t(uint16_t(w[k])) | int32_t(uint32_t(uint16_t(w[k + 1])) << 16));
   for (int k = 0; k < T; ++k) tapRow[k] = first + k * stride;
-  const __m128i zero = _mm_setzero_si128();
   int32_t x = 0;
   for (; x + 16 <= width; x += 16) {
     __m128i acc[4];
     for (__m128i& a : acc) a = _mm_set1_epi32(kRounding);
     for (int j = 0; j < T / 2; ++j) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tapRow[2 * j] + x));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tapRow[2 * j + 1] + x));
-      const __m128i interleaved[2] = {_mm_unpacklo_epi8(a, b), _mm_unpackhi_epi8(a, b)};
+      const __m128i a = LoadUnaligned(tapRow[2 * j] + x);
+      const __m128i b = LoadUnaligned(tapRow[2 * j + 1] + x);
+      const __m128i interleaved[2] = {InterleaveLowEpi8(a, b), InterleaveHighEpi8(a, b)};
       for (int h = 0; h < 2; ++h) {
-        acc[2 * h] = _mm_add_epi32(acc[2 * h], _mm_madd_epi16(_mm_unpacklo_epi8(interleaved[h], zero), weightPair[j]));
-        acc[2 * h + 1] =
-            _mm_add_epi32(acc[2 * h + 1], _mm_madd_epi16(_mm_unpackhi_epi8(interleaved[h], zero), weightPair[j]));
+        acc[2 * h] = _mm_add_epi32(acc[2 * h], _mm_madd_epi16(WidenLowEpu8(interleaved[h]), weightPair[j]));
+        acc[2 * h + 1] = _mm_add_epi32(acc[2 * h + 1], _mm_madd_epi16(WidenHighEpu8(interleaved[h]), weightPair[j]));
       }
     }
     const __m128i low = _mm_packs_epi32(_mm_srai_epi32(acc[0], 14), _mm_srai_epi32(acc[1], 14));
     const __m128i high = _mm_packs_epi32(_mm_srai_epi32(acc[2], 14), _mm_srai_epi32(acc[3], 14));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    StoreUnaligned(out + x, NarrowEpu16(low, high));
   }
   VerticalRowInteger8(first + x, stride, out + x, width - x, T, w);
 }
@@ -267,21 +252,19 @@ void VerticalRowFloat8(const uint8_t* first, int64_t stride, uint8_t* out, int32
     weight[k] = _mm_set1_ps(float(w[k]));
     tapRow[k] = first + k * stride;
   }
-  const __m128i zero = _mm_setzero_si128();
   const __m128 rounding = _mm_set1_ps(float(kRounding));
   int32_t x = 0;
   for (; x + 8 <= width; x += 8) {
     __m128 low = _mm_setzero_ps(), high = _mm_setzero_ps();
     for (int k = 0; k < T; ++k) {
-      const __m128i words =
-          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tapRow[k] + x)), zero);
-      low = _mm_add_ps(low, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero)), weight[k]));
-      high = _mm_add_ps(high, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(words, zero)), weight[k]));
+      const __m128i words = WidenLowEpu8(LoadLow(tapRow[k] + x));
+      low = _mm_add_ps(low, _mm_mul_ps(WidenLowEpu16Ps(words), weight[k]));
+      high = _mm_add_ps(high, _mm_mul_ps(WidenHighEpu16Ps(words), weight[k]));
     }
     const __m128i lowSums = _mm_cvtps_epi32(_mm_add_ps(low, rounding));
     const __m128i highSums = _mm_cvtps_epi32(_mm_add_ps(high, rounding));
     const __m128i words = _mm_packs_epi32(_mm_srai_epi32(lowSums, 14), _mm_srai_epi32(highSums, 14));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+    StoreLow(out + x, NarrowEpu16(words, words));
   }
   for (; x < width; ++x) out[x] = VerticalSample8(first, stride, x, T, w);
 }
@@ -308,8 +291,8 @@ void FilterVertical8With(VerticalRow8Routine rowRoutine, const uint8_t* source, 
   if (rows <= 0 || width <= 0) return;
   const int32_t origin = TapOrigin(taps);
   for (int32_t r = 0; r < rows; ++r) {
-    const uint8_t* first = source + (int64_t(rowIndices[r]) + origin) * sourceStride;
-    uint8_t* out = destination + int64_t(r) * destinationStride;
+    const uint8_t* first = RowAt(source, int64_t(rowIndices[r]) + origin, sourceStride);
+    uint8_t* out = RowAt(destination, r, destinationStride);
     if (taps == 0 || taps == 1)
       CallLive(kBlockCopy, first, out, uint64_t(width));
     else
@@ -327,13 +310,12 @@ inline __m128i UnsignedPairs16(__m128i samples, __m128i w) {
 }
 
 int32_t WeightedSum16(const uint16_t* window, const int16_t* w, int32_t taps) {
-  const auto at = [](const void* p) { return reinterpret_cast<const __m128i*>(p); };
-  __m128i pairs = _mm_setzero_si128();
+  __m128i pairs = Zero();
   int32_t k = 0;
-  for (; k + 8 <= taps; k += 8) pairs = _mm_add_epi32(pairs, UnsignedPairs16(_mm_loadu_si128(at(window + k)),
-                                                                             _mm_loadu_si128(at(w + k))));
+  for (; k + 8 <= taps; k += 8)
+    pairs = _mm_add_epi32(pairs, UnsignedPairs16(LoadUnaligned(window + k), LoadUnaligned(w + k)));
   if (k + 4 <= taps) {
-    pairs = _mm_add_epi32(pairs, UnsignedPairs16(_mm_loadl_epi64(at(window + k)), _mm_loadl_epi64(at(w + k))));
+    pairs = _mm_add_epi32(pairs, UnsignedPairs16(LoadLow(window + k), LoadLow(w + k)));
     k += 4;
   }
   uint32_t sum = uint32_t(SumOfLanes(pairs)) + kRounding;
@@ -376,45 +358,70 @@ void FilterVerticalFloatIn(const float* source, float* destination, int32_t rows
   const int64_t stride = sourceStride >> 2;
   const int32_t origin = TapOrigin(taps);
   for (int32_t r = 0; r < rows; ++r) {
-    const float* first = source + (int64_t(rowIndices[r]) + origin) * stride;
-    VerticalRowFloat<Group>(first, stride, destination + int64_t(r) * (destinationStride >> 2), width, taps,
+    VerticalRowFloat<Group>(RowAt(source, int64_t(rowIndices[r]) + origin, sourceStride), stride,
+                            RowAt(destination, r, destinationStride), width, taps,
                             PhaseWeights(weights, phases[r], taps));
   }
 }
 
 }  // namespace
 
-void FilterHorizontal8SSE(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
-                          const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
-                          int32_t destinationStride, int16_t taps, const int16_t* weights) {
+namespace sse {
+
+// The generic path of the slot: stored first and at once replaced by the SSE2
+// form, which comes back here for tap counts without a dedicated row loop.
+void FilterHorizontal8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
+                       const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
+                       int32_t destinationStride, int16_t taps, const int16_t* weights) {
   if (rows <= 0 || width <= 0) return;
   const int32_t origin = TapOrigin(taps);
   for (int32_t r = 0; r < rows; ++r)
-    HorizontalRowSingly8(source + int64_t(r) * sourceStride + origin, destination + int64_t(r) * destinationStride,
-                         width, offsets, phases, taps, weights);
+    HorizontalRowSingly8(RowAt(source, r, sourceStride) + origin, RowAt(destination, r, destinationStride), width,
+                         offsets, phases, taps, weights);
 }
+
+// Integer sums for every tap count: stored first and at once replaced by the
+// SSE2 form.
+void FilterVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
+                     const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
+                     int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  FilterVertical8With(VerticalRowInteger8, source, destination, rows, width, rowIndices, phases, sourceStride,
+                      destinationStride, taps, weights);
+}
+
+void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t width,
+                        const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
+                        int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  if (rows <= 0 || width <= 0) return;
+  const int32_t origin = TapOrigin(taps);
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint16_t* row = RowAt(source, r, sourceStride) + origin;
+    uint16_t* out = RowAt(destination, r, destinationStride);
+    for (int32_t x = 0; x < width; ++x) {
+      const int32_t v = WeightedSum16(row + offsets[x], PhaseWeights(weights, phases[x], taps), taps) >> 14;
+      out[x] = uint16_t(v < 0 ? 0 : v > 32768 ? 32768 : v);
+    }
+  }
+}
+
+}  // namespace sse
+
+namespace sse2 {
 
 void FilterHorizontal8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
                        const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
                        int32_t destinationStride, int16_t taps, const int16_t* weights) {
   const HorizontalRow8Routine dedicated = DedicatedHorizontalRow8(taps);
   if (dedicated == nullptr) {
-    FilterHorizontal8SSE(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, taps,
-                         weights);
+    sse::FilterHorizontal8(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, taps,
+                           weights);
     return;
   }
   if (rows <= 0 || width <= 0) return;
   const int32_t origin = TapOrigin(taps);
   for (int32_t r = 0; r < rows; ++r)
-    dedicated(source + int64_t(r) * sourceStride + origin, destination + int64_t(r) * destinationStride, width,
-              offsets, phases, weights);
-}
-
-void FilterVertical8SSE(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
-                        const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
-                        int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  FilterVertical8With(VerticalRowInteger8, source, destination, rows, width, rowIndices, phases, sourceStride,
-                      destinationStride, taps, weights);
+    dedicated(RowAt(source, r, sourceStride) + origin, RowAt(destination, r, destinationStride), width, offsets,
+              phases, weights);
 }
 
 void FilterVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
@@ -424,21 +431,8 @@ void FilterVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, 
                       sourceStride, destinationStride, taps, weights);
 }
 
-void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t width,
-                        const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
-                        int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  if (rows <= 0 || width <= 0) return;
-  const int32_t origin = TapOrigin(taps);
-  for (int32_t r = 0; r < rows; ++r) {
-    const uint16_t* row = source + int64_t(r) * (sourceStride >> 1) + origin;
-    uint16_t* out = destination + int64_t(r) * (destinationStride >> 1);
-    for (int32_t x = 0; x < width; ++x) {
-      const int32_t v = WeightedSum16(row + offsets[x], PhaseWeights(weights, phases[x], taps), taps) >> 14;
-      out[x] = uint16_t(v < 0 ? 0 : v > 32768 ? 32768 : v);
-    }
-  }
-}
-
+// One tap per step: stored into the slot and overwritten at once by
+// FilterVerticalFloat, in the host's order.
 void FilterVerticalFloatByTap(const float* source, float* destination, int32_t rows, int32_t width,
                               const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
                               int32_t destinationStride, int16_t taps, const int16_t* weights) {
@@ -452,5 +446,7 @@ void FilterVerticalFloat(const float* source, float* destination, int32_t rows, 
   FilterVerticalFloatIn<4>(source, destination, rows, width, rowIndices, phases, sourceStride, destinationStride,
                            taps, weights);
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

@@ -2,27 +2,24 @@
 // single-precision dot product over groups of four and two taps.
 #include <smmintrin.h>
 
-#include <cstring>
-
+#include "frame/registration.h"
 #include "resample/resample_routines.h"
+#include "simd/rows.h"
+#include "simd/sse2.h"
 
 namespace fennick {
 namespace {
 
-constexpr float kWeightUnit = 6.1035156e-5f;  // 2^-14
-
 // Four weights converted to floats.
 inline __m128 FourWeights(const int16_t* w) {
-  return _mm_cvtepi32_ps(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w))));
+  return _mm_cvtepi32_ps(_mm_cvtepi16_epi32(simd::LoadLow(w)));
 }
 // Two weights converted to floats (lanes 2 and 3 zero).
 inline __m128 TwoWeights(const int16_t* w) {
-  int32_t pair;
-  std::memcpy(&pair, w, 4);
-  return _mm_cvtepi32_ps(_mm_cvtepi16_epi32(_mm_cvtsi32_si128(pair)));
+  return _mm_cvtepi32_ps(_mm_cvtepi16_epi32(simd::LoadLow32(w)));
 }
 // Two samples (lanes 2 and 3 zero).
-inline __m128 TwoSamples(const float* s) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s))); }
+inline __m128 TwoSamples(const float* s) { return _mm_castsi128_ps(simd::LoadLow(s)); }
 
 // Σ weight_k × window_k in lane 0: dot products of four taps, then of two,
 // then single taps; T < 0 is the run-time tap count.
@@ -91,6 +88,8 @@ HorizontalRowFloatRoutine HorizontalRowFloatFor(int32_t taps) {
 
 }  // namespace
 
+namespace sse41 {
+
 void FilterHorizontalFloat(const float* source, float* destination, int32_t rows, int32_t width,
                            const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
                            int32_t destinationStride, int16_t taps, const int16_t* weights) {
@@ -98,8 +97,16 @@ void FilterHorizontalFloat(const float* source, float* destination, int32_t rows
   const HorizontalRowFloatRoutine rowRoutine = HorizontalRowFloatFor(taps);
   const int32_t origin = 1 - taps / 2;
   for (int32_t r = 0; r < rows; ++r)
-    rowRoutine(source + int64_t(r) * (sourceStride >> 2) + origin, destination + int64_t(r) * (destinationStride >> 2),
-               width, offsets, phases, taps, weights);
+    rowRoutine(simd::RowAt(source, r, sourceStride) + origin, simd::RowAt(destination, r, destinationStride), width,
+               offsets, phases, taps, weights);
 }
+
+namespace {
+const RoutineRow kRows[] = {Row<Gate::SSE41>(kFilterHorizontalFloat, FilterHorizontalFloat)};
+}  // namespace
+
+const RoutineTable kResamplingRows{kRows};
+
+}  // namespace sse41
 
 }  // namespace fennick

@@ -33,6 +33,8 @@ inline void CopyPixel(const uint8_t* pixel, uint8_t* out, int32_t channels) {
 
 }  // namespace
 
+namespace sse {
+
 void SamplePoints1D8(const uint32_t* positions, const uint8_t* source, uint8_t* destination, int32_t rows,
                      int32_t count, int32_t channels, int32_t sourceRowStride, int32_t sourceStep,
                      int32_t destinationRowStride, int32_t destinationStep, uint32_t lo, uint32_t hi,
@@ -90,5 +92,7 @@ void SamplePoints2D8(const uint32_t* positions, const uint8_t* source, uint8_t* 
     }
   }
 }
+
+}  // namespace sse
 
 }  // namespace fennick

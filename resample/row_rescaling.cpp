@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "resample/resample_routines.h"
+#include "memory/memory_slots.h"
 
 namespace fennick {
 namespace {
@@ -55,7 +56,7 @@ inline int64_t PositionOf(int64_t first, int64_t step, int32_t x) {
 }
 
 inline void FillRun(uint8_t* out, int32_t count, uint8_t value) {
-  if (count > 0) CallLive(kByteFill, out, count, value);
+  if (count > 0) CallLive(kFillBytes, out, count, value);
 }
 
 template <int T>
@@ -96,6 +97,8 @@ void RescaleRowsWith(const uint8_t* source, uint8_t* destination, int32_t rows, 
 
 }  // namespace
 
+namespace sse {
+
 void RescaleRows8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t sourceWidth,
                   int32_t outputWidth, const int32_t* starts, const int32_t* spans, int32_t sourceStride,
                   int32_t destinationStride, uint8_t nearest, int16_t taps, const int16_t* weights) {
@@ -106,5 +109,7 @@ void RescaleRows8(const uint8_t* source, uint8_t* destination, int32_t rows, int
   rescale(source, destination, rows, sourceWidth, outputWidth, starts, spans, sourceStride, destinationStride,
           nearest != 0, taps, weights);
 }
+
+}  // namespace sse
 
 }  // namespace fennick

@@ -10,7 +10,7 @@ cd "$root"
 bash scripts/install_packages.sh qemu-user
 
 cmake --preset default >/dev/null
-cmake --build --preset default -j"$(nproc)"
+cmake --build --preset default -j8
 
 always="HasMMX=1,HasSSEControl=1,HasSSE=1,HasSSE2=1"
 declare -A expected=(
@@ -18,10 +18,13 @@ declare -A expected=(
   [core2duo]="$always,HasSSE3=1,HasSSSE3=1,HasSSE41=0,AVX=0,HasFastAVX=0,HasFastAVX2=0"
   [Nehalem]="$always,HasSSE3=1,HasSSSE3=1,HasSSE41=1,AVX=0,HasFastAVX=0,HasFastAVX2=0"
   [SandyBridge]="$always,HasSSE3=1,HasSSSE3=1,HasSSE41=1,AVX=1,osSavesVectorState=1,HasFastAVX=1,HasFastAVX2=0"
+  # SSE4.1 reported without SSSE3, as only a virtual machine does: the SSE4.1
+  # routines also use SSSE3 instructions and must stay out.
+  [qemu64,+sse4.1]="$always,HasSSE3=1,HasSSSE3=0,HasSSE41=1,AVX=0,HasFastAVX=0,HasFastAVX2=0"
   # AVX enabled, but family 0x15 model 1 is one of the excluded signatures.
   [Opteron_G4]="$always,HasSSE3=1,HasSSSE3=1,HasSSE41=1,AVX=1,osSavesVectorState=1,signature=0x00600F12,HasFastAVX=0,HasFastAVX2=0"
 )
-models=(qemu64 core2duo Nehalem SandyBridge Opteron_G4)
+models=(qemu64 qemu64,+sse4.1 core2duo Nehalem SandyBridge Opteron_G4)
 tests=(build/default/tests/*_tests)
 logs=build/qemu
 rm -rf "$logs"

@@ -1,20 +1,26 @@
-// The rows the selection subsystem stores into 'sele', in store order: the
-// scalar vertical dilation always, then the SSE2 routines, whose dilation
-// replaces the scalar one.
+// The rows the selection subsystem stores into 'sele', in store order.
 #include "frame/registration.h"
 #include "select/select_routines.h"
 
 namespace fennick {
 namespace {
 
+// 'sele' 26 is stored twice: the scalar dilation always, and on SSE2
+// processors the vector form of identical results, which overrides the
+// scalar one, in the host's order.
 const RoutineRow kRows[] = {
-    FENNICK_ROW(26, Always, DilateMarksVertically), FENNICK_ROW(35, SSE2, PropagateLabels8),
-    FENNICK_ROW(73, SSE2, PropagateLabels16),       FENNICK_ROW(33, SSE2, ClassifyMask8),
-    FENNICK_ROW(75, SSE2, ClassifyMask16),          FENNICK_ROW(26, SSE2, DilateMarksVerticallySSE2),
+    Row<Gate::Always>(kDilateMarksVertically, scalar::DilateMarksVertically),
+    Row<Gate::SSE2>(kPropagateLabels8, sse2::PropagateLabels8),
+    Row<Gate::SSE2>(kPropagateLabels16, sse2::PropagateLabels16),
+    Row<Gate::SSE2>(kClassifyMask8, sse2::ClassifyMask8),
+    Row<Gate::SSE2>(kClassifyMask16, sse2::ClassifyMask16),
+    Row<Gate::SSE2>(kDilateMarksVertically, sse2::DilateMarksVertically),
 };
 
 }  // namespace
 
-const RoutineTable kSelectionRoutines{kRows};
+namespace sse2 {
+const RoutineTable kSelectionRows{kRows};
+}
 
 }  // namespace fennick

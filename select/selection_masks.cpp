@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/host_suites.h"
 #include "select/select_routines.h"
 
 namespace fennick {
@@ -203,15 +202,34 @@ void PropagateLabels(T* distance, T* label, int32_t lines, int32_t positions, in
 
 }  // namespace
 
+namespace scalar {
+
+// Downward, each sample below 128 gains the mark of the sample below it (not yet
+// visited); upward, of the sample above it as the downward pass left it.
+void DilateMarksVertically(uint8_t* plane, int32_t rows, int32_t columns, int32_t stride) {
+  if (rows < 2) return;
+  auto row = [&](int32_t r) { return plane + int64_t(r) * stride; };
+  for (int32_t r = 0; r <= rows - 2; ++r)
+    for (int32_t c = 0; c < columns; ++c)
+      if (row(r)[c] < 128 && row(r + 1)[c] >= 128) row(r)[c] = uint8_t(row(r)[c] + 128);
+  for (int32_t r = rows - 1; r >= 1; --r)
+    for (int32_t c = 0; c < columns; ++c)
+      if (row(r)[c] < 128 && row(r - 1)[c] >= 128) row(r)[c] = uint8_t(row(r)[c] + 128);
+}
+
+}  // namespace scalar
+
+namespace sse2 {
+
 uint16_t ClassifyMask8(const uint8_t* mask, int32_t rows, int32_t columns, int32_t stride) {
   if (rows < 1 || columns < 1) return kMaskEmpty;
-  if (columns < 16) return CallHost(kHostClassifyMask8, mask, rows, columns, stride);
+  if (columns < 16) return CallHost(kClassifyMask8, mask, rows, columns, stride);
   return ClassifyRows<ByteBits>(mask, rows, columns, stride);
 }
 
 uint16_t ClassifyMask16(const uint16_t* mask, int32_t rows, int32_t columns, int32_t stride) {
   if (rows < 1 || columns < 1) return kMaskEmpty;
-  if (columns < 8) return CallHost(kHostClassifyMask16, mask, rows, columns, stride);
+  if (columns < 8) return CallHost(kClassifyMask16, mask, rows, columns, stride);
   const int64_t elementStride = stride >> 1;
   return ClassifyRows<WordRange>(reinterpret_cast<const uint8_t*>(mask), rows, int64_t(columns) * 2,
                                  elementStride * 2);
@@ -227,24 +245,11 @@ void PropagateLabels16(uint16_t* distances, uint16_t* labels, int32_t lines, int
   PropagateLabels<WordLanes>(distances, labels, lines, positions, lineStep, positionStep);
 }
 
-// Downward, each sample below 128 gains the mark of the sample below it (not yet
-// visited); upward, of the sample above it as the downward pass left it.
-void DilateMarksVertically(uint8_t* plane, int32_t rows, int32_t columns, int32_t stride) {
-  if (rows < 2) return;
-  auto row = [&](int32_t r) { return plane + int64_t(r) * stride; };
-  for (int32_t r = 0; r <= rows - 2; ++r)
-    for (int32_t c = 0; c < columns; ++c)
-      if (row(r)[c] < 128 && row(r + 1)[c] >= 128) row(r)[c] = uint8_t(row(r)[c] + 128);
-  for (int32_t r = rows - 1; r >= 1; --r)
-    for (int32_t c = 0; c < columns; ++c)
-      if (row(r)[c] < 128 && row(r - 1)[c] >= 128) row(r)[c] = uint8_t(row(r)[c] + 128);
-}
-
-// Both passes at once: a sample ORs in bit 7 of the samples above and below it
+// The vector form of the scalar dilation. Both passes at once: a sample ORs in bit 7 of the samples above and below it
 // as they were before the call. Columns are taken in chunks; walking down a
 // chunk, the original of the row above is kept aside, 16 columns at a time and
 // singly for the columns beyond a whole vector.
-void DilateMarksVerticallySSE2(uint8_t* plane, int32_t rows, int32_t columns, int32_t stride) {
+void DilateMarksVertically(uint8_t* plane, int32_t rows, int32_t columns, int32_t stride) {
   if (rows < 2 || columns < 1) return;
   constexpr int32_t kChunk = 1024;
   alignas(16) uint8_t above[kChunk];
@@ -272,5 +277,7 @@ void DilateMarksVerticallySSE2(uint8_t* plane, int32_t rows, int32_t columns, in
     }
   }
 }
+
+}  // namespace sse2
 
 }  // namespace fennick

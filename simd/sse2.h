@@ -1,191 +1,182 @@
-// SSE2 helpers for 8-bit and 16-bit sample arithmetic. Each computes, lane by
-// lane, exactly the scalar formula in its comment. Everything is static inline
-// so that a unit compiled for a later instruction set keeps its own copy.
+// The 128-bit vocabulary: the width primitives on __m128i (and __m128), then
+// the formulas shared with the 256-bit width (simd/vector.h), then helpers
+// that exist at this width only. Each helper computes, lane by lane, exactly
+// the scalar formula in its comment. Everything is static inline so that a
+// unit compiled for a later instruction set keeps its own copy.
 #pragma once
 
 #include <emmintrin.h>
 
+#include <concepts>
 #include <cstdint>
+#include <cstring>
+
+// __m128i and __m256i carry a may_alias attribute that is dropped where they
+// are template arguments; the vector types are distinct all the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
 
 namespace fennick::simd {
 
 // --- loads and stores ---------------------------------------------------------
 
-// *p, p 16-byte aligned
-static inline __m128i Load(const void* p) { return _mm_load_si128(static_cast<const __m128i*>(p)); }
+// *p, p aligned to the vector's size
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V Load(const void* p) {
+  return _mm_load_si128(static_cast<const __m128i*>(p));
+}
 // *p, any address
-static inline __m128i LoadUnaligned(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-// *p = v, p 16-byte aligned
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V LoadUnaligned(const void* p) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+// *p = v, p aligned to the vector's size
 static inline void Store(void* p, __m128i v) { _mm_store_si128(static_cast<__m128i*>(p), v); }
 // *p = v, any address
 static inline void StoreUnaligned(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-// *p = v bypassing the caches, p 16-byte aligned; needs a fence before others read it
+// *p = v bypassing the caches, p aligned to the vector's size; needs a fence before others read it
 static inline void StoreStreaming(void* p, __m128i v) { _mm_stream_si128(static_cast<__m128i*>(p), v); }
 // orders every earlier store (streaming ones included) before every later one
 static inline void FenceStores() { _mm_sfence(); }
 // orders every earlier load and store before every later one
 static inline void FenceMemory() { _mm_mfence(); }
 
-// --- lane-wise logic ------------------------------------------------------------
+// --- width primitives: one operation each, the same names at every width ----------
 
-// mask ? a : b, bit by bit
-static inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
-  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+// every lane 0
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V Zero() {
+  return _mm_setzero_si128();
 }
-// true when any byte of the vector is nonzero in its top bit
-static inline bool AnyTopBitSet(__m128i mask) { return _mm_movemask_epi8(mask) != 0; }
-// true when every byte of a equals the byte of b
-static inline bool SameBytes(__m128i a, __m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF; }
-// ~x
-static inline __m128i Complement(__m128i x) { return _mm_xor_si128(x, _mm_set1_epi32(-1)); }
-// x == 0 ? 0xFF : 0, per byte
-static inline __m128i ZeroEpu8(__m128i x) { return _mm_cmpeq_epi8(x, _mm_setzero_si128()); }
-// x == 0 ? 0xFFFF : 0, per 16-bit lane
-static inline __m128i ZeroEpu16(__m128i x) { return _mm_cmpeq_epi16(x, _mm_setzero_si128()); }
-// x >= 128 ? 0xFF : 0, per byte
-static inline __m128i HighEpu8(__m128i x) { return _mm_cmplt_epi8(x, _mm_setzero_si128()); }
-
-// --- 8-bit samples in 16-bit lanes ------------------------------------------------
-
-// the low 8 bytes zero-extended to 16-bit lanes
-static inline __m128i WidenLowEpu8(__m128i x) { return _mm_unpacklo_epi8(x, _mm_setzero_si128()); }
-// the high 8 bytes zero-extended to 16-bit lanes
-static inline __m128i WidenHighEpu8(__m128i x) { return _mm_unpackhi_epi8(x, _mm_setzero_si128()); }
-// 16 bytes from two vectors of 16-bit lanes, clamped to 0..255
-static inline __m128i NarrowEpu16(__m128i low, __m128i high) { return _mm_packus_epi16(low, high); }
-
-// R8(x) = (t + (t >> 8)) >> 8 with t = x + 128, which is x / 255 rounded, for x <= 65025;
-// computed as (t * 257) >> 16, which floors the same sum without the inner floor
-static inline __m128i Round255Epu16(__m128i x) {
-  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+// every 8-, 16- or 32-bit lane x
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V Set1Epi8(int8_t x) {
+  return _mm_set1_epi8(x);
 }
-// Mul8(a, b) = R8(a * b), for a, b <= 255 in 16-bit lanes
-static inline __m128i MulRound255Epu16(__m128i a, __m128i b) { return Round255Epu16(_mm_mullo_epi16(a, b)); }
-// R8((255 - w) * x + w * y), the mix of x toward y by weight w, for x, y, w <= 255 in 16-bit lanes
-static inline __m128i MixRound255Epu16(__m128i x, __m128i y, __m128i w) {
-  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), w);
-  return Round255Epu16(_mm_add_epi16(_mm_mullo_epi16(keep, x), _mm_mullo_epi16(w, y)));
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V Set1Epi16(int16_t x) {
+  return _mm_set1_epi16(x);
+}
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V Set1Epi32(int32_t x) {
+  return _mm_set1_epi32(x);
+}
+// 32-bit lanes e0, e1, e2, e3 (from the lowest) in every 16-byte block
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V SetBlockEpi32(int32_t e3, int32_t e2, int32_t e1, int32_t e0) {
+  return _mm_set_epi32(e3, e2, e1, e0);
+}
+// every float lane x
+template <class F = __m128>
+  requires std::same_as<F, __m128>
+static inline F Set1Ps(float x) {
+  return _mm_set1_ps(x);
 }
 
-// Applies a 16-bit lane operation to both halves of 16 bytes and packs the
-// results back: op(WidenLow...), op(WidenHigh...), clamped to 0..255.
-template <class Op>
-static inline __m128i PerWordEpu8(__m128i a, __m128i b, Op op) {
-  return NarrowEpu16(op(WidenLowEpu8(a), WidenLowEpu8(b)), op(WidenHighEpu8(a), WidenHighEpu8(b)));
-}
-template <class Op>
-static inline __m128i PerWordEpu8(__m128i a, __m128i b, __m128i c, Op op) {
-  return NarrowEpu16(op(WidenLowEpu8(a), WidenLowEpu8(b), WidenLowEpu8(c)),
-                     op(WidenHighEpu8(a), WidenHighEpu8(b), WidenHighEpu8(c)));
-}
+// a & b, a | b, a ^ b, ~a & b
+static inline __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
+static inline __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+static inline __m128i Xor(__m128i a, __m128i b) { return _mm_xor_si128(a, b); }
+static inline __m128i AndNot(__m128i a, __m128i b) { return _mm_andnot_si128(a, b); }
+// a + b, a - b, wrapping, per 8-, 16- or 32-bit lane
+static inline __m128i AddEpi8(__m128i a, __m128i b) { return _mm_add_epi8(a, b); }
+static inline __m128i SubEpi8(__m128i a, __m128i b) { return _mm_sub_epi8(a, b); }
+static inline __m128i AddEpi16(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
+static inline __m128i SubEpi16(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
+static inline __m128i AddEpi32(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
+static inline __m128i SubEpi32(__m128i a, __m128i b) { return _mm_sub_epi32(a, b); }
+// max(a - b, 0), unsigned, per byte or 16-bit lane
+static inline __m128i SaturatingSubEpu8(__m128i a, __m128i b) { return _mm_subs_epu8(a, b); }
+static inline __m128i SaturatingSubEpu16(__m128i a, __m128i b) { return _mm_subs_epu16(a, b); }
+// (a * b) mod 2^16; (a * b) >> 16 unsigned; per 16-bit lane
+static inline __m128i MulLowEpi16(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
+static inline __m128i MulHighEpu16(__m128i a, __m128i b) { return _mm_mulhi_epu16(a, b); }
+// (a + b + 1) >> 1, unsigned, per 16-bit lane
+static inline __m128i AverageEpu16(__m128i a, __m128i b) { return _mm_avg_epu16(a, b); }
+// max(a, b) unsigned bytes; min(a, b), max(a, b) signed 16-bit lanes
+static inline __m128i MaxEpu8(__m128i a, __m128i b) { return _mm_max_epu8(a, b); }
+static inline __m128i MinEpi16(__m128i a, __m128i b) { return _mm_min_epi16(a, b); }
+static inline __m128i MaxEpi16(__m128i a, __m128i b) { return _mm_max_epi16(a, b); }
+// a == b ? all ones : 0, per byte or 16-bit lane; a > b (signed) likewise
+static inline __m128i EqualEpi8(__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); }
+static inline __m128i EqualEpi16(__m128i a, __m128i b) { return _mm_cmpeq_epi16(a, b); }
+static inline __m128i GreaterEpi8(__m128i a, __m128i b) { return _mm_cmpgt_epi8(a, b); }
+static inline __m128i GreaterEpi16(__m128i a, __m128i b) { return _mm_cmpgt_epi16(a, b); }
+// x >> n logical per 16-, 32-bit lane; x >> n arithmetic and x << n per 32-bit lane
+template <int n>
+static inline __m128i ShiftRightEpu16(__m128i x) { return _mm_srli_epi16(x, n); }
+template <int n>
+static inline __m128i ShiftRightEpu32(__m128i x) { return _mm_srli_epi32(x, n); }
+template <int n>
+static inline __m128i ShiftRightEpi32(__m128i x) { return _mm_srai_epi32(x, n); }
+template <int n>
+static inline __m128i ShiftLeftEpi32(__m128i x) { return _mm_slli_epi32(x, n); }
+// x << n per 64-bit lane
+template <int n>
+static inline __m128i ShiftLeftEpi64(__m128i x) { return _mm_slli_epi64(x, n); }
+// every 16-byte block moved up by n bytes, zeros shifted in
+template <int n>
+static inline __m128i ShiftLeftBytes(__m128i x) { return _mm_slli_si128(x, n); }
+// within every 16-byte block: 32-bit lane i <- lane (order >> 2i) & 3; the high
+// four 16-bit lanes likewise, the low four unchanged
+template <int order>
+static inline __m128i ShuffleEpi32(__m128i x) { return _mm_shuffle_epi32(x, order); }
+template <int order>
+static inline __m128i ShuffleHighEpi16(__m128i x) { return _mm_shufflehi_epi16(x, order); }
+// within every 16-byte block: the low (high) halves of a and b, lanes alternating a, b
+static inline __m128i InterleaveLowEpi8(__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }
+static inline __m128i InterleaveHighEpi8(__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }
+static inline __m128i InterleaveLowEpi16(__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); }
+static inline __m128i InterleaveHighEpi16(__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); }
+// within every 16-byte block: the lanes of a then of b, narrowed with saturation
+// (16-bit signed to unsigned bytes; 32-bit signed to signed 16 bits)
+static inline __m128i SaturatingNarrowEpi16(__m128i a, __m128i b) { return _mm_packus_epi16(a, b); }
+static inline __m128i SaturatingNarrowEpi32(__m128i a, __m128i b) { return _mm_packs_epi32(a, b); }
+// any, or every, byte of x has its top bit set
+static inline bool AnyTopBitSet(__m128i x) { return _mm_movemask_epi8(x) != 0; }
+static inline bool AllTopBitsSet(__m128i x) { return _mm_movemask_epi8(x) == 0xFFFF; }
 
-// Mul8(a, b) per byte
-static inline __m128i MulRound255Epu8(__m128i a, __m128i b) { return PerWordEpu8(a, b, MulRound255Epu16); }
-// a + b - Mul8(a, b) = 255 - Mul8(255 - a, 255 - b), the screen of a and b, per byte
-static inline __m128i ScreenEpu8(__m128i a, __m128i b) {
-  return Complement(MulRound255Epu8(Complement(a), Complement(b)));
-}
-
-// --- 16-bit samples (0..32768) ---------------------------------------------------
-
-// 32768 - x, for x <= 32768
-static inline __m128i InvertQ15(__m128i x) { return _mm_sub_epi16(_mm_set1_epi16(-32768), x); }
-
-// Mul16(a, b) = (a * b + 16384) >> 15 on unsigned 32-bit products, for a, b <= 32768.
-// With a * b = hi * 65536 + lo this is 2 * hi + ((lo + 16384) >> 15), and
-// (lo + 16384) >> 15 = avg(lo, 16383) >> 14 because avg rounds in 17 bits.
-static inline __m128i MulQ15Epu16(__m128i a, __m128i b) {
-  const __m128i high = _mm_mulhi_epu16(a, b);
-  const __m128i low = _mm_mullo_epi16(a, b);
-  const __m128i carry = _mm_srli_epi16(_mm_avg_epu16(low, _mm_set1_epi16(16383)), 14);
-  return _mm_add_epi16(_mm_add_epi16(high, high), carry);
-}
-
-// the full 32-bit products a * b of the low four 16-bit lanes (unsigned)
-static inline __m128i MulLowWideEpu16(__m128i a, __m128i b) {
-  return _mm_unpacklo_epi16(_mm_mullo_epi16(a, b), _mm_mulhi_epu16(a, b));
-}
-// the full 32-bit products a * b of the high four 16-bit lanes (unsigned)
-static inline __m128i MulHighWideEpu16(__m128i a, __m128i b) {
-  return _mm_unpackhi_epi16(_mm_mullo_epi16(a, b), _mm_mulhi_epu16(a, b));
-}
-// eight 16-bit lanes from two vectors of 32-bit lanes holding 0..65535
-static inline __m128i NarrowEpu32(__m128i low, __m128i high) {
-  const __m128i bias = _mm_set1_epi32(32768);
-  const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(low, bias), _mm_sub_epi32(high, bias));
-  return _mm_xor_si128(packed, _mm_set1_epi16(-32768));
-}
-// ((32768 - w) * x + w * y + 16384) >> 15, the mix of x toward y by weight w, for x, y, w <= 32768.
-// This is x + ((w * (y - x) + 16384) >> 15) with an arithmetic shift; the signed product
-// w * (y - x) = high * 65536 + low is formed from unsigned 16-bit halves (the high half less w
-// where y < x), and its rounded shift is 2 * high + avg(low, 16383) >> 14, as in MulQ15Epu16.
-static inline __m128i MixQ15Epu16(__m128i x, __m128i y, __m128i w) {
-  const __m128i difference = _mm_sub_epi16(y, x);
-  const __m128i rising = _mm_cmpeq_epi16(_mm_subs_epu16(x, y), _mm_setzero_si128());
-  const __m128i high = _mm_sub_epi16(_mm_mulhi_epu16(w, difference), _mm_andnot_si128(rising, w));
-  const __m128i low = _mm_mullo_epi16(w, difference);
-  const __m128i carry = _mm_srli_epi16(_mm_avg_epu16(low, _mm_set1_epi16(16383)), 14);
-  return _mm_add_epi16(x, _mm_add_epi16(_mm_add_epi16(high, high), carry));
-}
-
-// min(a, b) on unsigned 16-bit lanes
-static inline __m128i MinEpu16(__m128i a, __m128i b) {
-  const __m128i flip = _mm_set1_epi16(-32768);
-  return _mm_xor_si128(_mm_min_epi16(_mm_xor_si128(a, flip), _mm_xor_si128(b, flip)), flip);
-}
-// max(a, b) on unsigned 16-bit lanes
-static inline __m128i MaxEpu16(__m128i a, __m128i b) {
-  const __m128i flip = _mm_set1_epi16(-32768);
-  return _mm_xor_si128(_mm_max_epi16(_mm_xor_si128(a, flip), _mm_xor_si128(b, flip)), flip);
-}
-
-// --- painting: dithered scaling, comparisons and moves toward a target ----------
-
-// D(p, n) = (((t + 128 + (t >> 16)) >> 8) + n) >> 8 with t = 257 * p, for p <= 65025, n <= 255.
-// (t + 128 + (t >> 16)) >> 8 = p + ((p + 128 + (t >> 16)) >> 8), and every sum stays below 65536.
-static inline __m128i DitherScale255Epu16(__m128i p, __m128i n) {
-  const __m128i high = _mm_mulhi_epu16(p, _mm_set1_epi16(257));
-  const __m128i carry = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, _mm_set1_epi16(128)), high), 8);
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, carry), n), 8);
-}
-// D(a * w, n) per byte
-static inline __m128i DitherMulEpu8(__m128i a, __m128i w, __m128i n) {
-  return PerWordEpu8(a, w, n, [](__m128i x, __m128i y, __m128i z) {
-    return DitherScale255Epu16(_mm_mullo_epi16(x, y), z);
-  });
-}
-// |a - b| per byte
-static inline __m128i AbsDiffEpu8(__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); }
-// |a - b| per unsigned 16-bit lane
-static inline __m128i AbsDiffEpu16(__m128i a, __m128i b) {
-  return _mm_or_si128(_mm_subs_epu16(a, b), _mm_subs_epu16(b, a));
-}
-// a >= b ? 0xFF : 0, per unsigned byte
-static inline __m128i AtLeastEpu8(__m128i a, __m128i b) { return _mm_cmpeq_epi8(_mm_max_epu8(a, b), a); }
-// a >= b ? 0xFFFF : 0, per unsigned 16-bit lane
-static inline __m128i AtLeastEpu16(__m128i a, __m128i b) { return _mm_cmpeq_epi16(MaxEpu16(a, b), a); }
-// d <= t ? d + r : d - r, per byte (r = 0 where d = t)
-static inline __m128i MoveTowardEpu8(__m128i d, __m128i t, __m128i r) {
-  return Select(ZeroEpu8(_mm_subs_epu8(d, t)), _mm_add_epi8(d, r), _mm_sub_epi8(d, r));
-}
-// d <= t ? d + r : d - r, per 16-bit lane (r = 0 where d = t)
-static inline __m128i MoveTowardEpu16(__m128i d, __m128i t, __m128i r) {
-  return Select(ZeroEpu16(_mm_subs_epu16(d, t)), _mm_add_epi16(d, r), _mm_sub_epi16(d, r));
-}
-// x / 255 (integer division) on 32-bit lanes, exact for x < 2^24: with y = x + 1,
-// (y + ((y + (y >> 8)) >> 8)) >> 8
-static inline __m128i Divide255Epu32(__m128i x) {
-  const __m128i y = _mm_add_epi32(x, _mm_set1_epi32(1));
-  const __m128i inner = _mm_srli_epi32(_mm_add_epi32(y, _mm_srli_epi32(y, 8)), 8);
-  return _mm_srli_epi32(_mm_add_epi32(y, inner), 8);
-}
+// float(x), per 32-bit lane; x rounded to an integer by the current rounding mode
+static inline __m128 ToFloat(__m128i x) { return _mm_cvtepi32_ps(x); }
+static inline __m128i ToInteger(__m128 x) { return _mm_cvtps_epi32(x); }
+// a + b, a * b, a / b; a & b, a | b, ~a & b, per float lane
+static inline __m128 AddPs(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+static inline __m128 MulPs(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
+static inline __m128 DivPs(__m128 a, __m128 b) { return _mm_div_ps(a, b); }
+static inline __m128 AndPs(__m128 a, __m128 b) { return _mm_and_ps(a, b); }
+static inline __m128 OrPs(__m128 a, __m128 b) { return _mm_or_ps(a, b); }
+static inline __m128 AndNotPs(__m128 a, __m128 b) { return _mm_andnot_ps(a, b); }
 
 }  // namespace fennick::simd
 
-// --- coverage division, float compositing, screen / hard light / overlay ------
-// (helpers added for these routine families; kept in one block)
+#include "simd/vector.h"
 
 namespace fennick::simd {
+
+// --- 128 bits only: partial loads and stores ------------------------------------
+
+// The T at p, any address.
+template <class T>
+static inline T LoadValue(const void* p) {
+  T value;
+  std::memcpy(&value, p, sizeof(T));
+  return value;
+}
+// the 8 bytes at p in the low half, zeros above; any address
+static inline __m128i LoadLow(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
+// the 4 bytes at p in lane 0, zeros above; any address
+static inline __m128i LoadLow32(const void* p) { return _mm_cvtsi32_si128(LoadValue<int32_t>(p)); }
+// the low 8 bytes of v to p; any address
+static inline void StoreLow(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
+
+// --- coverage division and float compositing --------------------------------------
 
 namespace {
 // Holds the caller's MXCSR and puts it back unchanged (flags included) at the
@@ -208,80 +199,6 @@ struct RoundTowardZero {
 };
 }  // namespace
 
-// float(x) of the low / high four 16-bit lanes (unsigned)
-static inline __m128 WidenLowEpu16Ps(__m128i x) { return _mm_cvtepi32_ps(_mm_unpacklo_epi16(x, _mm_setzero_si128())); }
-static inline __m128 WidenHighEpu16Ps(__m128i x) { return _mm_cvtepi32_ps(_mm_unpackhi_epi16(x, _mm_setzero_si128())); }
-
-// (255 * x + (y >> 1)) / y for y > x, x, y <= 255 in 16-bit lanes (other lanes give
-// 255 or more, or a negative value where y = 0). Single-precision division truncated:
-// exact under rounding toward zero.
-static inline __m128i Quotient255Epu16(__m128i x, __m128i y) {
-  const __m128i n = _mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(255)), _mm_srli_epi16(y, 1));
-  const __m128i low = _mm_cvtps_epi32(_mm_div_ps(WidenLowEpu16Ps(n), WidenLowEpu16Ps(y)));
-  const __m128i high = _mm_cvtps_epi32(_mm_div_ps(WidenHighEpu16Ps(n), WidenHighEpu16Ps(y)));
-  return _mm_packs_epi32(low, high);
-}
-// Div8(x, y) = y > x ? (255 * x + (y >> 1)) / y : 255, per byte
-static inline __m128i SaturatingQuotient255Epu8(__m128i x, __m128i y) {
-  const __m128i notBelow = _mm_cmpeq_epi8(_mm_max_epu8(x, y), x);
-  return _mm_or_si128(PerWordEpu8(x, y, Quotient255Epu16), notBelow);
-}
-
-// y > x (unsigned) ? (32768 * x + (y >> 1)) / y : 32768, for x, y <= 32768,
-// as trunc(32768 * x / y + 0.5) in single precision: exact under rounding toward zero.
-static inline __m128i SaturatingQuotientQ15Epu16(__m128i x, __m128i y) {
-  const __m128i flip = _mm_set1_epi16(-32768);
-  const __m128i below = _mm_cmpgt_epi16(_mm_xor_si128(y, flip), _mm_xor_si128(x, flip));
-  const __m128 scale = _mm_set1_ps(32768.0f), half = _mm_set1_ps(0.5f);
-  const auto quotient = [&](__m128 a, __m128 b) {
-    return _mm_cvtps_epi32(_mm_add_ps(_mm_div_ps(_mm_mul_ps(a, scale), b), half));
-  };
-  // lanes with y <= x (y = 0 among them) take 32768 whatever their quotient
-  const __m128i q = NarrowEpu32(quotient(WidenLowEpu16Ps(x), WidenLowEpu16Ps(y)),
-                                quotient(WidenHighEpu16Ps(x), WidenHighEpu16Ps(y)));
-  return Select(below, q, flip);
-}
-
-// a + b - Mul16(a, b), the union of two 16-bit coverages
-static inline __m128i UnionQ15Epu16(__m128i a, __m128i b) {
-  return _mm_sub_epi16(_mm_add_epi16(a, b), MulQ15Epu16(a, b));
-}
-
-// mask ? a : b, per float lane
-static inline __m128 SelectPs(__m128 mask, __m128 a, __m128 b) {
-  return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-}
-// abs(x), per float lane (the sign bit cleared)
-static inline __m128 AbsPs(__m128 x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
-
-// 8-bit samples in 16-bit lanes:
-// a + b - Mul8(a, b)
-static inline __m128i ScreenEpu16(__m128i a, __m128i b) {
-  return _mm_sub_epi16(_mm_add_epi16(a, b), MulRound255Epu16(a, b));
-}
-// high ? Scr(op, other) : Mul8(op, other), the mode whose doubled operand is op
-static inline __m128i MultiplyOrScreenEpu16(__m128i op, __m128i other, __m128i high) {
-  const __m128i product = MulRound255Epu16(op, other);
-  return Select(high, _mm_sub_epi16(_mm_add_epi16(op, other), product), product);
-}
-// x < 128 ? Mul8(2x, d) : Scr(2x - 256, d), the hard light of x over d
-static inline __m128i HardLightEpu16(__m128i x, __m128i d) {
-  const __m128i op = _mm_and_si128(_mm_add_epi16(x, x), _mm_set1_epi16(255));
-  return MultiplyOrScreenEpu16(op, d, _mm_cmpgt_epi16(x, _mm_set1_epi16(127)));
-}
-// d < 128 ? Mul8(2d, x) : Scr(2d - 255, x), the overlay of x over d
-static inline __m128i OverlayEpu16(__m128i x, __m128i d) {
-  const __m128i high = _mm_cmpgt_epi16(d, _mm_set1_epi16(127));
-  const __m128i op = _mm_and_si128(_mm_sub_epi16(_mm_add_epi16(d, d), high), _mm_set1_epi16(255));
-  return MultiplyOrScreenEpu16(op, x, high);
-}
-// d + sign(t - d) * Mul8(w, |t - d|), the move of d toward t by weight w
-static inline __m128i TowardEpu16(__m128i d, __m128i t, __m128i w) {
-  const __m128i difference = _mm_sub_epi16(t, d);
-  const __m128i negative = _mm_cmpgt_epi16(_mm_setzero_si128(), difference);
-  const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(difference, negative), negative);
-  const __m128i step = MulRound255Epu16(w, magnitude);
-  return _mm_add_epi16(d, _mm_sub_epi16(_mm_xor_si128(step, negative), negative));
-}
-
 }  // namespace fennick::simd
+
+#pragma GCC diagnostic pop

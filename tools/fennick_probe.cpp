@@ -87,12 +87,10 @@ int CheckExpectedFeatures(const std::string& list, const CpuFeatures& f, const P
 // The routine names start-up stores into each slot for these features: the
 // last open row of a slot is the one in force.
 std::map<int32_t, const char*> ExpectedSlots(Suite suite, const CpuFeatures& features, bool pathDebug) {
-  SuiteRows plan[kRegistrarCount];
-  const int count = RegistrationPlan(plan, pathDebug);
   std::map<int32_t, const char*> slots;
-  for (int i = 0; i < count; ++i) {
-    if (plan[i].suite != suite) continue;
-    for (const RoutineRow& row : plan[i].rows)
+  for (const SuiteRows& step : RegistrationPlan(pathDebug)) {
+    if (step.suite != suite) continue;
+    for (const RoutineRow& row : step.rows)
       if (GateOpen(row.gate, features)) slots[row.slot] = row.name;
   }
   return slots;

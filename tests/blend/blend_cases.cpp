@@ -20,75 +20,100 @@ constexpr int kSecond[] = {1};
 constexpr std::span<const int> kNoAlias{}, kAliasFirst{kFirst}, kAliasFirstOrThird{kFirstOrThird},
     kAliasFirstOrSecond{kFirstOrSecond}, kAliasSecond{kSecond};
 
-#define BLEND_CASE(name, slot, size, planes, block, parameter, written, alias)                                       \
-  BlendCase {                                                                                                        \
-#name, slot, reinterpret_cast < Routine>(&::fennick::name), Bind(&::fennick::name), Bind(&::fennick::ref::name), \
-        size, planes, block, Parameter::parameter, written, alias                                                    \
-  }
+// A case of the routine serving `slot`, beside its oracle.
+template <class Signature, class Oracle>
+BlendCase Case(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine, Oracle* oracle, int size, int planes,
+               int32_t block, Parameter parameter, int written, std::span<const int> aliasable,
+               bool rowBuffers = false) {
+  return {slot.name,     slot.slot,    reinterpret_cast<Routine>(routine),
+          Bind(routine), Bind(oracle), size,
+          planes,        block,        parameter,
+          written,       aliasable,    rowBuffers};
+}
 // The table-driven modes: whole rows, inputs copied into row buffers.
-#define MODE_CASE(name, slot, planes, parameter, written, alias)                                                      \
-  BlendCase {                                                                                                        \
-#name, slot, reinterpret_cast < Routine>(&::fennick::name), Bind(&::fennick::name), Bind(&::fennick::ref::name), \
-        1, planes, 16, Parameter::parameter, written, alias, true                                                    \
-  }
+template <class Signature, class Oracle>
+BlendCase ModeCase(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine, Oracle* oracle, int planes,
+                   Parameter parameter, int written, std::span<const int> aliasable) {
+  return Case(slot, routine, oracle, 1, planes, 16, parameter, written, aliasable, true);
+}
 
 const std::vector<BlendCase>& AllCases() {
   static const std::vector<BlendCase> cases = [] {
+    using enum Parameter;
     std::vector<BlendCase> c = {
-        BLEND_CASE(ScalePlane8, 1, 1, 1, 16, Sample, 0, kNoAlias),
-        BLEND_CASE(ScalePlane16, 193, 2, 1, 16, Sample, 0, kNoAlias),
+        Case(kScalePlane8, sse2::ScalePlane8, ref::ScalePlane8, 1, 1, 16, Sample, 0, kNoAlias),
+        Case(kScalePlane16, sse2::ScalePlane16, ref::ScalePlane16, 2, 1, 16, Sample, 0, kNoAlias),
         // products: the destination may be either source
-        BLEND_CASE(MultiplyInPlace8, 24, 1, 2, 16, None, 1, kAliasFirst),
-        BLEND_CASE(MultiplyInPlace16, 194, 2, 2, 16, None, 1, kAliasFirst),
-        BLEND_CASE(MultiplyPlanes8, 74, 1, 3, 32, None, 1, kAliasFirstOrThird),
-        BLEND_CASE(MultiplyPlanes16, 219, 2, 3, 16, None, 1, kAliasFirstOrThird),
-        BLEND_CASE(ComplementMultiply8, 75, 1, 3, 16, None, 1, kAliasFirstOrThird),
-        BLEND_CASE(ComplementMultiply16, 221, 2, 3, 16, None, 1, kAliasFirstOrThird),
-        BLEND_CASE(MultiplyWithInversions8, 97, 1, 3, 16, Flags, 2, kAliasFirstOrSecond),
-        BLEND_CASE(MultiplyWithInversions16, 195, 2, 3, 8, Flags, 2, kAliasFirstOrSecond),
+        Case(kMultiplyInPlace8, sse2::MultiplyInPlace8, ref::MultiplyInPlace8, 1, 2, 16, None, 1, kAliasFirst),
+        Case(kMultiplyInPlace16, sse2::MultiplyInPlace16, ref::MultiplyInPlace16, 2, 2, 16, None, 1, kAliasFirst),
+        Case(kMultiplyPlanes8, sse2::MultiplyPlanes8, ref::MultiplyPlanes8, 1, 3, 32, None, 1, kAliasFirstOrThird),
+        Case(kMultiplyPlanes16, sse2::MultiplyPlanes16, ref::MultiplyPlanes16, 2, 3, 16, None, 1, kAliasFirstOrThird),
+        Case(kComplementMultiply8, sse2::ComplementMultiply8, ref::ComplementMultiply8, 1, 3, 16, None, 1,
+             kAliasFirstOrThird),
+        Case(kComplementMultiply16, sse2::ComplementMultiply16, ref::ComplementMultiply16, 2, 3, 16, None, 1,
+             kAliasFirstOrThird),
+        Case(kMultiplyWithInversions8, sse2::MultiplyWithInversions8, ref::MultiplyWithInversions8, 1, 3, 16, Flags, 2,
+             kAliasFirstOrSecond),
+        Case(kMultiplyWithInversions16, sse2::MultiplyWithInversions16, ref::MultiplyWithInversions16, 2, 3, 8, Flags,
+             2, kAliasFirstOrSecond),
         // mixing through a mask or an opacity
-        BLEND_CASE(BlendThroughMask8, 2, 1, 3, 16, None, 1, kNoAlias),
-        BLEND_CASE(BlendThroughMask16, 235, 2, 3, 16, None, 1, kNoAlias),
-        BLEND_CASE(BlendValueThroughMask8, 3, 1, 2, 16, Sample, 0, kNoAlias),
-        BLEND_CASE(MultiplyThroughMask8, 22, 1, 3, 16, None, 1, kNoAlias),
-        BLEND_CASE(MultiplyThroughMask16, 261, 2, 3, 16, None, 1, kNoAlias),
-        BLEND_CASE(MultiplyWithOpacity8, 56, 1, 2, 16, Sample, 1, kNoAlias),
-        BLEND_CASE(DarkenThroughMask8, 7, 1, 3, 16, None, 1, kNoAlias),
-        BLEND_CASE(DarkenValueThroughMask8, 8, 1, 2, 16, Sample, 0, kNoAlias),
-        BLEND_CASE(LightenThroughMask8, 10, 1, 3, 16, None, 1, kNoAlias),
-        BLEND_CASE(LightenValueThroughMask8, 11, 1, 2, 16, Sample, 0, kNoAlias),
+        Case(kBlendThroughMask8, sse2::BlendThroughMask8, ref::BlendThroughMask8, 1, 3, 16, None, 1, kNoAlias),
+        Case(kBlendThroughMask16, sse2::BlendThroughMask16, ref::BlendThroughMask16, 2, 3, 16, None, 1, kNoAlias),
+        Case(kBlendValueThroughMask8, sse2::BlendValueThroughMask8, ref::BlendValueThroughMask8, 1, 2, 16, Sample, 0,
+             kNoAlias),
+        Case(kMultiplyThroughMask8, sse2::MultiplyThroughMask8, ref::MultiplyThroughMask8, 1, 3, 16, None, 1, kNoAlias),
+        Case(kMultiplyThroughMask16, sse2::MultiplyThroughMask16, ref::MultiplyThroughMask16, 2, 3, 16, None, 1,
+             kNoAlias),
+        Case(kMultiplyWithOpacity8, sse2::MultiplyWithOpacity8, ref::MultiplyWithOpacity8, 1, 2, 16, Sample, 1,
+             kNoAlias),
+        Case(kDarkenThroughMask8, sse2::DarkenThroughMask8, ref::DarkenThroughMask8, 1, 3, 16, None, 1, kNoAlias),
+        Case(kDarkenValueThroughMask8, sse2::DarkenValueThroughMask8, ref::DarkenValueThroughMask8, 1, 2, 16, Sample, 0,
+             kNoAlias),
+        Case(kLightenThroughMask8, sse2::LightenThroughMask8, ref::LightenThroughMask8, 1, 3, 16, None, 1, kNoAlias),
+        Case(kLightenValueThroughMask8, sse2::LightenValueThroughMask8, ref::LightenValueThroughMask8, 1, 2, 16, Sample,
+             0, kNoAlias),
         // mask combination and masked fills
-        BLEND_CASE(MaxPlanes8, 28, 1, 2, 32, None, 1, kNoAlias),
-        BLEND_CASE(MinPlanes8, 29, 1, 2, 32, None, 1, kNoAlias),
-        BLEND_CASE(SoftMinimum8, 115, 1, 3, 16, None, 2, kNoAlias),
-        BLEND_CASE(SoftMinimum16, 223, 2, 3, 8, None, 2, kNoAlias),
-        BLEND_CASE(EraseThroughMask8, 54, 1, 2, 16, None, 1, kNoAlias),
-        BLEND_CASE(EraseThroughMask16, 192, 2, 2, 8, None, 1, kNoAlias),
-        BLEND_CASE(CopyWhereMaskHigh8, 30, 1, 3, 32, None, 1, kNoAlias),
-        BLEND_CASE(FillWhereMaskHigh8, 31, 1, 2, 32, Word, 0, kNoAlias),
-        BLEND_CASE(FillWhereMaskZero8, 106, 1, 2, 16, Sample, 1, kNoAlias),
-        BLEND_CASE(FillWhereMaskZero16, 222, 2, 2, 8, Word, 1, kNoAlias),
+        Case(kMaxPlanes8, sse2::MaxPlanes8, ref::MaxPlanes8, 1, 2, 32, None, 1, kNoAlias),
+        Case(kMinPlanes8, sse2::MinPlanes8, ref::MinPlanes8, 1, 2, 32, None, 1, kNoAlias),
+        Case(kSoftMinimum8, sse2::SoftMinimum8, ref::SoftMinimum8, 1, 3, 16, None, 2, kNoAlias),
+        Case(kSoftMinimum16, sse2::SoftMinimum16, ref::SoftMinimum16, 2, 3, 8, None, 2, kNoAlias),
+        Case(kEraseThroughMask8, sse2::EraseThroughMask8, ref::EraseThroughMask8, 1, 2, 16, None, 1, kNoAlias),
+        Case(kEraseThroughMask16, sse2::EraseThroughMask16, ref::EraseThroughMask16, 2, 2, 8, None, 1, kNoAlias),
+        Case(kCopyWhereMaskHigh8, sse2::CopyWhereMaskHigh8, ref::CopyWhereMaskHigh8, 1, 3, 32, None, 1, kNoAlias),
+        Case(kFillWhereMaskHigh8, sse2::FillWhereMaskHigh8, ref::FillWhereMaskHigh8, 1, 2, 32, Word, 0, kNoAlias),
+        Case(kFillWhereMaskZero8, sse2::FillWhereMaskZero8, ref::FillWhereMaskZero8, 1, 2, 16, Sample, 1, kNoAlias),
+        Case(kFillWhereMaskZero16, sse2::FillWhereMaskZero16, ref::FillWhereMaskZero16, 2, 2, 8, Word, 1, kNoAlias),
         // coverage combination (b written, the head measured on it) and division modes
-        BLEND_CASE(CombineCoverageOver8, 53, 1, 2, 16, None, 1, kNoAlias),
-        BLEND_CASE(CombineCoverageOver16, 191, 2, 2, 8, None, 1, kNoAlias),
-        BLEND_CASE(CombineCoverageUnder8, 96, 1, 2, 16, None, 1, kNoAlias),
-        BLEND_CASE(CombineCoverageUnder16, 198, 2, 2, 8, None, 1, kNoAlias),
-        BLEND_CASE(MixCoverageThroughMask8, 72, 1, 3, 16, None, 1, kNoAlias),
-        BLEND_CASE(ColorBurn8, 66, 1, 3, 16, None, 1, kNoAlias),
-        BLEND_CASE(ColorBurn16, 218, 2, 3, 16, None, 1, kNoAlias),
-        BLEND_CASE(DividePlanes16, 216, 2, 3, 16, None, 1, kNoAlias),
+        Case(kCombineCoverageOver8, sse2::CombineCoverageOver8, ref::CombineCoverageOver8, 1, 2, 16, None, 1, kNoAlias),
+        Case(kCombineCoverageOver16, sse2::CombineCoverageOver16, ref::CombineCoverageOver16, 2, 2, 8, None, 1,
+             kNoAlias),
+        Case(kCombineCoverageUnder8, sse2::CombineCoverageUnder8, ref::CombineCoverageUnder8, 1, 2, 16, None, 1,
+             kNoAlias),
+        Case(kCombineCoverageUnder16, sse2::CombineCoverageUnder16, ref::CombineCoverageUnder16, 2, 2, 8, None, 1,
+             kNoAlias),
+        Case(kMixCoverageThroughMask8, sse2::MixCoverageThroughMask8, ref::MixCoverageThroughMask8, 1, 3, 16, None, 1,
+             kNoAlias),
+        Case(kColorBurn8, sse2::ColorBurn8, ref::ColorBurn8, 1, 3, 16, None, 1, kNoAlias),
+        Case(kColorBurn16, sse2::ColorBurn16, ref::ColorBurn16, 2, 3, 16, None, 1, kNoAlias),
+        Case(kDividePlanes16, sse2::DividePlanes16, ref::DividePlanes16, 2, 3, 16, None, 1, kNoAlias),
         // screen, hard light and overlay: any input may be the destination itself
-        MODE_CASE(ScreenPlanes8, 27, 2, None, 1, kAliasFirst),
-        MODE_CASE(ScreenWithOpacity8, 57, 2, Sample, 1, kAliasFirst),
-        MODE_CASE(ScreenValueThroughMask8, 26, 2, Sample, 0, kAliasSecond),
-        MODE_CASE(HardLightPlanes8, 52, 2, None, 1, kAliasFirst),
-        MODE_CASE(HardLightWithOpacity8, 59, 2, Sample, 1, kAliasFirst),
-        MODE_CASE(HardLightThroughMask8, 50, 3, None, 1, kAliasFirstOrThird),
-        MODE_CASE(HardLightValueThroughMask8, 51, 2, Sample, 0, kAliasSecond),
-        MODE_CASE(OverlayPlanes8, 49, 2, None, 1, kAliasFirst),
-        MODE_CASE(OverlayWithOpacity8, 58, 2, Sample, 1, kAliasFirst),
-        MODE_CASE(OverlayThroughMask8, 47, 3, None, 1, kAliasFirstOrThird),
-        MODE_CASE(OverlayValueThroughMask8, 48, 2, Sample, 0, kAliasSecond),
+        ModeCase(kScreenPlanes8, sse::ScreenPlanes8, ref::ScreenPlanes8, 2, None, 1, kAliasFirst),
+        ModeCase(kScreenWithOpacity8, sse::ScreenWithOpacity8, ref::ScreenWithOpacity8, 2, Sample, 1, kAliasFirst),
+        ModeCase(kScreenValueThroughMask8, sse::ScreenValueThroughMask8, ref::ScreenValueThroughMask8, 2, Sample, 0,
+                 kAliasSecond),
+        ModeCase(kHardLightPlanes8, sse::HardLightPlanes8, ref::HardLightPlanes8, 2, None, 1, kAliasFirst),
+        ModeCase(kHardLightWithOpacity8, sse::HardLightWithOpacity8, ref::HardLightWithOpacity8, 2, Sample, 1,
+                 kAliasFirst),
+        ModeCase(kHardLightThroughMask8, sse::HardLightThroughMask8, ref::HardLightThroughMask8, 3, None, 1,
+                 kAliasFirstOrThird),
+        ModeCase(kHardLightValueThroughMask8, sse::HardLightValueThroughMask8, ref::HardLightValueThroughMask8, 2,
+                 Sample, 0, kAliasSecond),
+        ModeCase(kOverlayPlanes8, sse::OverlayPlanes8, ref::OverlayPlanes8, 2, None, 1, kAliasFirst),
+        ModeCase(kOverlayWithOpacity8, sse::OverlayWithOpacity8, ref::OverlayWithOpacity8, 2, Sample, 1, kAliasFirst),
+        ModeCase(kOverlayThroughMask8, sse::OverlayThroughMask8, ref::OverlayThroughMask8, 3, None, 1,
+                 kAliasFirstOrThird),
+        ModeCase(kOverlayValueThroughMask8, sse::OverlayValueThroughMask8, ref::OverlayValueThroughMask8, 2, Sample, 0,
+                 kAliasSecond),
     };
     return c;
   }();

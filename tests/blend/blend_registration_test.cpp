@@ -4,11 +4,12 @@
 
 #include <cstring>
 #include <string>
-#include <utility>
+#include <type_traits>
 
 #include "blend/blend_routines.h"
 #include "blend_cases.h"
 #include "frame/registration.h"
+#include "support/registration_checks.h"
 #include "support/started_host.h"
 
 namespace fennick::test {
@@ -20,42 +21,79 @@ struct FloatRoutine {
   int32_t slot;
   Routine address;
 };
-#define FLOAT_ROUTINE(name, slot) \
-  FloatRoutine { #name, slot, reinterpret_cast<Routine>(&::fennick::name) }
+template <class Signature>
+FloatRoutine Float(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine) {
+  return {slot.name, slot.slot, reinterpret_cast<Routine>(routine)};
+}
 const FloatRoutine kFloatRoutines[] = {
-    FLOAT_ROUTINE(DarkenFloat, 279),   FLOAT_ROUTINE(LightenFloat, 278), FLOAT_ROUTINE(OverlayFloat, 322),
-    FLOAT_ROUTINE(DifferenceFloat, 277), FLOAT_ROUTINE(AddFloat, 280),   FLOAT_ROUTINE(MinPlanesFloat, 291),
+    Float(kDarkenFloat, sse2::DarkenFloat),   Float(kLightenFloat, sse2::LightenFloat),
+    Float(kOverlayFloat, sse2::OverlayFloat), Float(kDifferenceFloat, sse2::DifferenceFloat),
+    Float(kAddFloat, sse2::AddFloat),         Float(kMinPlanesFloat, sse2::MinPlanesFloat),
 };
 
-// The routine and slot the tests know under a row's name.
-std::pair<Routine, int32_t> KnownRoutine(const char* name) {
-  for (const FloatRoutine& f : kFloatRoutines)
-    if (std::strcmp(f.name, name) == 0) return {f.address, f.slot};
-  const BlendCase& c = FindBlendCase(name);
-  return {c.address, c.slot};
-}
-
 TEST(BlendRegistration, RowsInStoreOrderWithTheirGates) {
-  // the eleven table-driven modes under SSE, then the SSE2 routines, slot 291 twice
-  const int32_t sseSlots[] = {50, 51, 52, 59, 47, 48, 49, 58, 57, 26, 27};
-  const int32_t sse2Slots[] = {1,   3,   2,   30,  31,  24,  28,  29,  53,  54,  96,  7,   8,   10,  11,
-                               22,  261, 66,  72,  74,  75,  97,  106, 115, 193, 235, 194, 191, 192, 198,
-                               216, 218, 219, 221, 195, 222, 223, 56,  279, 278, 322, 277, 280, 291, 291};
-  ASSERT_EQ(kBlendRoutines.size(), std::size(sseSlots) + std::size(sse2Slots));
-  for (size_t i = 0; i < kBlendRoutines.size(); ++i) {
-    const RoutineRow& row = kBlendRoutines[i];
-    const bool sse = i < std::size(sseSlots);
-    EXPECT_EQ(row.slot, sse ? sseSlots[i] : sse2Slots[i - std::size(sseSlots)]) << "row " << i << " " << row.name;
-    EXPECT_EQ(row.gate, sse ? Gate::SSE : Gate::SSE2) << row.name;
-    const auto [address, slot] = KnownRoutine(row.name);
-    EXPECT_EQ(row.routine, address) << row.name;
-    EXPECT_EQ(slot, row.slot) << row.name;
-  }
-  EXPECT_EQ(kBlendRoutines[kBlendRoutines.size() - 1].routine, kBlendRoutines[kBlendRoutines.size() - 2].routine);
+  // the eleven table-driven modes under SSE, then the SSE2 routines, the float
+  // minimum stored twice
+  ExpectRows(sse2::kBlendRows, {Row(kHardLightThroughMask8, Gate::SSE, sse::HardLightThroughMask8),
+                                Row(kHardLightValueThroughMask8, Gate::SSE, sse::HardLightValueThroughMask8),
+                                Row(kHardLightPlanes8, Gate::SSE, sse::HardLightPlanes8),
+                                Row(kHardLightWithOpacity8, Gate::SSE, sse::HardLightWithOpacity8),
+                                Row(kOverlayThroughMask8, Gate::SSE, sse::OverlayThroughMask8),
+                                Row(kOverlayValueThroughMask8, Gate::SSE, sse::OverlayValueThroughMask8),
+                                Row(kOverlayPlanes8, Gate::SSE, sse::OverlayPlanes8),
+                                Row(kOverlayWithOpacity8, Gate::SSE, sse::OverlayWithOpacity8),
+                                Row(kScreenWithOpacity8, Gate::SSE, sse::ScreenWithOpacity8),
+                                Row(kScreenValueThroughMask8, Gate::SSE, sse::ScreenValueThroughMask8),
+                                Row(kScreenPlanes8, Gate::SSE, sse::ScreenPlanes8),
+                                Row(kScalePlane8, Gate::SSE2, sse2::ScalePlane8),
+                                Row(kBlendValueThroughMask8, Gate::SSE2, sse2::BlendValueThroughMask8),
+                                Row(kBlendThroughMask8, Gate::SSE2, sse2::BlendThroughMask8),
+                                Row(kCopyWhereMaskHigh8, Gate::SSE2, sse2::CopyWhereMaskHigh8),
+                                Row(kFillWhereMaskHigh8, Gate::SSE2, sse2::FillWhereMaskHigh8),
+                                Row(kMultiplyInPlace8, Gate::SSE2, sse2::MultiplyInPlace8),
+                                Row(kMaxPlanes8, Gate::SSE2, sse2::MaxPlanes8),
+                                Row(kMinPlanes8, Gate::SSE2, sse2::MinPlanes8),
+                                Row(kCombineCoverageOver8, Gate::SSE2, sse2::CombineCoverageOver8),
+                                Row(kEraseThroughMask8, Gate::SSE2, sse2::EraseThroughMask8),
+                                Row(kCombineCoverageUnder8, Gate::SSE2, sse2::CombineCoverageUnder8),
+                                Row(kDarkenThroughMask8, Gate::SSE2, sse2::DarkenThroughMask8),
+                                Row(kDarkenValueThroughMask8, Gate::SSE2, sse2::DarkenValueThroughMask8),
+                                Row(kLightenThroughMask8, Gate::SSE2, sse2::LightenThroughMask8),
+                                Row(kLightenValueThroughMask8, Gate::SSE2, sse2::LightenValueThroughMask8),
+                                Row(kMultiplyThroughMask8, Gate::SSE2, sse2::MultiplyThroughMask8),
+                                Row(kMultiplyThroughMask16, Gate::SSE2, sse2::MultiplyThroughMask16),
+                                Row(kColorBurn8, Gate::SSE2, sse2::ColorBurn8),
+                                Row(kMixCoverageThroughMask8, Gate::SSE2, sse2::MixCoverageThroughMask8),
+                                Row(kMultiplyPlanes8, Gate::SSE2, sse2::MultiplyPlanes8),
+                                Row(kComplementMultiply8, Gate::SSE2, sse2::ComplementMultiply8),
+                                Row(kMultiplyWithInversions8, Gate::SSE2, sse2::MultiplyWithInversions8),
+                                Row(kFillWhereMaskZero8, Gate::SSE2, sse2::FillWhereMaskZero8),
+                                Row(kSoftMinimum8, Gate::SSE2, sse2::SoftMinimum8),
+                                Row(kScalePlane16, Gate::SSE2, sse2::ScalePlane16),
+                                Row(kBlendThroughMask16, Gate::SSE2, sse2::BlendThroughMask16),
+                                Row(kMultiplyInPlace16, Gate::SSE2, sse2::MultiplyInPlace16),
+                                Row(kCombineCoverageOver16, Gate::SSE2, sse2::CombineCoverageOver16),
+                                Row(kEraseThroughMask16, Gate::SSE2, sse2::EraseThroughMask16),
+                                Row(kCombineCoverageUnder16, Gate::SSE2, sse2::CombineCoverageUnder16),
+                                Row(kDividePlanes16, Gate::SSE2, sse2::DividePlanes16),
+                                Row(kColorBurn16, Gate::SSE2, sse2::ColorBurn16),
+                                Row(kMultiplyPlanes16, Gate::SSE2, sse2::MultiplyPlanes16),
+                                Row(kComplementMultiply16, Gate::SSE2, sse2::ComplementMultiply16),
+                                Row(kMultiplyWithInversions16, Gate::SSE2, sse2::MultiplyWithInversions16),
+                                Row(kFillWhereMaskZero16, Gate::SSE2, sse2::FillWhereMaskZero16),
+                                Row(kSoftMinimum16, Gate::SSE2, sse2::SoftMinimum16),
+                                Row(kMultiplyWithOpacity8, Gate::SSE2, sse2::MultiplyWithOpacity8),
+                                Row(kDarkenFloat, Gate::SSE2, sse2::DarkenFloat),
+                                Row(kLightenFloat, Gate::SSE2, sse2::LightenFloat),
+                                Row(kOverlayFloat, Gate::SSE2, sse2::OverlayFloat),
+                                Row(kDifferenceFloat, Gate::SSE2, sse2::DifferenceFloat),
+                                Row(kAddFloat, Gate::SSE2, sse2::AddFloat),
+                                Row(kMinPlanesFloat, Gate::SSE2, sse2::MinPlanesFloat),
+                                Row(kMinPlanesFloat, Gate::SSE2, sse2::MinPlanesFloat)});
 }
 
 TEST(BlendRegistration, EveryRoutineIsInstalledInItsLiveSlot) {
-  StartedHost();
+  ExpectLiveTableFollowsRows(Suite::Blend);
   ASSERT_TRUE(gFeatures.HasSSE && gFeatures.HasSSE2);
   for (const BlendCase& c : BlendCases())
     EXPECT_EQ(LiveTable(Suite::Blend)[c.slot], c.address) << c.name << " in slot " << c.slot;
@@ -159,8 +197,8 @@ const NamedValue kNamedValues[] = {
     {"HardLightPlanes8", {128, 77}, 0, {128, 77}},
     {"HardLightPlanes8", {127, 200}, 0, {127, 199}},  // Mul8(254, 200)
     {"OverlayPlanes8", {0, 255}, 0, {0, 255}},
-    {"OverlayPlanes8", {100, 128}, 0, {100, 101}},    // Scr(1, 100) = 101 - Mul8(1, 100)
-    {"OverlayPlanes8", {200, 127}, 0, {200, 199}},    // Mul8(254, 200)
+    {"OverlayPlanes8", {100, 128}, 0, {100, 101}},  // Scr(1, 100) = 101 - Mul8(1, 100)
+    {"OverlayPlanes8", {200, 127}, 0, {200, 199}},  // Mul8(254, 200)
     {"ScreenPlanes8", {128, 128}, 0, {128, 192}},
     {"ScreenWithOpacity8", {128, 128}, 0, {128, 128}},
     {"ScreenWithOpacity8", {128, 128}, 255, {128, 192}},

@@ -30,9 +30,11 @@ struct FloatEntry {
 void PrintTo(const FloatEntry& e, std::ostream* out) { *out << e.name; }
 
 const FloatEntry kEntries[] = {
-    {"DifferenceFloat", DifferenceFloat, ref::DifferenceFloat}, {"LightenFloat", LightenFloat, ref::LightenFloat},
-    {"DarkenFloat", DarkenFloat, ref::DarkenFloat},             {"AddFloat", AddFloat, ref::AddFloat},
-    {"OverlayFloat", OverlayFloat, ref::OverlayFloat},
+    {kDifferenceFloat.name, sse2::DifferenceFloat, ref::DifferenceFloat},
+    {kLightenFloat.name, sse2::LightenFloat, ref::LightenFloat},
+    {kDarkenFloat.name, sse2::DarkenFloat, ref::DarkenFloat},
+    {kAddFloat.name, sse2::AddFloat, ref::AddFloat},
+    {kOverlayFloat.name, sse2::OverlayFloat, ref::OverlayFloat},
 };
 
 // The shape of a record apart from its planes.
@@ -190,7 +192,7 @@ TEST_P(FloatCompositing, CallersMxcsrComesBackAndResultsMatch) {
         EXPECT_EQ(after, caller.value) << GetParam().name << " " << shape.name << " called " << caller.name;
         // the plain lighten is the host's own routine, whose handling of
         // denormals under denormals-are-zero is the host's affair
-        if (GetParam().routine == LightenFloat && std::strcmp(shape.name, "plain") == 0) continue;
+        if (GetParam().routine == sse2::LightenFloat && std::strcmp(shape.name, "plain") == 0) continue;
         ASSERT_TRUE(SamePlanes(actual[1], expected[1], c, "destination"))
             << GetParam().name << " " << shape.name << " called " << caller.name;
       }
@@ -212,7 +214,7 @@ PlanesCall gWatched;
 void WatchMinimum(const float* s, float* d, int32_t rows, int32_t columns, int32_t sourceStride,
                   int32_t destinationStride) {
   gWatched = {s, d, rows, columns, sourceStride, destinationStride, gWatched.count + 1};
-  MinPlanesFloat(s, d, rows, columns, sourceStride, destinationStride);
+  sse2::MinPlanesFloat(s, d, rows, columns, sourceStride, destinationStride);
 }
 
 struct TwoPlanes {
@@ -239,11 +241,11 @@ struct TwoPlanes {
   }
 };
 
-TEST(FloatShortcuts, DarkenWithASourceAtFullOpacityCallsLiveSlot291) {
+TEST(FloatShortcuts, DarkenWithASourceAtFullOpacityCallsTheLiveMinimum) {
   TwoPlanes p;
   gWatched = {};
-  const ScopedLiveSlot watch(Suite::Blend, 291, &WatchMinimum);
-  DarkenFloat(&p.record);
+  const ScopedLiveSlot watch(kMinPlanesFloat.suite, kMinPlanesFloat.slot, &WatchMinimum);
+  sse2::DarkenFloat(&p.record);
   ASSERT_EQ(gWatched.count, 1);
   EXPECT_EQ(gWatched.source, p.source[0]);
   EXPECT_EQ(gWatched.destination, p.destination[0]);
@@ -258,32 +260,32 @@ TEST(FloatShortcuts, DarkenWithASourceAtFullOpacityCallsLiveSlot291) {
     }
 }
 
-TEST(FloatShortcuts, LightenWithASourceAtFullOpacityCallsTheHostsSlot292) {
+TEST(FloatShortcuts, LightenWithASourceAtFullOpacityCallsTheHostsMaximum) {
   StartedHost();
   TwoPlanes p;
   host::ClearRecords();
-  LightenFloat(&p.record);
+  sse2::LightenFloat(&p.record);
   const auto calls = host::Calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].code, FourCharCode("blnd"));
-  EXPECT_EQ(calls[0].slot, 292);
+  EXPECT_EQ(calls[0].slot, kMaxPlanesFloat.slot);
   const uint64_t expected[6] = {uint64_t(uintptr_t(p.source[0])), uint64_t(uintptr_t(p.destination[0])), 2, 10, 48,
                                 48};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(calls[0].args[k], expected[k]) << "argument " << k;
   EXPECT_EQ(p.destination[0][1], std::fmax(float(3 - 1) / 4.0f + 0.1f, 0.25f));
 }
 
-TEST(FloatShortcuts, DarkenOfAZeroConstantFillsThroughMemoSlot110) {
+TEST(FloatShortcuts, DarkenOfAZeroConstantFillsThroughTheHostsFloatFill) {
   StartedHost();
   TwoPlanes p;
   p.record.source = nullptr;
   p.record.constant = 0.0f;
   host::ClearRecords();
-  DarkenFloat(&p.record);
+  sse2::DarkenFloat(&p.record);
   const auto calls = host::Calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].code, FourCharCode("memo"));
-  EXPECT_EQ(calls[0].slot, 110);
+  EXPECT_EQ(calls[0].slot, kFillFloatRect.slot);
   // destination, rows, columns, stride in bytes, step in samples, the value 0.0
   const uint64_t expected[6] = {uint64_t(uintptr_t(p.destination[0])), 2, 10, 48, 1, 0};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(calls[0].args[k], expected[k]) << "argument " << k;
@@ -297,7 +299,7 @@ TEST(FloatShortcuts, DarkenOfAZeroConstantBelowFullOpacityMovesSamplesTowardZero
   p.record.source = nullptr;
   p.record.opacity = 254;
   host::ClearRecords();
-  DarkenFloat(&p.record);
+  sse2::DarkenFloat(&p.record);
   EXPECT_TRUE(host::Calls().empty());
   for (int c = 0; c < 10; ++c) {
     const float d = float(3 - c % 4) / 4.0f + 0.1f;
@@ -312,11 +314,11 @@ TEST(FloatShortcuts, AddOfAZeroConstantChangesNothingAndOtherConstantsAdd) {
   p.record.source = nullptr;
   p.destination[1][2] = 0.875f;
   const float before = p.destination[1][3];
-  AddFloat(&p.record);
+  sse2::AddFloat(&p.record);
   EXPECT_EQ(p.destination[1][2], 0.875f);
   EXPECT_EQ(p.destination[1][3], before);
   p.record.constant = 0.25f;
-  AddFloat(&p.record);
+  sse2::AddFloat(&p.record);
   EXPECT_EQ(p.destination[1][2], 1.125f);  // no clamping
 }
 
@@ -340,12 +342,12 @@ float CompositeOne(Entry entry, float d, float s) {
 
 TEST(FloatShortcuts, NamedValues) {
   StartedHost();
-  EXPECT_EQ(CompositeOne(LightenFloat, 0.5f, 0.3f), 0.5f);
-  EXPECT_EQ(CompositeOne(LightenFloat, 0.5f, 0.7f), 0.7f);
-  EXPECT_EQ(CompositeOne(OverlayFloat, 0.25f, 0.5f), 0.25f);
-  EXPECT_EQ(CompositeOne(OverlayFloat, 0.75f, 0.5f), 0.75f);
-  EXPECT_EQ(CompositeOne(DarkenFloat, 0.5f, 0.3f), 0.3f);
-  EXPECT_EQ(CompositeOne(AddFloat, 0.5f, 0.25f), 0.75f);
+  EXPECT_EQ(CompositeOne(sse2::LightenFloat, 0.5f, 0.3f), 0.5f);
+  EXPECT_EQ(CompositeOne(sse2::LightenFloat, 0.5f, 0.7f), 0.7f);
+  EXPECT_EQ(CompositeOne(sse2::OverlayFloat, 0.25f, 0.5f), 0.25f);
+  EXPECT_EQ(CompositeOne(sse2::OverlayFloat, 0.75f, 0.5f), 0.75f);
+  EXPECT_EQ(CompositeOne(sse2::DarkenFloat, 0.5f, 0.3f), 0.3f);
+  EXPECT_EQ(CompositeOne(sse2::AddFloat, 0.5f, 0.25f), 0.75f);
 }
 
 // A constant source of 1.0 composites by the formula: samples from 0.5 up
@@ -361,7 +363,7 @@ TEST(FloatShortcuts, OverlayOfAConstantOneFollowsTheFormula) {
   r.destination = destination;
   r.destinationStep = 4;
   r.opacity = 255;
-  OverlayFloat(&r);
+  sse2::OverlayFloat(&r);
   const float expected[6] = {1.0f, 1.0f, 0.5f, 0.0f, 0.25f, 1.0f};
   for (int c = 0; c < 6; ++c) EXPECT_EQ(destination[c], expected[c]) << c;
 }
@@ -371,7 +373,7 @@ TEST(FloatShortcuts, MinPlanesFloatGivesTheCallersMxcsrBack) {
   for (const CallerMxcsr& caller : kCallerMxcsr)
     for (int32_t rows : {0, 1}) {
       const ScopedMxcsr mxcsr(caller.value);
-      MinPlanesFloat(source, destination, rows, 7, 28, 28);
+      sse2::MinPlanesFloat(source, destination, rows, 7, 28, 28);
       EXPECT_EQ(_mm_getcsr(), caller.value) << caller.name << ", rows " << rows;
     }
 }
@@ -386,8 +388,8 @@ TEST(FloatShortcuts, MinPlanesFloatMatchesTheOracle) {
       FillFloats(actual.back(), random);
     }
     std::vector<TestPlane> expected = actual;
-    MinPlanesFloat(actual[0].Row<float>(0), actual[1].Row<float>(0), c.rows, c.columns, actual[0].Stride(),
-                   actual[1].Stride());
+    sse2::MinPlanesFloat(actual[0].Row<float>(0), actual[1].Row<float>(0), c.rows, c.columns, actual[0].Stride(),
+                         actual[1].Stride());
     ref::MinPlanesFloat(expected[0].Row<float>(0), expected[1].Row<float>(0), c.rows, c.columns,
                         expected[0].Stride(), expected[1].Stride());
     return SamePlanes(actual[1], expected[1], c, "destination") && SamePlanes(actual[0], expected[0], c, "source");

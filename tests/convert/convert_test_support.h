@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "frame/host_suites.h"
 #include "frame/registration.h"
 #include "host/substitute_host.h"
 #include "support/started_host.h"
 #include "support/sweep.h"
+#include "frame/frame_slots.h"
 
 namespace fennick::test {
 
@@ -35,7 +37,7 @@ class ScopedNoiseTable {
  public:
   ScopedNoiseTable(const uint8_t* start, uint32_t size, uint32_t period) {
     StartedHost();
-    CallLive(kRegisterNoiseTable, start, size, period);
+    CallLive(kRecordNoiseTable, start, size, period);
   }
   ~ScopedNoiseTable() { StartedHost().RegisterNoiseTable(); }
   ScopedNoiseTable(const ScopedNoiseTable&) = delete;
@@ -52,6 +54,10 @@ class ScopedPrivateSlot {
       : entry_(const_cast<Routine*>(PrivateCopy(suite)) + slot), saved_(*entry_) {
     *entry_ = reinterpret_cast<Routine>(routine);
   }
+  // The same for a catalogue slot and a routine of its signature.
+  template <class Signature>
+  ScopedPrivateSlot(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine)
+      : ScopedPrivateSlot(slot.suite, slot.slot, routine) {}
   ~ScopedPrivateSlot() { *entry_ = saved_; }
   ScopedPrivateSlot(const ScopedPrivateSlot&) = delete;
   ScopedPrivateSlot& operator=(const ScopedPrivateSlot&) = delete;

@@ -23,7 +23,10 @@ class DepthConversions : public ::testing::Test {
     test::StartedHost();
     host::ClearRecords();
   }
-  void TearDown() override { EXPECT_EQ(host::CallCount(test::kConv, 19) + host::CallCount(test::kConv, 58), 0u); }
+  void TearDown() override {
+    EXPECT_EQ(host::CallCount(test::kConv, kRescaleRange16.slot) + host::CallCount(test::kConv, kConvertFloatTo8.slot),
+              0u);
+  }
 };
 
 // Every 16-bit value, one row starting at an odd element so that vector groups
@@ -37,7 +40,7 @@ std::vector<uint16_t> EveryWord() {
 TEST_F(DepthConversions, RescaleEveryValueBothWays) {
   for (auto [from, to] : {std::pair{65535, 32768}, std::pair{32768, 65535}}) {
     std::vector<uint16_t> actual = EveryWord(), expected = actual;
-    RescaleRange16(actual.data() + 1, from, to, 1, 65536, 2 * 65536);
+    scalar::RescaleRange16(actual.data() + 1, from, to, 1, 65536, 2 * 65536);
     ref::RescaleRange16(expected.data() + 1, from, to, 1, 65536, 2 * 65536);
     for (uint32_t v = 0; v < 65536; ++v) ASSERT_EQ(actual[1 + v], expected[1 + v]) << from << " -> " << to << ", v " << v;
     EXPECT_EQ(actual[0], 0) << "the element before the row";
@@ -53,7 +56,7 @@ TEST_F(DepthConversions, RescaleEdgeValues) {
                         Edge{65535, 32768, 0, 0}, Edge{32768, 65535, 32768, 65535}, Edge{32768, 65535, 16384, 32768},
                         Edge{32768, 65535, 1, 2}, Edge{32768, 65535, 40000, 65535}, Edge{32768, 65535, 32767, 65533}}) {
     std::vector<uint16_t> row(40, e.in);
-    RescaleRange16(row.data(), e.from, e.to, 1, 40, 80);
+    scalar::RescaleRange16(row.data(), e.from, e.to, 1, 40, 80);
     for (uint16_t v : row) ASSERT_EQ(v, e.out) << e.from << " -> " << e.to << " of " << e.in;
   }
 }
@@ -62,7 +65,7 @@ TEST_F(DepthConversions, Convert8To16EveryByte) {
   std::vector<uint8_t> bytes(256 + 3);
   for (int x = 0; x < 256; ++x) bytes[3 + x] = uint8_t(x);
   std::vector<uint16_t> actual(256 + 1, 0xEEEE), expected = actual;
-  Convert8To16(bytes.data() + 3, actual.data() + 1, 1, 256, 256, 512);
+  sse2::Convert8To16(bytes.data() + 3, actual.data() + 1, 1, 256, 256, 512);
   ref::Convert8To16(bytes.data() + 3, expected.data() + 1, 1, 256, 256, 512);
   EXPECT_EQ(actual, expected);
   EXPECT_EQ(actual[1 + 0], 0);
@@ -75,7 +78,7 @@ TEST_F(DepthConversions, Convert8To16EveryByte) {
 // Converts one row of `values` as a row of the given width and returns it.
 std::vector<uint8_t> FloatRow(const std::vector<float>& values) {
   std::vector<uint8_t> out(values.size(), 0xEE);
-  ConvertFloatTo8(values.data(), out.data(), 1, int32_t(values.size()), 0, 0, 0);
+  sse2::ConvertFloatTo8(values.data(), out.data(), 1, int32_t(values.size()), 0, 0, 0);
   return out;
 }
 
@@ -141,7 +144,7 @@ TEST_F(DepthConversions, RescaleMatchesOracle) {
       TestPlane actual = test::PlaneOf(c, 0, 2);
       actual.FillRandom(random);
       TestPlane expected = actual;
-      RescaleRange16(actual.Row<uint16_t>(0), from, to, c.rows, c.columns, actual.Stride());
+      scalar::RescaleRange16(actual.Row<uint16_t>(0), from, to, c.rows, c.columns, actual.Stride());
       ref::RescaleRange16(expected.Row<uint16_t>(0), from, to, c.rows, c.columns, expected.Stride());
       return test::SamePlanes(actual, expected, c, from == 65535 ? "halved plane" : "doubled plane");
     });
@@ -154,7 +157,7 @@ TEST_F(DepthConversions, Convert8To16MatchesOracle) {
     actual.FillRandom(random);
     const TestPlane original = source;
     TestPlane expected = actual;
-    Convert8To16(source.First(), actual.Row<uint16_t>(0), c.rows, c.columns, source.Stride(), actual.Stride());
+    sse2::Convert8To16(source.First(), actual.Row<uint16_t>(0), c.rows, c.columns, source.Stride(), actual.Stride());
     ref::Convert8To16(source.First(), expected.Row<uint16_t>(0), c.rows, c.columns, source.Stride(), expected.Stride());
     return test::SamePlanes(actual, expected, c, "destination") && test::SamePlanes(source, original, c, "source");
   });
@@ -167,7 +170,7 @@ TEST_F(DepthConversions, ConvertFloatTo8MatchesOracle) {
     actual.FillRandom(random);
     const TestPlane original = source;
     TestPlane expected = actual;
-    ConvertFloatTo8(source.Row<float>(0), actual.First(), c.rows, c.columns, source.Stride(), actual.Stride(), 0);
+    sse2::ConvertFloatTo8(source.Row<float>(0), actual.First(), c.rows, c.columns, source.Stride(), actual.Stride(), 0);
     ref::ConvertFloatTo8(source.Row<float>(0), expected.First(), c.rows, c.columns, source.Stride(), expected.Stride());
     return test::SamePlanes(actual, expected, c, "destination") && test::SamePlanes(source, original, c, "source");
   });
@@ -180,7 +183,7 @@ TEST_F(DepthConversions, FloatStrideDividedTowardZero) {
   uint8_t actual[3 * 5] = {}, expected[3 * 5] = {};
   for (auto [stride, rowStep] : {std::pair{22, 5}, std::pair{-22, -5}}) {  // a shift would step -22 by -6
     const float* first = stride > 0 ? source.data() : source.data() + 40;
-    ConvertFloatTo8(first, actual, 3, 5, stride, 5, 0);
+    sse2::ConvertFloatTo8(first, actual, 3, 5, stride, 5, 0);
     ref::ConvertFloatTo8(first, expected, 3, 5, stride, 5);
     EXPECT_EQ(0, std::memcmp(actual, expected, sizeof actual)) << "stride " << stride;
     EXPECT_EQ(actual[5], uint8_t(int32_t(first[rowStep] * 255.0f + 0.5f))) << "row 1 starts " << rowStep << " floats on";
@@ -192,10 +195,10 @@ TEST_F(DepthConversions, NonPositiveCountsTouchNothing) {
   auto* words = reinterpret_cast<uint16_t*>(bytes.data());
   auto* floats = reinterpret_cast<float*>(bytes.data());
   for (auto [rows, columns] : {std::pair{0, 8}, std::pair{-1, 8}, std::pair{3, 0}, std::pair{3, -5}}) {
-    RescaleRange16(words, 65535, 32768, rows, columns, 32);
-    RescaleRange16(words, 32768, 65535, rows, columns, 32);
-    Convert8To16(bytes.data() + 128, words, rows, columns, 16, 32);
-    ConvertFloatTo8(floats, bytes.data() + 128, rows, columns, 32, 16, 0);
+    scalar::RescaleRange16(words, 65535, 32768, rows, columns, 32);
+    scalar::RescaleRange16(words, 32768, 65535, rows, columns, 32);
+    sse2::Convert8To16(bytes.data() + 128, words, rows, columns, 16, 32);
+    sse2::ConvertFloatTo8(floats, bytes.data() + 128, rows, columns, 32, 16, 0);
   }
   for (uint8_t b : bytes) ASSERT_EQ(b, 0x5A);
 }
@@ -234,10 +237,10 @@ TEST(DepthConversionHandBacks, OtherMaximaGoToTheHostUnchanged) {
   for (const Maxima& m : {Maxima{255, 65535}, Maxima{65535, 65535}, Maxima{32768, 32768}, Maxima{65535, 255},
                           Maxima{32767, 65535}, Maxima{-1, 32768}}) {
     host::ClearRecords();
-    RescaleRange16(plane.data() + 1, m.from, m.to, 3, 17, -40);
-    ASSERT_EQ(host::CallCount(test::kConv, 19), 1u) << m.from << " -> " << m.to;
+    scalar::RescaleRange16(plane.data() + 1, m.from, m.to, 3, 17, -40);
+    ASSERT_EQ(host::CallCount(test::kConv, kRescaleRange16.slot), 1u) << m.from << " -> " << m.to;
     const host::RecordedCall call = host::Calls().back();
-    EXPECT_EQ(call.slot, 19);
+    EXPECT_EQ(call.slot, kRescaleRange16.slot);
     EXPECT_EQ(call.args[0], test::Word(plane.data() + 1));
     EXPECT_EQ(int32_t(call.args[1]), m.from);
     EXPECT_EQ(int32_t(call.args[2]), m.to);
@@ -248,8 +251,8 @@ TEST(DepthConversionHandBacks, OtherMaximaGoToTheHostUnchanged) {
   }
   gRescaleCall = {};
   {
-    test::ScopedPrivateSlot watch(Suite::Conversion, 19, &WatchRescale);
-    RescaleRange16(plane.data(), 255, 65535, 0, -2, 7);  // even empty calls are the host's
+    test::ScopedPrivateSlot watch(kRescaleRange16, &WatchRescale);
+    scalar::RescaleRange16(plane.data(), 255, 65535, 0, -2, 7);  // even empty calls are the host's
   }
   EXPECT_EQ(gRescaleCall.calls, 1);
   EXPECT_EQ(gRescaleCall.plane, plane.data());
@@ -264,8 +267,8 @@ TEST(DepthConversionHandBacks, FloatWithFlagGoesToTheHostUnchanged) {
   std::vector<uint8_t> destination(64, 0xEE);
   for (uint8_t flag : {1, 2, 255}) {
     host::ClearRecords();
-    ConvertFloatTo8(source.data(), destination.data() + 3, 2, 20, 128, 30, flag);
-    ASSERT_EQ(host::CallCount(test::kConv, 58), 1u);
+    sse2::ConvertFloatTo8(source.data(), destination.data() + 3, 2, 20, 128, 30, flag);
+    ASSERT_EQ(host::CallCount(test::kConv, kConvertFloatTo8.slot), 1u);
     const host::RecordedCall call = host::Calls().back();
     EXPECT_EQ(call.args[0], test::Word(source.data()));
     EXPECT_EQ(call.args[1], test::Word(destination.data() + 3));
@@ -276,8 +279,8 @@ TEST(DepthConversionHandBacks, FloatWithFlagGoesToTheHostUnchanged) {
     for (uint8_t b : destination) ASSERT_EQ(b, 0xEE) << "the plug-in touches no sample";
 
     gFloatCall = {};
-    test::ScopedPrivateSlot watch(Suite::Conversion, 58, &WatchFloat);
-    ConvertFloatTo8(source.data(), destination.data() + 3, 2, 20, 128, 30, flag);
+    test::ScopedPrivateSlot watch(kConvertFloatTo8, &WatchFloat);
+    sse2::ConvertFloatTo8(source.data(), destination.data() + 3, 2, 20, 128, 30, flag);
     EXPECT_EQ(gFloatCall.calls, 1);
     EXPECT_EQ(gFloatCall.flag, flag);
     EXPECT_EQ(gFloatCall.destinationStride, 30);

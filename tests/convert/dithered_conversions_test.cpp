@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "convert/convert_routines.h"
 #include "convert_test_support.h"
 #include "reference/convert_reference.h"
 #include "support/guarded_buffer.h"
+#include "frame/host_state.h"
 
 namespace fennick {
 namespace {
@@ -22,40 +24,60 @@ constexpr uint32_t kPeriod = host::SubstituteHost::kNoisePeriod;
 constexpr uint32_t kSize = host::SubstituteHost::kNoiseSize;
 
 // One plane or three: the routine under test and its oracle on the same
-// addresses (the window depends on the destination address).
+// addresses (the window depends on the destination address). The call covers
+// columns `start` .. `start` + `columns` - 1 of the planes.
 struct Planes {
   std::vector<TestPlane> sources, destinations;
-  int32_t rows = 0, columns = 0;
+  int32_t rows = 0, columns = 0, start = 0;
 
-  const uint16_t* Source(int k) const { return reinterpret_cast<const uint16_t*>(sources[k].First()); }
-  uint8_t* Destination(int k) { return destinations[k].First(); }
+  const uint16_t* Source(int k) const { return reinterpret_cast<const uint16_t*>(sources[k].First()) + start; }
+  uint8_t* Destination(int k) { return destinations[k].First() + start; }
 
   void Convert(uint8_t dither) {
     if (sources.size() == 1) {
-      Convert16To8(Source(0), Destination(0), rows, columns, sources[0].Stride(), destinations[0].Stride(), dither);
+      sse2::Convert16To8(Source(0), Destination(0), rows, columns, sources[0].Stride(), destinations[0].Stride(),
+                         dither);
     } else {
-      Convert16To8Planes3(Source(0), Source(1), Source(2), Destination(0), Destination(1), Destination(2), rows,
-                          columns, sources[0].Stride(), destinations[0].Stride(), dither);
+      sse2::Convert16To8Planes3(Source(0), Source(1), Source(2), Destination(0), Destination(1), Destination(2), rows,
+                                columns, sources[0].Stride(), destinations[0].Stride(), dither);
     }
   }
-  void Oracle(uint8_t dither) {
-    const NoiseTableRecord& t = gNoiseTable;
+  // The oracle on `count` columns of the call from its column `column` on.
+  void Oracle(uint8_t dither, int32_t column, int32_t count) {
+    const NoiseTableRecord& t = SharedHostState().noiseTable;
     const uint8_t* noise = dither != 0 ? t.NoiseStart : nullptr;
     if (sources.size() == 1) {
-      ref::Convert16To8(Source(0), Destination(0), rows, columns, sources[0].Stride(), destinations[0].Stride(), noise,
-                        t.NoiseSize, t.NoisePeriod);
+      ref::Convert16To8(Source(0) + column, Destination(0) + column, rows, count, sources[0].Stride(),
+                        destinations[0].Stride(), noise, t.NoiseSize, t.NoisePeriod);
     } else {
-      const uint16_t* in[3] = {Source(0), Source(1), Source(2)};
-      uint8_t* const out[3] = {Destination(0), Destination(1), Destination(2)};
-      ref::Convert16To8Planes3(in, out, rows, columns, sources[0].Stride(), destinations[0].Stride(), noise,
+      const uint16_t* in[3] = {Source(0) + column, Source(1) + column, Source(2) + column};
+      uint8_t* const out[3] = {Destination(0) + column, Destination(1) + column, Destination(2) + column};
+      ref::Convert16To8Planes3(in, out, rows, count, sources[0].Stride(), destinations[0].Stride(), noise,
                                t.NoiseSize, t.NoisePeriod);
     }
   }
-  // Runs the oracle, keeps its results, puts the destinations back and runs the
+  // One past the furthest byte of the registered table that the literal
+  // windows of `count` columns from column `column` on read.
+  uint64_t Reach(int32_t column, int32_t count) {
+    const NoiseTableRecord& t = SharedHostState().noiseTable;
+    return ref::Convert16To8NoiseReach(Destination(0) + column, rows, count, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
+  }
+  // Dithered results where the literal windows would read past the table's
+  // NoiseSize bytes: the columns are converted in two halves, as the slack
+  // check splits them, each half by this rule again; elsewhere the oracle's.
+  void OracleOrSplit(int32_t column, int32_t count) {
+    if (Reach(column, count) <= SharedHostState().noiseTable.NoiseSize) return Oracle(1, column, count);
+    ASSERT_GT(count, 1) << "a single column past the table";
+    const int32_t half = count / 2;
+    OracleOrSplit(column, half);
+    OracleOrSplit(column + half, count - half);
+  }
+  // Runs `expect`, keeps its results, puts the destinations back and runs the
   // routine on the same addresses; compares every byte.
-  bool MatchesOracle(uint8_t dither, const SweepCase& c) {
+  template <class Expect>
+  bool Matches(Expect expect, uint8_t dither, const SweepCase& c) {
     std::vector<TestPlane> before = destinations;
-    Oracle(dither);
+    expect();
     std::vector<TestPlane> expected = destinations;
     for (size_t k = 0; k < destinations.size(); ++k) test::RestoreBytes(destinations[k], before[k]);
     std::vector<TestPlane> sourcesBefore = sources;
@@ -65,6 +87,12 @@ struct Planes {
           !test::SamePlanes(sources[k], sourcesBefore[k], c, "source"))
         return false;
     return true;
+  }
+  bool MatchesOracle(uint8_t dither, const SweepCase& c) {
+    return Matches([&] { Oracle(dither, 0, columns); }, dither, c);
+  }
+  bool MatchesOracleOrSplit() {
+    return Matches([&] { OracleOrSplit(0, columns); }, 1, {});
   }
 };
 
@@ -105,7 +133,7 @@ struct Shape {
   int planes;
 };
 void PrintTo(const Shape& s, std::ostream* out) { *out << s.name; }
-const Shape kShapes[] = {{"Convert16To8", 1}, {"Convert16To8Planes3", 3}};
+const Shape kShapes[] = {{kConvert16To8.name, 1}, {kConvert16To8Planes3.name, 3}};
 
 class Dithering : public ::testing::TestWithParam<Shape> {
  protected:
@@ -113,7 +141,10 @@ class Dithering : public ::testing::TestWithParam<Shape> {
     test::StartedHost();
     host::ClearRecords();
   }
-  void TearDown() override { EXPECT_EQ(host::CallCount(test::kConv, 16) + host::CallCount(test::kConv, 17), 0u); }
+  void TearDown() override {
+    EXPECT_EQ(
+        host::CallCount(test::kConv, kConvert16To8Planes3.slot) + host::CallCount(test::kConv, kConvert16To8.slot), 0u);
+  }
   int Count() const { return GetParam().planes; }
 };
 
@@ -262,10 +293,10 @@ TEST_P(Dithering, WindowStartsRoundsAdvancesAndWrapsBetweenRows) {
   SetSamples(p, 16384);
   auto run = [&] {
     if (Count() == 1)
-      Convert16To8(p.Source(0), late, 3, 200, p.sources[0].Stride(), 200, 1);
+      sse2::Convert16To8(p.Source(0), late, 3, 200, p.sources[0].Stride(), 200, 1);
     else
-      Convert16To8Planes3(p.Source(0), p.Source(1), p.Source(2), late, late + 600, late + 1200, 3, 200,
-                          p.sources[0].Stride(), 200, 1);
+      sse2::Convert16To8Planes3(p.Source(0), p.Source(1), p.Source(2), late, late + 600, late + 1200, 3, 200,
+                                p.sources[0].Stride(), 200, 1);
   };
   auto result = [&](int k, int32_t r, int32_t x) { return late[600 * k + 200 * r + x]; };
   EXPECT_EQ(WordsRead(Count(), 3, 200, kSize, kPeriod, run, result),
@@ -291,6 +322,24 @@ TEST_P(Dithering, RowsTooWideForTheSlackAreSplit) {
   }
 }
 
+// A table of `size` readable bytes with the host's noise in them, registered
+// for the life of the object, flush against a guard page when `flush`, else
+// one byte before it.
+class GuardedNoiseTable {
+ public:
+  GuardedNoiseTable(uint32_t size, uint32_t period, bool flush = true)
+      : buffer_(size + 1), start_(buffer_.FlushEnd(size + (flush ? 0 : 1))) {
+    const uint8_t* hostNoise = test::StartedHost().NoiseTable();
+    for (uint32_t i = 0; i < size; ++i) start_[i] = hostNoise[i % kSize];
+    registered_.emplace(start_, size, period);
+  }
+
+ private:
+  test::GuardedBuffer buffer_;
+  uint8_t* start_;
+  std::optional<test::ScopedNoiseTable> registered_;
+};
+
 // Tables flush against a guard page: the last readable byte is the table's.
 TEST_P(Dithering, ReadsNothingPastTheTable) {
   struct Table {
@@ -303,22 +352,102 @@ TEST_P(Dithering, ReadsNothingPastTheTable) {
       {kSize + 1, kPeriod, {1, 16, 33, 256, 257}, 3},   // starts at an odd address
       {kPeriod + 4, kPeriod, {1, 2, 3, 17, 100}, 3},    // the least slack that serves
       {kPeriod + 40, kPeriod, {640, 700, 1000}, 3},     // pieces of at most 10 columns, more than 64 of them
-      {12281 + 40000, 12281, {3000, 8000, 10001}, 12},  // more slack than period: rows stay shorter than it
+      {12281 + 40000, 12281, {3000, 8000, 10001}, 12},  // more slack than period: 12 rows of 8000 leave it
   };
-  const uint8_t* hostNoise = test::StartedHost().NoiseTable();
   for (const Table& t : tables) {
-    test::GuardedBuffer buffer(t.size);
-    uint8_t* table = buffer.FlushEnd(t.size);
-    for (uint32_t i = 0; i < t.size; ++i) table[i] = hostNoise[i % kSize];
-    test::ScopedNoiseTable registered(table, t.size, t.period);
+    GuardedNoiseTable table(t.size, t.period);
     for (int32_t columns : t.columns)
       for (int alignment = 0; alignment < (test::ReducedSweep() ? 4 : 24); ++alignment) {
         Planes p = RowPlanes(Count(), t.rows, columns, alignment);
         std::mt19937 random(uint32_t(columns * 64 + alignment));
         for (TestPlane& s : p.sources) s.FillSamples<uint16_t>(random, 0, 32768);
-        ASSERT_TRUE(p.MatchesOracle(1, {})) << "table of " << t.size << " bytes, " << columns << " columns";
+        ASSERT_TRUE(p.MatchesOracleOrSplit()) << "table of " << t.size << " bytes, " << columns << " columns";
       }
   }
+}
+
+// --- windows longer than the period ----------------------------------------------
+
+// Random planes for a dithered call of rows x columns whose literal windows in
+// the registered table read past its NoiseSize bytes (`past`) or stay within
+// them: the planes are wider and the call starts at the first of their
+// columns whose destination address gives such a first window.
+Planes PlacedPlanes(int count, int32_t rows, int32_t columns, bool past) {
+  Planes p = RowPlanes(count, rows, columns + 256);
+  std::mt19937 random(uint32_t(rows * 100000 + columns));
+  for (TestPlane& s : p.sources) s.FillSamples<uint16_t>(random, 0, 32768);
+  p.columns = columns;
+  for (p.start = 0; p.start < 256; ++p.start)
+    if ((p.Reach(0, columns) > SharedHostState().noiseTable.NoiseSize) == past) return p;
+  ADD_FAILURE() << "no start column whose windows " << (past ? "leave" : "stay in") << " the table";
+  return p;
+}
+
+// Period 12,281 and 48,000 bytes of slack: a window of 9,000 columns (18,000
+// bytes) is longer than the period, so it wraps after every row and the next
+// one starts 18,000 - 12,281 + 1 = 5,720 bytes further on. Three rows stay in
+// the table whatever the first window and convert literally; seven rows leave
+// it only from a late first window, twelve from any. A call whose literal
+// windows would read past the table (into the guard page) is split in halves.
+TEST_P(Dithering, WindowsLongerThanThePeriodAreLiteralWhileTheyStayInTheTable) {
+  constexpr uint32_t period = 12281, size = period + 48000;
+  GuardedNoiseTable table(size, period);
+  struct Case {
+    int32_t rows, columns;
+    bool past;
+  };
+  for (const Case& k : {Case{3, 9000, false}, Case{3, 7001, false}, Case{7, 9000, false}, Case{7, 9000, true},
+                        Case{12, 9000, true}}) {
+    Planes p = PlacedPlanes(Count(), k.rows, k.columns, k.past);
+    const uint64_t reach = p.Reach(0, k.columns);
+    ASSERT_EQ(reach > size, k.past) << k.rows << " x " << k.columns << ": literal windows end at byte " << reach;
+    if (k.past)
+      ASSERT_TRUE(p.MatchesOracleOrSplit()) << k.rows << " x " << k.columns << ", literal windows end at byte " << reach;
+    else
+      ASSERT_TRUE(p.MatchesOracle(1, {})) << k.rows << " x " << k.columns << ", literal windows end at byte " << reach;
+  }
+}
+
+// Both sides of the table's end, for windows longer than the period: for each
+// period (odd ones round every wrapped start up by a byte), width, row count
+// and first window, tables whose NoiseSize is exactly where the literal
+// windows end and one byte short of it, with the table starting at an even and
+// at an odd address. The first converts literally, the second is split and
+// reads nothing past the table. (Sizes that leave less slack than four bytes
+// a column are left out: there the slack check splits the rows anyway.)
+TEST_P(Dithering, LongWindowsSplitExactlyWhenTheirRowsWouldLeaveTheTable) {
+  const bool reduced = test::ReducedSweep();
+  const std::vector<uint32_t> periods =
+      reduced ? std::vector<uint32_t>{12281, 12288} : std::vector<uint32_t>{12281, 12288, 12289, 15000, 15001};
+  const std::vector<int32_t> widths = reduced ? std::vector<int32_t>{9000} : std::vector<int32_t>{7000, 9000, 12000};
+  const std::vector<int32_t> rowCounts = reduced ? std::vector<int32_t>{9} : std::vector<int32_t>{2, 5, 9, 17};
+  alignas(2) static const uint8_t kStartParity[2] = {};  // addresses of either parity, for the reach alone
+  int inside = 0, past = 0;
+  for (uint32_t period : periods)
+    for (int32_t columns : widths)
+      for (int32_t rows : rowCounts) {
+        Planes p = RowPlanes(Count(), rows, columns + 2);
+        std::mt19937 random(period + uint32_t(columns * 64 + rows));
+        for (TestPlane& s : p.sources) s.FillSamples<uint16_t>(random, 0, 32768);
+        p.columns = columns;
+        for (p.start = 0; p.start < 2; ++p.start)
+          for (uint32_t parity : {0u, 1u}) {
+            const uint64_t reach = ref::Convert16To8NoiseReach(p.Destination(0), rows, columns, kStartParity + parity,
+                                                               UINT32_MAX, period);
+            for (uint64_t size : {reach - 1, reach}) {
+              if (size < period + 4 * uint64_t(columns)) continue;
+              GuardedNoiseTable table(uint32_t(size), period, (size & 1) == parity);
+              ASSERT_EQ(p.Reach(0, columns), reach);
+              (reach <= size ? inside : past)++;
+              ASSERT_TRUE(p.MatchesOracleOrSplit())
+                  << "period " << period << ", " << rows << " x " << columns << ", table of " << size
+                  << " bytes from an " << (parity != 0 ? "odd" : "even") << " address, literal windows end at "
+                  << reach;
+            }
+          }
+      }
+  EXPECT_GT(inside, 0);
+  EXPECT_GT(past, 0);
 }
 
 // --- hand-backs and empty calls ------------------------------------------------------
@@ -341,7 +470,7 @@ void Watch3(const uint16_t* s0, const uint16_t* s1, const uint16_t* s2, uint8_t*
 class DitheringHandBacks : public ::testing::TestWithParam<Shape> {
  protected:
   void SetUp() override { test::StartedHost(); }
-  int32_t Slot() const { return GetParam().planes == 1 ? 17 : 16; }
+  int32_t Slot() const { return GetParam().planes == 1 ? kConvert16To8.slot : kConvert16To8Planes3.slot; }
   // The arguments the planes give the routine, as the host would see them.
   static std::vector<uint64_t> Arguments(Planes& p, uint8_t dither) {
     std::vector<uint64_t> args;

@@ -2,9 +2,12 @@
 // the live table on this processor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "convert/convert_routines.h"
-#include "support/registration_checks.h"
 #include "convert_test_support.h"
+#include "support/registration_checks.h"
 
 namespace fennick {
 namespace {
@@ -15,11 +18,11 @@ Routine R(F* f) {
 }
 
 TEST(ConversionRegistration, RowsInStoreOrder) {
-  test::ExpectRows(kConversionRoutines, {test::Row(19, Gate::Always, RescaleRange16),
-                                 test::Row(16, Gate::SSE2, Convert16To8Planes3),
-                                 test::Row(17, Gate::SSE2, Convert16To8),
-                                 test::Row(18, Gate::SSE2, Convert8To16),
-                                 test::Row(58, Gate::SSE2, ConvertFloatTo8)});
+  test::ExpectRows(sse2::kConversionRows, {test::Row(kRescaleRange16, Gate::Always, scalar::RescaleRange16),
+                                           test::Row(kConvert16To8Planes3, Gate::SSE2, sse2::Convert16To8Planes3),
+                                           test::Row(kConvert16To8, Gate::SSE2, sse2::Convert16To8),
+                                           test::Row(kConvert8To16, Gate::SSE2, sse2::Convert8To16),
+                                           test::Row(kConvertFloatTo8, Gate::SSE2, sse2::ConvertFloatTo8)});
 }
 
 TEST(ConversionRegistration, LiveTableHoldsTheRoutinesAndTheHostKeepsTheRest) {
@@ -27,17 +30,20 @@ TEST(ConversionRegistration, LiveTableHoldsTheRoutinesAndTheHostKeepsTheRest) {
   const bool sse2 = ProcessorFeatures().HasSSE2 != 0;
   const Routine* live = LiveTable(Suite::Conversion);
   auto host = [](int32_t slot) { return host::SubstituteHost::DefaultRoutine(test::kConv, slot); };
-  EXPECT_EQ(live[19], R(RescaleRange16));
-  EXPECT_EQ(live[16], sse2 ? R(Convert16To8Planes3) : host(16));
-  EXPECT_EQ(live[17], sse2 ? R(Convert16To8) : host(17));
-  EXPECT_EQ(live[18], sse2 ? R(Convert8To16) : host(18));
-  EXPECT_EQ(live[58], sse2 ? R(ConvertFloatTo8) : host(58));
+  auto sse2Or = [&](auto slot, Routine routine) { return sse2 ? routine : host(slot.slot); };
+  EXPECT_EQ(live[kRescaleRange16.slot], R(scalar::RescaleRange16));
+  EXPECT_EQ(live[kConvert16To8Planes3.slot], sse2Or(kConvert16To8Planes3, R(sse2::Convert16To8Planes3)));
+  EXPECT_EQ(live[kConvert16To8.slot], sse2Or(kConvert16To8, R(sse2::Convert16To8)));
+  EXPECT_EQ(live[kConvert8To16.slot], sse2Or(kConvert8To16, R(sse2::Convert8To16)));
+  EXPECT_EQ(live[kConvertFloatTo8.slot], sse2Or(kConvertFloatTo8, R(sse2::ConvertFloatTo8)));
+  const int32_t served[] = {kConvert16To8Planes3.slot, kConvert16To8.slot, kConvert8To16.slot, kRescaleRange16.slot,
+                            kConvertFloatTo8.slot};
   for (int32_t slot = 0; slot < Requirement(Suite::Conversion).privateSlots; ++slot) {
-    if (slot == 16 || slot == 17 || slot == 18 || slot == 19 || slot == 58) continue;
+    if (std::find(std::begin(served), std::end(served), slot) != std::end(served)) continue;
     EXPECT_EQ(live[slot], host(slot)) << "slot " << slot;
   }
   // The private copy still reaches the host's own routines of the five slots.
-  for (int32_t slot : {16, 17, 18, 19, 58}) EXPECT_EQ(PrivateCopy(Suite::Conversion)[slot], host(slot));
+  for (int32_t slot : served) EXPECT_EQ(PrivateCopy(Suite::Conversion)[slot], host(slot));
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "filter/box_means.h"
+#include "filter/filter_routines.h"
+#include "memory/memory_slots.h"
 #include "filter_means_test_support.h"
 #include "reference/filter_means_reference.h"
 
@@ -17,7 +18,7 @@ using test::WindowedRoutine;
 WindowedRoutine<uint8_t> Square8(int32_t r) {
   return {"BoxMean8 r=" + std::to_string(r), test::Around(r),
           [r](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
-            BoxMean8(s, d, rows, columns, ss, ds, r);
+            sse2::BoxMean8(s, d, rows, columns, ss, ds, r);
           },
           [r](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
             ref::BoxMean8(s, d, rows, columns, ss, ds, r);
@@ -28,7 +29,7 @@ WindowedRoutine<uint8_t> Square8(int32_t r) {
 WindowedRoutine<uint16_t> Square16(int32_t r) {
   return {"BoxMean16 r=" + std::to_string(r), test::Around(r),
           [r](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
-            BoxMean16(s, d, rows, columns, ss, ds, r);
+            sse2::BoxMean16(s, d, rows, columns, ss, ds, r);
           },
           [r](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
             ref::BoxMean16(s, d, rows, columns, ss, ds, r);
@@ -39,7 +40,7 @@ WindowedRoutine<uint16_t> Square16(int32_t r) {
 WindowedRoutine<uint8_t> Vertical8(int32_t n) {
   return {"BoxMeanVertical8 n=" + std::to_string(n), {0, 0, n - 1, 0},
           [n](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
-            BoxMeanVertical8(s, d, rows, columns, ss, ds, n);
+            sse::BoxMeanVertical8(s, d, rows, columns, ss, ds, n);
           },
           [n](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
             ref::BoxMeanVertical8(s, d, rows, columns, ss, ds, n);
@@ -88,7 +89,7 @@ TEST_F(BoxMeans, ConstantInputGivesTheConstant) {
     const int32_t side = 2 * r + 11;
     for (int value : {0, 1, 77, 128, 254, 255}) {
       std::vector<uint8_t> source(size_t(side) * side, uint8_t(value)), out(121, 0);
-      BoxMean8(source.data() + r * side + r, out.data(), 11, 11, side, 11, r);
+      sse2::BoxMean8(source.data() + r * side + r, out.data(), 11, 11, side, 11, r);
       EXPECT_EQ(out, std::vector<uint8_t>(121, uint8_t(value))) << "r " << r << " value " << value;
     }
   }
@@ -96,13 +97,13 @@ TEST_F(BoxMeans, ConstantInputGivesTheConstant) {
     const int32_t side = 2 * r + 11;
     for (int value : {0, 1, 12345, 32767, 32768}) {
       std::vector<uint16_t> source(size_t(side) * side, uint16_t(value)), out(121, 0);
-      BoxMean16(source.data() + r * side + r, out.data(), 11, 11, 2 * side, 22, r);
+      sse2::BoxMean16(source.data() + r * side + r, out.data(), 11, 11, 2 * side, 22, r);
       EXPECT_EQ(out, std::vector<uint16_t>(121, uint16_t(value))) << "r " << r << " value " << value;
     }
   }
   for (int32_t n : {1, 209, 210, 1000}) {
     std::vector<uint8_t> source(size_t(n + 10) * 17, 255), out(11 * 17, 0);
-    BoxMeanVertical8(source.data(), out.data(), 11, 17, 17, 17, n);
+    sse::BoxMeanVertical8(source.data(), out.data(), 11, 17, 17, 17, n);
     EXPECT_EQ(out, std::vector<uint8_t>(11 * 17, 255)) << "n " << n;
   }
 }
@@ -113,7 +114,7 @@ uint16_t MeanOfCentre16(int32_t r, uint16_t centre) {
   std::vector<uint16_t> source(size_t(side) * side, 0);
   source[size_t(r) * side + r] = centre;
   uint16_t out = 0xFFFF;
-  BoxMean16(source.data() + r * side + r, &out, 1, 1, 2 * side, 2, r);
+  sse2::BoxMean16(source.data() + r * side + r, &out, 1, 1, 2 * side, 2, r);
   return out;
 }
 
@@ -131,7 +132,7 @@ TEST_F(BoxMeans, BoxMean16RoundsHalvesUpByBothDivisions) {
 // and one of a single column, each clearing its own column sums through the
 // live byte fill; the result equals the unsplit window sums.
 TEST_F(BoxMeans, WideRowsSplitIntoPiecesWithTheirOwnClearedSums) {
-  test::ScopedLiveSlot fill(Suite::Memory, 3, test::RecordByteFill);
+  test::ScopedLiveSlot fill(kFillBytes, test::RecordByteFill);
   for (int32_t r : {3, 8}) {
     const int32_t columns = 8192 - 2 * r + 1;
     for (int depth : {8, 16}) {
@@ -158,7 +159,7 @@ TEST_F(BoxMeans, WideRowsSplitIntoPiecesWithTheirOwnClearedSums) {
 // The column sums of one call are cleared once, 2r + columns sums of 16 bits
 // (small windows of BoxMean8) or 32 bits.
 TEST_F(BoxMeans, ColumnSumsAreClearedOncePerCall) {
-  test::ScopedLiveSlot fill(Suite::Memory, 3, test::RecordByteFill);
+  test::ScopedLiveSlot fill(kFillBytes, test::RecordByteFill);
   const struct {
     const char* name;
     WindowedRoutine<uint8_t> eight;
@@ -175,7 +176,7 @@ TEST_F(BoxMeans, ColumnSumsAreClearedOncePerCall) {
   }
   test::gRecordedCalls.clear();
   std::vector<uint16_t> source(size_t(60) * 13), out(150);
-  BoxMean16(source.data() + 5 * 60 + 5, out.data(), 3, 50, 120, 100, 5);
+  sse2::BoxMean16(source.data() + 5 * 60 + 5, out.data(), 3, 50, 120, 100, 5);
   ASSERT_EQ(test::gRecordedCalls.size(), 1u);
   EXPECT_EQ(test::gRecordedCalls[0][1], 60u * 4);
 }
@@ -184,19 +185,20 @@ TEST_F(BoxMeans, ColumnSumsAreClearedOncePerCall) {
 // arguments unchanged; nothing is read, written or cleared (the addresses
 // point nowhere, so any access would fault).
 TEST_F(BoxMeans, LargeAndNegativeRadiiGoToTheHostsRoutine) {
-  test::ScopedLiveSlot fill(Suite::Memory, 3, test::RecordByteFill);
+  test::ScopedLiveSlot fill(kFillBytes, test::RecordByteFill);
   const auto* s = reinterpret_cast<const uint8_t*>(uintptr_t(0x100000));
   auto* d = reinterpret_cast<uint8_t*>(uintptr_t(0x200000));
   const struct {
     int32_t slot, radius;
-  } kCases[] = {{31, 128}, {31, 1000}, {31, -1}, {75, 180}, {75, -5}};
+  } kCases[] = {{kBoxMean8.slot, 128}, {kBoxMean8.slot, 1000}, {kBoxMean8.slot, -1},
+                 {kBoxMean16.slot, 180}, {kBoxMean16.slot, -5}};
   for (const auto& k : kCases) {
     host::ClearRecords();
     test::gRecordedCalls.clear();
-    if (k.slot == 31)
-      BoxMean8(s, d, 300, 200, -4096, 1024, k.radius);
+    if (k.slot == kBoxMean8.slot)
+      sse2::BoxMean8(s, d, 300, 200, -4096, 1024, k.radius);
     else
-      BoxMean16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), 300, 200, -4096, 1024,
+      sse2::BoxMean16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), 300, 200, -4096, 1024,
                 k.radius);
     const std::vector<host::RecordedCall> calls = host::Calls();
     ASSERT_EQ(calls.size(), 1u) << "radius " << k.radius;
@@ -210,8 +212,8 @@ TEST_F(BoxMeans, LargeAndNegativeRadiiGoToTheHostsRoutine) {
   }
   host::ClearRecords();
   std::vector<uint8_t> source(size_t(255) * 256), out(2);
-  BoxMean8(source.data() + 127 * 256 + 127, out.data(), 1, 2, 256, 2, 127);
-  EXPECT_EQ(host::CallCount(test::kFiltCode, 31), 0u) << "r = 127 is computed here";
+  sse2::BoxMean8(source.data() + 127 * 256 + 127, out.data(), 1, 2, 256, 2, 127);
+  EXPECT_EQ(host::CallCount(test::kFiltCode, kBoxMean8.slot), 0u) << "r = 127 is computed here";
 }
 
 // n = 1 copies the source rows.
@@ -219,7 +221,7 @@ TEST_F(BoxMeans, VerticalMeanOfOneRowCopies) {
   std::vector<uint8_t> source(40 * 37), out(40 * 37);
   std::mt19937 random(3);
   test::FillRandomSamples<uint8_t>(source.data(), source.size(), random, 0, 255);
-  BoxMeanVertical8(source.data(), out.data(), 40, 37, 37, 37, 1);
+  sse::BoxMeanVertical8(source.data(), out.data(), 40, 37, 37, 37, 1);
   EXPECT_EQ(out, source);
 }
 
@@ -229,7 +231,7 @@ TEST_F(BoxMeans, VerticalMeanOfNoRowsWritesNothing) {
   const auto* s = reinterpret_cast<const uint8_t*>(uintptr_t(0x100000));
   std::vector<uint8_t> out(30, 7);
   for (int32_t n : {0, -1, INT32_MIN}) {
-    BoxMeanVertical8(s, out.data(), 3, 10, 10, 10, n);
+    sse::BoxMeanVertical8(s, out.data(), 3, 10, 10, 10, n);
     EXPECT_EQ(out, std::vector<uint8_t>(30, 7)) << "n " << n;
   }
 }
@@ -266,7 +268,7 @@ TEST_F(BoxMeans, VerticalMeanKeepsItsSinglePrecisionDifference) {
   }
   for (int32_t x = 0; x < columns; ++x) source[size_t(n) * columns + x] = source[x];
   std::vector<uint8_t> out(2 * columns);
-  BoxMeanVertical8(source.data(), out.data(), 2, columns, columns, columns, n);
+  sse::BoxMeanVertical8(source.data(), out.data(), 2, columns, columns, columns, n);
   for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(out[x], single) << "vector column " << x;
   EXPECT_EQ(out[8], exact) << "last column";
   for (int32_t x = 0; x < columns; ++x) EXPECT_EQ(out[columns + x], exact) << "last row, column " << x;

@@ -3,7 +3,7 @@
 // pages, threads.
 #include <gtest/gtest.h>
 
-#include "filter/column_convolution.h"
+#include "filter/filter_routines.h"
 #include "filter_means_test_support.h"
 #include "reference/filter_means_reference.h"
 
@@ -52,7 +52,7 @@ std::vector<KernelRecord> Kernels() {
 test::WindowedRoutine<uint8_t> Columns8(const KernelRecord& k) {
   return {"ConvolveColumns8 r=" + std::to_string(k.Radius()), {k.Radius(), 0, k.Radius(), 0},
           [&k](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
-            ConvolveColumns8(s, d, rows, columns, ss, ds, k.Record());
+            sse2::ConvolveColumns8(s, d, rows, columns, ss, ds, k.Record());
           },
           [&k](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
             ref::ConvolveColumns8(s, d, rows, columns, ss, ds, k.Radius(), k.Weights());
@@ -62,7 +62,7 @@ test::WindowedRoutine<uint8_t> Columns8(const KernelRecord& k) {
 test::WindowedRoutine<uint16_t> Columns16(const KernelRecord& k) {
   return {"ConvolveColumns16 r=" + std::to_string(k.Radius()), {k.Radius(), 0, k.Radius(), 0},
           [&k](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
-            ConvolveColumns16(s, d, rows, columns, ss, ds, k.Record());
+            sse2::ConvolveColumns16(s, d, rows, columns, ss, ds, k.Record());
           },
           [&k](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
             ref::ConvolveColumns16(s, d, rows, columns, ss, ds, k.Radius(), k.Weights());
@@ -87,11 +87,11 @@ TEST_F(ColumnConvolution, SingleSampleUnderABinomialKernel) {
   const KernelRecord k({64, 128, 64});
   std::vector<uint8_t> source(7, 0), out(5, 9);
   source[3] = 255;
-  ConvolveColumns8(source.data() + 1, out.data(), 5, 1, 1, 1, k.Record());
+  sse2::ConvolveColumns8(source.data() + 1, out.data(), 5, 1, 1, 1, k.Record());
   EXPECT_EQ(out, (std::vector<uint8_t>{0, 64, 128, 64, 0}));
   std::vector<uint16_t> source16(7, 0), out16(5, 9);
   source16[3] = 32768;
-  ConvolveColumns16(source16.data() + 1, out16.data(), 5, 1, 2, 2, k.Record());
+  sse2::ConvolveColumns16(source16.data() + 1, out16.data(), 5, 1, 2, 2, k.Record());
   EXPECT_EQ(out16, (std::vector<uint16_t>{0, 8192, 16384, 8192, 0}));
 }
 

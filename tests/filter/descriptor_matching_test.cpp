@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "filter/descriptor_matching.h"
+#include "filter/filter_routines.h"
 #include "reference/filter_matching_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
@@ -121,7 +121,7 @@ void ExpectMatchesOracle(const uint8_t* first, uint32_t n1, const uint8_t* secon
   const Expected e = Oracle(first, n1, second, n2, ratio, flags);
   HostList host(capacity, held);
   const std::vector<MatchRecord> before(host.list.first, host.list.used);
-  const uint32_t count = MatchDescriptors128(first, n1, second, n2, flags.data(), &host.list, ratio);
+  const uint32_t count = sse2::MatchDescriptors128(first, n1, second, n2, flags.data(), &host.list, ratio);
   ASSERT_EQ(count, e.count);
   EXPECT_EQ(flags, e.flags);
   ASSERT_EQ(host.Size(), held + count);
@@ -179,9 +179,9 @@ TEST(DescriptorMatching, DistancesOfEveryBytePairAtEveryAlignment) {
       Descriptors aligned(1, 0), other(1, alignment);
       std::memcpy(aligned[0], a.data() + k * kD, kD);
       std::memcpy(other[0], b[k], kD);
-      ASSERT_EQ(BlockDistance128(shifted[k], b[k]), ref::BlockDistance128(shifted[k], b[k])) << "block " << k;
+      ASSERT_EQ(sse2::BlockDistance128(shifted[k], b[k]), ref::BlockDistance128(shifted[k], b[k])) << "block " << k;
       for (Descriptors* m : {&mask, &randomMask}) {
-        ASSERT_EQ(MaskedBlockDistance128(aligned[0], other[0], (*m)[k]),
+        ASSERT_EQ(sse2::MaskedBlockDistance128(aligned[0], other[0], (*m)[k]),
                   ref::MaskedBlockDistance128(aligned[0], other[0], (*m)[k]))
             << "block " << k << ", alignment " << alignment;
       }
@@ -192,14 +192,14 @@ TEST(DescriptorMatching, DistancesOfEveryBytePairAtEveryAlignment) {
 TEST(DescriptorMatching, DistanceExtremesAndMaskedSides) {
   Descriptors a(1, 0), b(1, 0), mask(1, 0);
   std::memset(a[0], 255, kD), std::memset(b[0], 0, kD);
-  EXPECT_EQ(BlockDistance128(a[0], b[0]), 32640);
+  EXPECT_EQ(sse2::BlockDistance128(a[0], b[0]), 32640);
   // a above b counts only where the mask is 0, b above a only where it is 255.
   std::memset(mask[0], 0, kD);
-  EXPECT_EQ(MaskedBlockDistance128(a[0], b[0], mask[0]), 32640);
-  EXPECT_EQ(MaskedBlockDistance128(b[0], a[0], mask[0]), 0);
+  EXPECT_EQ(sse2::MaskedBlockDistance128(a[0], b[0], mask[0]), 32640);
+  EXPECT_EQ(sse2::MaskedBlockDistance128(b[0], a[0], mask[0]), 0);
   std::memset(mask[0], 255, kD);
-  EXPECT_EQ(MaskedBlockDistance128(a[0], b[0], mask[0]), 0);
-  EXPECT_EQ(MaskedBlockDistance128(b[0], a[0], mask[0]), 32640);
+  EXPECT_EQ(sse2::MaskedBlockDistance128(a[0], b[0], mask[0]), 0);
+  EXPECT_EQ(sse2::MaskedBlockDistance128(b[0], a[0], mask[0]), 32640);
 }
 
 // Every operand flush against an inaccessible page on either side.
@@ -212,8 +212,8 @@ TEST(DescriptorMatching, DistancesReadOnlyTheirBlocks) {
   uint8_t* const middle = buffer.Begin() + 4096;
   buffer.MakeReadOnly();
   for (auto [a, b, m] : {std::tuple{front, middle, back}, std::tuple{back, front, middle}, std::tuple{middle, back, front}}) {
-    EXPECT_EQ(BlockDistance128(a, b), ref::BlockDistance128(a, b));
-    EXPECT_EQ(MaskedBlockDistance128(a, b, m), ref::MaskedBlockDistance128(a, b, m));
+    EXPECT_EQ(sse2::BlockDistance128(a, b), ref::BlockDistance128(a, b));
+    EXPECT_EQ(sse2::MaskedBlockDistance128(a, b, m), ref::MaskedBlockDistance128(a, b, m));
   }
   buffer.MakeWritable();
 }
@@ -262,7 +262,7 @@ TEST_P(CraftedMatching, PairsAsTheRulesSay) {
   for (uint32_t j = 0; j < n2; ++j) fill(second[j], k.second[j]);
   HostList host(0, 0);
   std::vector<uint32_t> flags(size_t(n1) + n2, 7);
-  const uint32_t count = MatchDescriptors128(first.data(), n1, second.data(), n2, flags.data(), &host.list, k.ratio);
+  const uint32_t count = sse2::MatchDescriptors128(first.data(), n1, second.data(), n2, flags.data(), &host.list, k.ratio);
   ASSERT_EQ(count, k.pairs.size());
   for (uint32_t m = 0; m < count; ++m) {
     EXPECT_EQ(host.list.first[m].first, k.pairs[m].first) << "match " << m;
@@ -303,7 +303,7 @@ TEST(DescriptorMatching, LastCandidateScoresAgainstNoSecond) {
   first[1][1] = 3;  // distance 3 to candidate 1, the only one left
   HostList host(0, 0);
   std::vector<uint32_t> flags(4);
-  ASSERT_EQ(MatchDescriptors128(first.data(), 2, second.data(), 2, flags.data(), &host.list, 1.25f), 2u);
+  ASSERT_EQ(sse2::MatchDescriptors128(first.data(), 2, second.data(), 2, flags.data(), &host.list, 1.25f), 2u);
   EXPECT_EQ(flags, (std::vector<uint32_t>{1, 1, 1, 1}));
   EXPECT_EQ(host.list.first[1].first, 1);
   EXPECT_EQ(host.list.first[1].second, 1);
@@ -316,8 +316,8 @@ TEST(DescriptorMatching, EmptySetsTouchNothing) {
   Descriptors one(1, 0);
   uint32_t flags[2] = {5, 6};
   HostList host(0, 0);
-  EXPECT_EQ(MatchDescriptors128(one.data(), 0, one.data(), 1, flags, &host.list, 1.0f), 0u);
-  EXPECT_EQ(MatchDescriptors128(one.data(), 1, one.data(), 0, flags, &host.list, 1.0f), 0u);
+  EXPECT_EQ(sse2::MatchDescriptors128(one.data(), 0, one.data(), 1, flags, &host.list, 1.0f), 0u);
+  EXPECT_EQ(sse2::MatchDescriptors128(one.data(), 1, one.data(), 0, flags, &host.list, 1.0f), 0u);
   EXPECT_EQ(flags[0], 5u);
   EXPECT_EQ(flags[1], 6u);
   EXPECT_EQ(host.list.first, nullptr);
@@ -335,7 +335,7 @@ struct WatchedMatching {
   uint32_t Run(HostList& host, AllocatorRecord& seen, int failAfter = -1) {
     ScopedAllocatorRecord record;
     record.record.failAfter = failAfter;
-    const uint32_t count = MatchDescriptors128(first.data(), n, second.data(), n, flags.data(), &host.list, 1.25f);
+    const uint32_t count = sse2::MatchDescriptors128(first.data(), n, second.data(), n, flags.data(), &host.list, 1.25f);
     record.Stop();
     seen = record.record;
     return count;
@@ -405,7 +405,7 @@ TEST(DescriptorMatching, MatcherStaysInsideItsBuffers) {
     auto* list = reinterpret_cast<MatchList*>(place(listBuffer, sizeof(MatchList)));
     *list = MatchList{};
     sets.MakeReadOnly();
-    ASSERT_EQ(MatchDescriptors128(a, n1, b, n2, f, list, 1.1f), e.count);
+    ASSERT_EQ(sse2::MatchDescriptors128(a, n1, b, n2, f, list, 1.1f), e.count);
     EXPECT_TRUE(std::equal(f, f + n1 + n2, e.flags.begin()));
     ::operator delete(list->first);
     sets.MakeWritable();

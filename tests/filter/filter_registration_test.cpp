@@ -2,14 +2,7 @@
 // the live table on this processor.
 #include <gtest/gtest.h>
 
-#include "filter/box_means.h"
-#include "filter/column_convolution.h"
-#include "filter/descriptor_matching.h"
-#include "filter/local_deviation.h"
-#include "filter/range_weighted_mean.h"
-#include "filter/reprojection.h"
-#include "filter/row_convolution.h"
-#include "filter/shaped_mean.h"
+#include "filter/filter_routines.h"
 #include "frame/registration.h"
 #include "support/registration_checks.h"
 
@@ -19,20 +12,28 @@ namespace {
 using test::Row;
 
 TEST(FilterRegistration, RowsInStoreOrder) {
-  test::ExpectRows(kFilterRoutines,
-                   {Row(12, Gate::Always, LocalDeviation8),       Row(34, Gate::SSE, BoxMeanVertical8),
-                    Row(28, Gate::SSE2, ConvolveColumns8),        Row(31, Gate::SSE2, BoxMean8),
-                    Row(75, Gate::SSE2, BoxMean16),               Row(74, Gate::SSE2, ConvolveColumns16),
-                    Row(108, Gate::SSE2, ShapedMean16),           Row(191, Gate::SSE2, MaskedBlockDistance128),
-                    Row(190, Gate::SSE2, BlockDistance128),       Row(193, Gate::SSE2, ConvolveRowFloat8),
-                    Row(194, Gate::SSE2, ConvolveRowFloat12),     Row(195, Gate::SSE2, ConvolveRowFloat16),
-                    Row(196, Gate::SSE2, ConvolveRowFloat20),     Row(197, Gate::SSE2, Transpose32),
-                    Row(199, Gate::SSE2, MatchDescriptors128),    Row(202, Gate::SSE41, ReprojectRows8),
-                    Row(203, Gate::SSE41, ReprojectRows16),       Row(204, Gate::SSE41, ReprojectRowsFloat),
-                    Row(157, Gate::SSE41, RangeWeightedMean8)});
+  test::ExpectRows(sse2::kFilterRows, {Row(kLocalDeviation8, Gate::Always, scalar::LocalDeviation8),
+                                       Row(kBoxMeanVertical8, Gate::SSE, sse::BoxMeanVertical8),
+                                       Row(kConvolveColumns8, Gate::SSE2, sse2::ConvolveColumns8),
+                                       Row(kBoxMean8, Gate::SSE2, sse2::BoxMean8),
+                                       Row(kBoxMean16, Gate::SSE2, sse2::BoxMean16),
+                                       Row(kConvolveColumns16, Gate::SSE2, sse2::ConvolveColumns16),
+                                       Row(kShapedMean16, Gate::SSE2, sse2::ShapedMean16),
+                                       Row(kMaskedBlockDistance128, Gate::SSE2, sse2::MaskedBlockDistance128),
+                                       Row(kBlockDistance128, Gate::SSE2, sse2::BlockDistance128),
+                                       Row(kConvolveRowFloat8, Gate::SSE2, sse2::ConvolveRowFloat8),
+                                       Row(kConvolveRowFloat12, Gate::SSE2, sse2::ConvolveRowFloat12),
+                                       Row(kConvolveRowFloat16, Gate::SSE2, sse2::ConvolveRowFloat16),
+                                       Row(kConvolveRowFloat20, Gate::SSE2, sse2::ConvolveRowFloat20),
+                                       Row(kTranspose32, Gate::SSE2, sse2::Transpose32),
+                                       Row(kMatchDescriptors128, Gate::SSE2, sse2::MatchDescriptors128)});
+  test::ExpectRows(sse41::kFilterRows, {Row(kReprojectRows8, Gate::SSE41, sse41::ReprojectRows8),
+                                        Row(kReprojectRows16, Gate::SSE41, sse41::ReprojectRows16),
+                                        Row(kReprojectRowsFloat, Gate::SSE41, sse41::ReprojectRowsFloat),
+                                        Row(kRangeWeightedMean8, Gate::SSE41, sse41::RangeWeightedMean8)});
 }
 
-// Slots handed back to (31, 75, 193..196) keep the host's own routine in the
+// Slots handed back to (the box means, the float row convolutions) keep the host's own routine in the
 // private copy; every slot without an open row keeps it in the live table.
 TEST(FilterRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) { test::ExpectLiveTableFollowsRows(Suite::Filter); }
 

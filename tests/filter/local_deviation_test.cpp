@@ -4,9 +4,10 @@
 
 #include <array>
 
-#include "filter/local_deviation.h"
+#include "filter/filter_routines.h"
 #include "filter_means_test_support.h"
 #include "reference/filter_means_reference.h"
+#include "frame/frame_slots.h"
 
 namespace fennick {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 const test::WindowedRoutine<uint8_t> kDeviation{
     "LocalDeviation8", test::Around(1),
     [](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
-      LocalDeviation8(s, d, rows, columns, ss, ds);
+      scalar::LocalDeviation8(s, d, rows, columns, ss, ds);
     },
     [](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
       ref::LocalDeviation8(s, d, rows, columns, ss, ds);
@@ -38,7 +39,7 @@ TEST_F(LocalDeviation, EveryWindowOfExtremes) {
     std::array<uint8_t, 9> window;
     for (int i = 0; i < 9; ++i) window[i] = (bits >> i) & 1 ? 255 : 0;
     uint8_t out = 0, expected = 1;
-    LocalDeviation8(window.data() + 4, &out, 1, 1, 3, 1);
+    scalar::LocalDeviation8(window.data() + 4, &out, 1, 1, 3, 1);
     ref::LocalDeviation8(window.data() + 4, &expected, 1, 1, 3, 1);
     ASSERT_EQ(out, expected) << "window bits " << bits;
   }
@@ -54,7 +55,7 @@ TEST_F(LocalDeviation, StatedValues) {
                 {{255, 255, 255, 255, 0, 0, 0, 0, 0}, 248}};
   for (const auto& k : kCases) {
     uint8_t out = 1;
-    LocalDeviation8(k.window.data() + 4, &out, 1, 1, 3, 1);
+    scalar::LocalDeviation8(k.window.data() + 4, &out, 1, 1, 3, 1);
     EXPECT_EQ(out, k.expected);
   }
 }
@@ -77,7 +78,7 @@ TEST_F(LocalDeviation, CallsCoreSlotZeroBeforeAnyOutput) {
     for (int32_t columns : {1, 0, -3}) {
       host::ClearRecords();
       out = 7;
-      LocalDeviation8(window.data() + 4, &out, rows, columns, 3, 1);
+      scalar::LocalDeviation8(window.data() + 4, &out, rows, columns, 3, 1);
       EXPECT_EQ(host::CallCount(test::kCoreCode, 0), 1u);
       EXPECT_EQ(gSeenAtEntry, 7);
       EXPECT_EQ(out, rows == 1 && columns == 1 ? 157 : 7) << rows << " x " << columns;

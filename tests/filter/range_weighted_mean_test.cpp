@@ -9,8 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "filter/range_weighted_mean.h"
+#include "filter/filter_routines.h"
 #include "frame/cpu_features.h"
+#include "frame/registration.h"
 #include "reference/filter_matching_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
@@ -20,7 +21,7 @@ namespace fennick {
 namespace {
 
 #define FENNICK_REQUIRE_SSE41() \
-  if (!ProcessorFeatures().HasSSE41) GTEST_SKIP() << "no SSE4.1 on this processor"
+  if (!GateOpen(Gate::SSE41, ProcessorFeatures())) GTEST_SKIP() << "no SSE4.1 routines on this processor"
 
 // Wt[-255 .. 255] with the address of Wt[0].
 struct WeightTable {
@@ -73,7 +74,7 @@ bool SameAsOracle(const test::SweepCase& c, std::mt19937& random, int32_t radius
   actual.FillRandom(random);
   test::TestPlane expected = actual;
   const RangeWeightParameters p = Parameters(radius, range, table);
-  RangeWeightedMean8(source.Centre(), actual.First(), c.rows, c.columns, source.plane.Stride(), actual.Stride(), &p);
+  sse41::RangeWeightedMean8(source.Centre(), actual.First(), c.rows, c.columns, source.plane.Stride(), actual.Stride(), &p);
   ref::RangeWeightedMean8(source.Centre(), expected.First(), c.rows, c.columns, source.plane.Stride(),
                           expected.Stride(), radius, range, table.Centre());
   std::ostringstream what;
@@ -121,7 +122,7 @@ TEST(RangeWeightedMean, FloatTablesAgreeAwayFromHalves) {
     for (size_t n = 0; n < source.size(); ++n) source[n] = uint8_t(100 + (n * 7 + random() % 60) % 80);
     const uint8_t* centre = source.data() + radius * stride + radius;
     const RangeWeightParameters p = Parameters(radius, range, table);
-    RangeWeightedMean8(centre, actual.data(), rows, columns, stride, columns, &p);
+    sse41::RangeWeightedMean8(centre, actual.data(), rows, columns, stride, columns, &p);
     const double limit = std::floor(2.5 * range + 0.99999);
     for (int32_t y = 0; y < rows; ++y)
       for (int32_t x = 0; x < columns; ++x) {
@@ -160,7 +161,7 @@ TEST(RangeWeightedMean, RadiusZeroCopiesThroughTheLiveRectangleCopy) {
   WeightTable table;
   const RangeWeightParameters p = Parameters(0, 10, table);
   uint8_t source[4], destination[4];
-  RangeWeightedMean8(source, destination, 0x10003, 0x2FFFF, -77, 91, &p);
+  sse41::RangeWeightedMean8(source, destination, 0x10003, 0x2FFFF, -77, 91, &p);
   EXPECT_EQ(gRectCopy.calls, 1);
   EXPECT_EQ(gRectCopy.source, source);
   EXPECT_EQ(gRectCopy.destination, destination);
@@ -174,7 +175,7 @@ TEST(RangeWeightedMean, RadiusZeroCopiesThroughTheLiveRectangleCopy) {
 uint8_t CentreOutput(const uint8_t (&window)[9], int32_t range, const WeightTable& table) {
   const RangeWeightParameters p = Parameters(1, range, table);
   uint8_t out = 0xEE;
-  RangeWeightedMean8(window + 4, &out, 1, 1, 3, 1, &p);
+  sse41::RangeWeightedMean8(window + 4, &out, 1, 1, 3, 1, &p);
   return out;
 }
 
@@ -232,7 +233,7 @@ TEST(RangeWeightedMean, StaysInsideWindowTableAndRecord) {
       sources.MakeReadOnly(), tables.MakeReadOnly(), records.MakeReadOnly();
       std::vector<uint8_t> actual(size_t(rows) * columns), expected(actual.size());
       const uint8_t* centre = window + radius * stride + radius;
-      RangeWeightedMean8(centre, actual.data(), rows, columns, stride, columns, p);
+      sse41::RangeWeightedMean8(centre, actual.data(), rows, columns, stride, columns, p);
       ref::RangeWeightedMean8(centre, expected.data(), rows, columns, stride, columns, radius, range, weights + 255);
       EXPECT_EQ(actual, expected) << "radius " << radius;
       sources.MakeWritable(), tables.MakeWritable(), records.MakeWritable();

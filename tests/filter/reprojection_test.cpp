@@ -9,8 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "filter/reprojection.h"
+#include "filter/filter_routines.h"
 #include "frame/cpu_features.h"
+#include "frame/registration.h"
 #include "reference/filter_matching_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
@@ -20,7 +21,7 @@ namespace fennick {
 namespace {
 
 #define FENNICK_REQUIRE_SSE41() \
-  if (!ProcessorFeatures().HasSSE41) GTEST_SKIP() << "no SSE4.1 on this processor"
+  if (!GateOpen(Gate::SSE41, ProcessorFeatures())) GTEST_SKIP() << "no SSE4.1 routines on this processor"
 
 // The view of one call: everything but buffers and sizes.
 struct ViewParameters {
@@ -39,17 +40,17 @@ template <class T>
 struct Member;
 template <>
 struct Member<uint8_t> {
-  static constexpr Routine<uint8_t>* routine = ReprojectRows8;
+  static constexpr Routine<uint8_t>* routine = sse41::ReprojectRows8;
   static constexpr Oracle<uint8_t>* oracle = ref::ReprojectRows8;
 };
 template <>
 struct Member<uint16_t> {
-  static constexpr Routine<uint16_t>* routine = ReprojectRows16;
+  static constexpr Routine<uint16_t>* routine = sse41::ReprojectRows16;
   static constexpr Oracle<uint16_t>* oracle = ref::ReprojectRows16;
 };
 template <>
 struct Member<float> {
-  static constexpr Routine<float>* routine = ReprojectRowsFloat;
+  static constexpr Routine<float>* routine = sse41::ReprojectRowsFloat;
   static constexpr Oracle<float>* oracle = ref::ReprojectRowsFloat;
 };
 
@@ -100,7 +101,7 @@ template <class T>
 class Reprojection : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProcessorFeatures().HasSSE41) GTEST_SKIP() << "no SSE4.1 on this processor";
+    if (!GateOpen(Gate::SSE41, ProcessorFeatures())) GTEST_SKIP() << "no SSE4.1 routines on this processor";
     test::StartedHost();
   }
 };

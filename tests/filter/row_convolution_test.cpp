@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "filter/row_convolution.h"
+#include "filter/filter_routines.h"
 #include "host/substitute_host.h"
 #include "reference/filter_matching_reference.h"
 #include "support/guarded_buffer.h"
@@ -31,10 +31,10 @@ struct Convolution {
 void PrintTo(const Convolution& c, std::ostream* out) { *out << c.name; }
 
 const Convolution kConvolutions[] = {
-    {"ConvolveRowFloat8", 8, 193, ConvolveRowFloat8},
-    {"ConvolveRowFloat12", 12, 194, ConvolveRowFloat12},
-    {"ConvolveRowFloat16", 16, 195, ConvolveRowFloat16},
-    {"ConvolveRowFloat20", 20, 196, ConvolveRowFloat20},
+    {"ConvolveRowFloat8", 8, kConvolveRowFloat8.slot, sse2::ConvolveRowFloat8},
+    {"ConvolveRowFloat12", 12, kConvolveRowFloat12.slot, sse2::ConvolveRowFloat12},
+    {"ConvolveRowFloat16", 16, kConvolveRowFloat16.slot, sse2::ConvolveRowFloat16},
+    {"ConvolveRowFloat20", 20, kConvolveRowFloat20.slot, sse2::ConvolveRowFloat20},
 };
 
 // Random floats of mixed magnitudes and signs, some tiny, so that the order of
@@ -160,9 +160,12 @@ TEST(RowConvolutionSplit, HandsTheStatedOutputsToTheHost) {
     int32_t slot;
     uint32_t count, handedBack;
   };
-  const Split splits[] = {{ConvolveRowFloat8, 193, 8, 4},    {ConvolveRowFloat8, 193, 15, 11},
-                          {ConvolveRowFloat12, 194, 25, 9},  {ConvolveRowFloat16, 195, 16, 12},
-                          {ConvolveRowFloat20, 196, 41, 17}, {ConvolveRowFloat20, 196, 19, 0}};
+  const Split splits[] = {{sse2::ConvolveRowFloat8, kConvolveRowFloat8.slot, 8, 4},
+                          {sse2::ConvolveRowFloat8, kConvolveRowFloat8.slot, 15, 11},
+                          {sse2::ConvolveRowFloat12, kConvolveRowFloat12.slot, 25, 9},
+                          {sse2::ConvolveRowFloat16, kConvolveRowFloat16.slot, 16, 12},
+                          {sse2::ConvolveRowFloat20, kConvolveRowFloat20.slot, 41, 17},
+                          {sse2::ConvolveRowFloat20, kConvolveRowFloat20.slot, 19, 0}};
   alignas(16) float kernel[80] = {};
   std::vector<float> input(64, 1.0f), output(64);
   for (const Split& s : splits) {
@@ -190,7 +193,7 @@ TEST(Transposition, MatchesOracleOverTheSweep) {
     source.FillRandom(random);
     actual.FillRandom(random);
     test::TestPlane expected = actual;
-    Transpose32(actual.First(), actual.Stride(), source.First(), source.Stride(), r, k);
+    sse2::Transpose32(actual.First(), actual.Stride(), source.First(), source.Stride(), r, k);
     ref::Transpose32(expected.First(), expected.Stride(), source.First(), source.Stride(), r, k);
     return test::SamePlanes(actual, expected, c);
   });
@@ -207,7 +210,7 @@ TEST(Transposition, StaysInsideSourceAndDestination) {
     for (size_t n = 0; n < bytes; ++n) source[n] = uint8_t(random());
     sources.MakeReadOnly();
     for (uint8_t* destination : {destinations.Begin(), destinations.FlushEnd(bytes)}) {
-      Transpose32(destination, 4 * k, source, 4 * r, r, k);
+      sse2::Transpose32(destination, 4 * k, source, 4 * r, r, k);
       std::vector<uint8_t> expected(bytes);
       ref::Transpose32(expected.data(), 4 * k, source, 4 * r, r, k);
       EXPECT_EQ(std::memcmp(destination, expected.data(), bytes), 0) << r << " x " << k;

@@ -3,7 +3,7 @@
 // through the live rectangle copy, accumulators cleared per row, pieces.
 #include <gtest/gtest.h>
 
-#include "filter/shaped_mean.h"
+#include "filter/filter_routines.h"
 #include "filter_means_test_support.h"
 #include "reference/filter_means_reference.h"
 
@@ -112,7 +112,7 @@ test::WindowedRoutine<uint16_t> Shaped(const Kernel& k) {
   const int32_t h = k.Rows(), w = k.Columns();
   return {k.Name(), {h / 2, w / 2, h - 1 - h / 2, w - 1 - w / 2},
           [&k](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
-            ShapedMean16(s, d, rows, columns, ss, ds, k.Record());
+            sse2::ShapedMean16(s, d, rows, columns, ss, ds, k.Record());
           },
           [&k](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
             ref::ShapedMean16(s, d, rows, columns, ss, ds, k.Rows(), k.Columns(), k.Weights(), k.Divisor());
@@ -139,7 +139,7 @@ TEST_F(ShapedMean, ConstantSourceGivesTheConstant) {
     const int32_t side = columns + k->Columns(), height = rows + k->Rows();
     for (uint16_t value : {0, 1, 32768, 65535}) {
       std::vector<uint16_t> source(size_t(side) * height, value), out(size_t(columns) * rows, 7);
-      ShapedMean16(source.data() + k->Rows() / 2 * side + k->Columns() / 2, out.data(), rows, columns, 2 * side,
+      sse2::ShapedMean16(source.data() + k->Rows() / 2 * side + k->Columns() / 2, out.data(), rows, columns, 2 * side,
                    2 * columns, k->Record());
       EXPECT_EQ(out, std::vector<uint16_t>(out.size(), value)) << k->Name() << " value " << value;
     }
@@ -160,7 +160,7 @@ TEST_F(ShapedMean, ClearsTheAccumulatorsOncePerRowAndPiece) {
   const Kernel k(7, 7, Disc(3), Sum(Disc(3)));
   std::vector<uint16_t> source(size_t(1106) * 9), out(size_t(1100) * 3);
   test::gRecordedCalls.clear();
-  ShapedMean16(source.data() + 3 * 1106 + 3, out.data(), 3, 1100, 2 * 1106, 2 * 1100, k.Record());
+  sse2::ShapedMean16(source.data() + 3 * 1106 + 3, out.data(), 3, 1100, 2 * 1106, 2 * 1100, k.Record());
   ASSERT_EQ(test::gRecordedCalls.size(), 9u);
   for (size_t call = 0; call < 9; ++call) {
     EXPECT_EQ(test::gRecordedCalls[call][1], call < 6 ? 8u * 512 : 8u * 76) << "call " << call;
@@ -199,7 +199,7 @@ TEST_F(ShapedMean, DegenerateKernelsAreCopied) {
     description.columns = k.columns;
     const ShapedMeanRecord record{{}, &description};
     test::gRecordedCalls.clear();
-    ShapedMean16(s, d, 40, 1100, 4000, -3000, &record);
+    sse2::ShapedMean16(s, d, 40, 1100, 4000, -3000, &record);
     const int64_t origin = -int64_t(k.rows / 2) * 2000 - (k.columns >> 1);
     const test::CallList expected = {RectCall(s + origin, d, 40, 1024, 4000, -3000),
                                      RectCall(s + origin + 512, d + 512, 40, 1024, 4000, -3000),
@@ -217,7 +217,7 @@ TEST_F(ShapedMean, TallDegenerateBlocksAreCopiedInBands) {
     const auto* s = reinterpret_cast<const uint16_t*>(uintptr_t(0x1000000));
     auto* d = reinterpret_cast<uint16_t*>(uintptr_t(0x2000000));
     test::gRecordedCalls.clear();
-    ShapedMean16(s, d, 70000, 3, 8, 6, kernel.Record());
+    sse2::ShapedMean16(s, d, 70000, 3, 8, 6, kernel.Record());
     const test::CallList expected = {RectCall(s, d, 32767, 6, 8, 6),
                                      RectCall(s + 4 * 32767, d + 3 * 32767, 32767, 6, 8, 6),
                                      RectCall(s + 4 * 65534, d + 3 * 65534, 4466, 6, 8, 6)};
@@ -226,7 +226,7 @@ TEST_F(ShapedMean, TallDegenerateBlocksAreCopiedInBands) {
   // Through the installed copy the whole block arrives.
   std::vector<uint16_t> source(size_t(40000) * 4), out(size_t(40000) * 3, 0);
   for (size_t i = 0; i < source.size(); ++i) source[i] = uint16_t(i * 2654435761u >> 7);
-  ShapedMean16(source.data(), out.data(), 40000, 3, 8, 6, kernel.Record());
+  sse2::ShapedMean16(source.data(), out.data(), 40000, 3, 8, 6, kernel.Record());
   for (int32_t y = 0; y < 40000; y += 997)
     for (int32_t x = 0; x < 3; ++x) ASSERT_EQ(out[size_t(y) * 3 + x], source[size_t(y) * 4 + x]) << y;
   EXPECT_EQ(out[size_t(39999) * 3 + 2], source[size_t(39999) * 4 + 2]);

@@ -130,3 +130,39 @@ TEST(CpuFeatures, ConcurrentFirstUseReadsTheProcessorOnce) {
 
 }  // namespace
 }  // namespace fennick
+
+namespace fennick {
+namespace {
+
+TEST(FeatureCeiling, EachTierKeepsItsFlagsAndDropsTheHigherOnes) {
+  CpuFeatures all;
+  all.HasMMX = all.HasSSEControl = all.HasSSE = all.HasSSE2 = all.HasSSE3 = all.HasSSSE3 = all.HasSSE41 = 1;
+  all.HasFastAVX = all.HasFastAVX2 = all.HasHyperThreading = 1;
+  struct Case {
+    IsaTier ceiling;
+    uint32_t sse3, ssse3, sse41, avx, avx2;
+  };
+  const Case cases[] = {{IsaTier::SSE2, 0, 0, 0, 0, 0},
+                        {IsaTier::SSSE3, 1, 1, 0, 0, 0},
+                        {IsaTier::SSE41, 1, 1, 1, 0, 0},
+                        {IsaTier::AVX, 1, 1, 1, 1, 0},
+                        {IsaTier::AVX2, 1, 1, 1, 1, 1}};
+  for (const Case& c : cases) {
+    const CpuFeatures f = LimitToTier(all, c.ceiling);
+    const char* name = IsaTierName(c.ceiling);
+    EXPECT_EQ(f.HasSSE3, c.sse3) << name;
+    EXPECT_EQ(f.HasSSSE3, c.ssse3) << name;
+    EXPECT_EQ(f.HasSSE41, c.sse41) << name;
+    EXPECT_EQ(f.HasFastAVX, c.avx) << name;
+    EXPECT_EQ(f.HasFastAVX2, c.avx2) << name;
+    EXPECT_EQ(f.HasSSE2 + f.HasSSE + f.HasMMX + f.HasSSEControl + f.HasHyperThreading, 5u) << name;
+    EXPECT_EQ(HighestTier(f), c.ceiling) << name;
+  }
+  // SSE4.1 without SSSE3 (seen only on virtual machines) is no SSE4.1 tier.
+  CpuFeatures odd = LimitToTier(all, IsaTier::SSE2);
+  odd.HasSSE41 = 1;
+  EXPECT_EQ(HighestTier(odd), IsaTier::SSE2);
+}
+
+}  // namespace
+}  // namespace fennick

@@ -6,6 +6,7 @@
 #include "host/substitute_host.h"
 #include "support/registration_checks.h"
 #include "support/started_host.h"
+#include "frame/host_state.h"
 
 namespace fennick {
 namespace {
@@ -14,37 +15,50 @@ void RoutineA() {}
 void RoutineB() {}
 void RoutineC() {}
 
+constexpr HostSlot<void()> Slot(int32_t slot) { return {Suite::Core, slot, "Routine"}; }
+
 const RoutineRow kRows[] = {
-    FENNICK_ROW(1, Always, RoutineA), FENNICK_ROW(2, SSE, RoutineA),     FENNICK_ROW(3, SSE2, RoutineA),
-    FENNICK_ROW(4, SSSE3, RoutineA),  FENNICK_ROW(5, SSE41, RoutineA),   FENNICK_ROW(6, FastAVX, RoutineA),
-    FENNICK_ROW(3, SSSE3, RoutineB),  FENNICK_ROW(3, FastAVX, RoutineC), FENNICK_ROW(1, SSE2, RoutineB),
+    Row<Gate::Always>(Slot(1), RoutineA), Row<Gate::SSE>(Slot(2), RoutineA),     Row<Gate::SSE2>(Slot(3), RoutineA),
+    Row<Gate::SSSE3>(Slot(4), RoutineA),  Row<Gate::SSE41>(Slot(5), RoutineA),   Row<Gate::FastAVX>(Slot(6), RoutineA),
+    Row<Gate::SSSE3>(Slot(3), RoutineB),  Row<Gate::FastAVX>(Slot(3), RoutineC), Row<Gate::SSE2>(Slot(1), RoutineB),
+    Row<Gate::FastAVX2>(Slot(7), RoutineC),
 };
 
 TEST(Install, StoresOpenRowsInOrderAndTheLaterStoreStays) {
   struct Case {
     const char* name;
     CpuFeatures features;
-    std::array<Routine, 7> expected;  // slots 0..6, null = untouched
+    std::array<Routine, 8> expected;  // slots 0..7, null = untouched
   };
   const Routine a = reinterpret_cast<Routine>(&RoutineA), b = reinterpret_cast<Routine>(&RoutineB),
                 c = reinterpret_cast<Routine>(&RoutineC);
-  CpuFeatures none, sse, sse2, ssse3, all;
+  CpuFeatures none, sse, sse2, ssse3, sse41Alone, sse41, avx, all;
   sse.HasSSE = 1;
   sse2 = sse;
   sse2.HasSSE2 = 1;
   ssse3 = sse2;
   ssse3.HasSSSE3 = 1;
-  all = ssse3;
-  all.HasSSE41 = all.HasFastAVX = all.HasFastAVX2 = 1;
+  sse41Alone = sse2;
+  sse41Alone.HasSSE41 = 1;
+  sse41 = ssse3;
+  sse41.HasSSE41 = 1;
+  avx = sse41;
+  avx.HasFastAVX = 1;
+  all = avx;
+  all.HasFastAVX2 = 1;
   const Case cases[] = {
-      {"no features", none, {nullptr, a, nullptr, nullptr, nullptr, nullptr, nullptr}},
-      {"SSE", sse, {nullptr, a, a, nullptr, nullptr, nullptr, nullptr}},
-      {"SSE2", sse2, {nullptr, b, a, a, nullptr, nullptr, nullptr}},
-      {"SSSE3", ssse3, {nullptr, b, a, b, a, nullptr, nullptr}},
-      {"every flag", all, {nullptr, b, a, c, a, a, a}},
+      {"no features", none, {nullptr, a, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+      {"SSE", sse, {nullptr, a, a, nullptr, nullptr, nullptr, nullptr, nullptr}},
+      {"SSE2", sse2, {nullptr, b, a, a, nullptr, nullptr, nullptr, nullptr}},
+      {"SSSE3", ssse3, {nullptr, b, a, b, a, nullptr, nullptr, nullptr}},
+      // The SSE4.1 routines also need SSSE3, which a virtual machine may leave out.
+      {"SSE4.1 without SSSE3", sse41Alone, {nullptr, b, a, a, nullptr, nullptr, nullptr, nullptr}},
+      {"SSE4.1", sse41, {nullptr, b, a, b, a, a, nullptr, nullptr}},
+      {"fast AVX", avx, {nullptr, b, a, c, a, a, a, nullptr}},
+      {"every flag", all, {nullptr, b, a, c, a, a, a, c}},
   };
   for (const Case& cs : cases) {
-    std::array<Routine, 7> table{};
+    std::array<Routine, 8> table{};
     Install(table.data(), kRows, cs.features);
     EXPECT_EQ(table, cs.expected) << cs.name;
   }
@@ -68,10 +82,10 @@ TEST_F(HostRegistration, RecordNoiseTableKeepsTheTableAndForwardsToTheHost) {
   static const uint8_t table[13312] = {};
   const uint64_t answer = RecordNoiseTable(table, 13312, 12288);
   EXPECT_EQ(answer, host::kNoiseRegistrationResult);
-  EXPECT_EQ(gNoiseTable.NoiseStart, table);
-  EXPECT_EQ(gNoiseTable.NoiseEnd, table + 12288);
-  EXPECT_EQ(gNoiseTable.NoiseSize, 13312u);
-  EXPECT_EQ(gNoiseTable.NoisePeriod, 12288u);
+  EXPECT_EQ(SharedHostState().noiseTable.NoiseStart, table);
+  EXPECT_EQ(SharedHostState().noiseTable.NoiseEnd, table + 12288);
+  EXPECT_EQ(SharedHostState().noiseTable.NoiseSize, 13312u);
+  EXPECT_EQ(SharedHostState().noiseTable.NoisePeriod, 12288u);
   const auto registered = host::LastNoiseRegistration();
   ASSERT_TRUE(registered.has_value());
   EXPECT_EQ(registered->start, table);
@@ -82,9 +96,9 @@ TEST_F(HostRegistration, RecordNoiseTableKeepsTheTableAndForwardsToTheHost) {
 TEST_F(HostRegistration, TheHostsOwnRegistrationReachesTheHook) {
   EXPECT_EQ(LiveTable(Suite::Core)[3], reinterpret_cast<Routine>(&RecordNoiseTable));
   EXPECT_EQ(test::StartedHost().RegisterNoiseTable(), host::kNoiseRegistrationResult);
-  EXPECT_EQ(gNoiseTable.NoiseStart, test::StartedHost().NoiseTable());
-  EXPECT_EQ(gNoiseTable.NoisePeriod, host::SubstituteHost::kNoisePeriod);
-  EXPECT_EQ(gNoiseTable.NoiseSize, host::SubstituteHost::kNoiseSize);
+  EXPECT_EQ(SharedHostState().noiseTable.NoiseStart, test::StartedHost().NoiseTable());
+  EXPECT_EQ(SharedHostState().noiseTable.NoisePeriod, host::SubstituteHost::kNoisePeriod);
+  EXPECT_EQ(SharedHostState().noiseTable.NoiseSize, host::SubstituteHost::kNoiseSize);
 }
 
 struct PathDebugCase {
@@ -119,8 +133,8 @@ TEST_F(HostRegistration, PathDebugSelection) {
     host::ClearRecords();
     test::StartedHost().SetGestalt(c.gestalt);
     EXPECT_EQ(RegisterPathRoutines(nullptr), 1);
-    EXPECT_EQ(gPathDebugEnabled, c.enabled);
-    EXPECT_EQ(gPathGuardValue, c.guard);
+    EXPECT_EQ(SharedHostState().PathDebugEnabled, c.enabled);
+    EXPECT_EQ(SharedHostState().PathGuardValue, c.guard);
     const auto reports = host::Reports();
     ASSERT_EQ(reports.size(), c.reportLines.size());
     for (size_t i = 0; i < reports.size(); ++i) {
@@ -129,21 +143,33 @@ TEST_F(HostRegistration, PathDebugSelection) {
       EXPECT_EQ(reports[i].file, "");
       EXPECT_EQ(reports[i].flag, 1);
     }
-    for (const RoutineRow& row : c.enabled ? kPathCheckingRoutines : kPathRoutines)
+    for (const RoutineRow& row : c.enabled ? kPathCheckingRows : kPathRows)
       EXPECT_EQ(LiveTable(Suite::Path)[row.slot], row.routine) << row.name;
   }
 }
 
 TEST(RegistrationPlan, ListsTheRegistrarsInStartUpOrder) {
-  SuiteRows plan[kRegistrarCount];
-  ASSERT_EQ(RegistrationPlan(plan, false), kRegistrarCount);
-  const Suite order[] = {Suite::Core,     Suite::Blend,    Suite::Conversion, Suite::Display,
-                         Suite::Filter,   Suite::Memory,   Suite::Memory,     Suite::Memory,
-                         Suite::Painting, Suite::Resampling, Suite::Selection, Suite::Path};
-  for (int i = 0; i < kRegistrarCount; ++i) EXPECT_EQ(plan[i].suite, order[i]) << i;
-  EXPECT_EQ(plan[11].rows.data(), kPathRoutines.data());
-  RegistrationPlan(plan, true);
-  EXPECT_EQ(plan[11].rows.data(), kPathCheckingRoutines.data());
+  const Suite order[] = {Suite::Core,   Suite::Blend,    Suite::Conversion, Suite::Display,  Suite::Filter,
+                         Suite::Memory, Suite::Painting, Suite::Resampling, Suite::Selection, Suite::Path};
+  const auto registrars = Registrars();
+  ASSERT_EQ(registrars.size(), std::size(order));
+  for (size_t i = 0; i < std::size(order); ++i) EXPECT_EQ(registrars[i].suite, order[i]) << i;
+  const auto runs = std::vector<int32_t (*)(void*)>{
+      RegisterCoreRoutines,     RegisterBlendRoutines,      RegisterConversionRoutines, RegisterDisplayRoutines,
+      RegisterFilterRoutines,   RegisterMemoryRoutines,     RegisterPaintingRoutines,   RegisterResamplingRoutines,
+      RegisterSelectionRoutines, RegisterPathRoutines};
+  for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(registrars[i].run, runs[i]) << i;
+  // The memory registrar stores its SSE2, SSSE3, SSE4.1 and AVX tables in this order.
+  const auto memory = registrars[5].tables;
+  ASSERT_EQ(memory.size(), 4u);
+  EXPECT_EQ(memory[0]->data(), sse2::kMemoryRows.data());
+  EXPECT_EQ(memory[1]->data(), ssse3::kMemoryRows.data());
+  EXPECT_EQ(memory[2]->data(), sse41::kMemoryRows.data());
+  EXPECT_EQ(memory[3]->data(), avx::kMemoryRows.data());
+  auto plan = RegistrationPlan(false);
+  EXPECT_EQ(plan.back().suite, Suite::Path);
+  EXPECT_EQ(plan.back().rows.data(), kPathRows.data());
+  EXPECT_EQ(RegistrationPlan(true).back().rows.data(), kPathCheckingRows.data());
   // Every slot a registrar writes lies inside the range the private copy holds.
   for (const SuiteRows& suite : plan)
     for (const RoutineRow& row : suite.rows) {

@@ -26,12 +26,10 @@ std::unique_ptr<host::PluginModule> FreshPlugin() {
 
 // The slots start-up stores into each suite on this processor.
 std::map<Suite, std::vector<int32_t>> ExpectedSlots(bool pathDebug) {
-  SuiteRows plan[kRegistrarCount];
-  const int count = RegistrationPlan(plan, pathDebug);
   std::map<Suite, std::vector<int32_t>> slots;
-  for (int i = 0; i < count; ++i)
-    for (const RoutineRow& row : plan[i].rows)
-      if (GateOpen(row.gate, ProcessorFeatures())) slots[plan[i].suite].push_back(row.slot);
+  for (const SuiteRows& step : RegistrationPlan(pathDebug))
+    for (const RoutineRow& row : step.rows)
+      if (GateOpen(row.gate, ProcessorFeatures())) slots[step.suite].push_back(row.slot);
   for (auto& [suite, list] : slots) {
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());

@@ -79,8 +79,8 @@ void Call(const void* source, void* destination, int32_t rows, int32_t columns, 
 }
 
 const CopyCase kCopies[] = {
-    {"CopySteppedBytes", 1, Call<uint8_t, CopySteppedBytes>, Call<uint8_t, ref::CopySteppedBytes>},
-    {"CopySteppedWords", 2, Call<uint16_t, CopySteppedWords>, Call<uint16_t, ref::CopySteppedWords>},
+    {"CopySteppedBytes", 1, Call<uint8_t, sse2::CopySteppedBytes>, Call<uint8_t, ref::CopySteppedBytes>},
+    {"CopySteppedWords", 2, Call<uint16_t, sse2::CopySteppedWords>, Call<uint16_t, ref::CopySteppedWords>},
 };
 
 class SteppedCopies : public ::testing::TestWithParam<CopyCase> {
@@ -123,7 +123,7 @@ struct RectCopyCase {
   RectCopy copy;
 };
 void PrintTo(const RectCopyCase& c, std::ostream* out) { *out << c.name; }
-const RectCopyCase kRectCopies[] = {{"CopyRect", CopyRect}, {"CopyRectSSSE3", CopyRectSSSE3}};
+const RectCopyCase kRectCopies[] = {{"CopyRect", sse2::CopyRect}, {"CopyRectSSSE3", ssse3::CopyRect}};
 
 class RectCopies : public ::testing::TestWithParam<RectCopyCase> {
  protected:
@@ -197,12 +197,12 @@ class SteppedCopyCalls : public ::testing::Test {
 
 TEST_F(SteppedCopyCalls, PlainCopyIsOneRectangleCopy) {
   test::ScopedLiveSlot slot(Suite::Memory, 1, RecordRectCopy);
-  CopySteppedBytes(s, d, 300, 100, 128, -160, 1, 1);
+  sse2::CopySteppedBytes(s, d, 300, 100, 128, -160, 1, 1);
   EXPECT_EQ(gCalls, (CallList{RectCall(s, d, 300, 100, 128, -160)}));
   gCalls.clear();
   const auto* sw = reinterpret_cast<const uint16_t*>(s);
   auto* dw = reinterpret_cast<uint16_t*>(d);
-  CopySteppedWords(sw, dw, 7, 1000, 1024, 1100, 1, 1);
+  sse2::CopySteppedWords(sw, dw, 7, 1000, 1024, 1100, 1, 1);
   EXPECT_EQ(gCalls, (CallList{RectCall(s, d, 7, 2000, 2048, 2200)}));
 }
 
@@ -210,11 +210,11 @@ TEST_F(SteppedCopyCalls, PlainCopyIsOneRectangleCopy) {
 // fit, so that nothing is lost.
 TEST_F(SteppedCopyCalls, LargeRectanglesAreCopiedInPiecesThatFit16Bits) {
   test::ScopedLiveSlot slot(Suite::Memory, 1, RecordRectCopy);
-  CopySteppedBytes(s, d, 40000, 2, 3, 4, 1, 1);
+  sse2::CopySteppedBytes(s, d, 40000, 2, 3, 4, 1, 1);
   EXPECT_EQ(gCalls, (CallList{RectCall(s, d, 32767, 2, 3, 4),
                                           RectCall(s + 32767 * 3, d + 32767 * 4, 7233, 2, 3, 4)}));
   gCalls.clear();
-  CopySteppedWords(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), 3, 20000, 20000, 20000, 1, 1);
+  sse2::CopySteppedWords(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), 3, 20000, 20000, 20000, 1, 1);
   EXPECT_EQ(gCalls, (CallList{RectCall(s, d, 3, 32766, 40000, 40000),
                                           RectCall(s + 32766, d + 32766, 3, 7234, 40000, 40000)}));
 }
@@ -224,7 +224,7 @@ TEST(SteppedCopyResults, LargeRectanglesArriveWhole) {
   std::mt19937 random(3);
   std::vector<uint16_t> source(3 * 20000), actual(source.size()), expected(source.size());
   for (uint16_t& w : source) w = uint16_t(random());
-  CopySteppedWords(source.data(), actual.data(), 3, 20000, 20000, 20000, 1, 1);
+  sse2::CopySteppedWords(source.data(), actual.data(), 3, 20000, 20000, 20000, 1, 1);
   ref::CopySteppedWords(source.data(), expected.data(), 3, 20000, 20000, 20000, 1, 1);
   EXPECT_TRUE(actual == expected);
 }
@@ -234,13 +234,13 @@ TEST_F(SteppedCopyCalls, BroadcastsOf32BytesOrMoreUseTheLiveByteFill) {
   std::vector<uint8_t> destination(64 * 3);
   uint8_t* to = destination.data();
   test::ScopedLiveSlot slot(Suite::Memory, 3, RecordByteFill);
-  CopySteppedBytes(source, to, 3, 40, 5, 64, 0, 1);
+  sse2::CopySteppedBytes(source, to, 3, 40, 5, 64, 0, 1);
   EXPECT_EQ(gCalls, (CallList{{int64_t(Word(to)), 40, 7}, {int64_t(Word(to + 64)), 40, 8},
                               {int64_t(Word(to + 128)), 40, 9}}));
   gCalls.clear();
-  CopySteppedBytes(source, to, 3, 31, 5, 64, 0, 1);
-  CopySteppedBytes(source, to + 63, 1, 40, 5, 64, 0, -1);
-  CopySteppedWords(reinterpret_cast<const uint16_t*>(source), reinterpret_cast<uint16_t*>(to), 2, 40, 2, 40, 0, 1);
+  sse2::CopySteppedBytes(source, to, 3, 31, 5, 64, 0, 1);
+  sse2::CopySteppedBytes(source, to + 63, 1, 40, 5, 64, 0, -1);
+  sse2::CopySteppedWords(reinterpret_cast<const uint16_t*>(source), reinterpret_cast<uint16_t*>(to), 2, 40, 2, 40, 0, 1);
   EXPECT_TRUE(gCalls.empty());
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "frame/registration.h"
 #include "memory/memory_routines.h"
 #include "memory_test_support.h"
 #include "reference/memory_reference.h"
@@ -18,7 +19,7 @@ using Bounds = std::array<uint16_t, 4>;
 
 Bounds Found(const uint8_t* source, int32_t rows, int32_t columns, int32_t stride, uint8_t value) {
   DifferingBounds bounds{0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE};
-  EXPECT_EQ(FindDifferingBounds8(source, rows, columns, stride, value, &bounds), &bounds);
+  EXPECT_EQ(sse41::FindDifferingBounds8(source, rows, columns, stride, value, &bounds), &bounds);
   return {bounds.top, bounds.left, bounds.bottom, bounds.right};
 }
 
@@ -31,7 +32,7 @@ Bounds Expected(const uint8_t* source, int32_t rows, int32_t columns, int32_t st
 class DifferingBoundsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProcessorFeatures().HasSSE41) GTEST_SKIP() << "no SSE4.1 on this processor";
+    if (!GateOpen(Gate::SSE41, ProcessorFeatures())) GTEST_SKIP() << "no SSE4.1 routines on this processor";
   }
 };
 
@@ -99,7 +100,7 @@ TEST_F(DifferingBoundsTest, NamedCases) {
   alignas(16) uint8_t shifted[sizeof bytes + 16];
   std::memcpy(shifted + 3, bytes, sizeof bytes);
   EXPECT_EQ(Found(shifted + 3, 3, 40, 40, 5), (Bounds{1, 0, 2, 40})) << "rows not 16-byte aligned";
-  EXPECT_EQ(FindDifferingBounds8(bytes, 3, 40, 40, 5, nullptr), nullptr);
+  EXPECT_EQ(sse41::FindDifferingBounds8(bytes, 3, 40, 40, 5, nullptr), nullptr);
 }
 
 }  // namespace

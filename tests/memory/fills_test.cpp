@@ -43,23 +43,23 @@ struct FillCase {
 void PrintTo(const FillCase& f, std::ostream* out) { *out << f.name; }
 
 const FillCase kFills[] = {
-    {"FillBytes", 1, false, AsRun<FillBytes, void, uint8_t>, AsRun<ref::FillBytes, void, uint8_t>, nullptr, nullptr,
+    {"FillBytes", 1, false, AsRun<sse2::FillBytes, void, uint8_t>, AsRun<ref::FillBytes, void, uint8_t>, nullptr, nullptr,
      {16, 32, 128}, 1},
-    {"FillBytesAVX", 1, true, AsRun<FillBytesAVX, void, uint8_t>, AsRun<ref::FillBytes, void, uint8_t>, nullptr,
+    {"FillBytesAVX", 1, true, AsRun<avx::FillBytes, void, uint8_t>, AsRun<ref::FillBytes, void, uint8_t>, nullptr,
      nullptr, {16, 32, 128}, 1},
-    {"FillWords", 2, false, AsRun<FillWords, uint16_t, uint16_t>, AsRun<ref::FillWords, uint16_t, uint16_t>, nullptr,
+    {"FillWords", 2, false, AsRun<sse2::FillWords, uint16_t, uint16_t>, AsRun<ref::FillWords, uint16_t, uint16_t>, nullptr,
      nullptr, {8, 16, 64}, 2},
-    {"FillDwords", 4, false, AsRun<FillDwords, void, uint32_t>, AsRun<ref::FillDwords, void, uint32_t>, nullptr,
+    {"FillDwords", 4, false, AsRun<sse2::FillDwords, void, uint32_t>, AsRun<ref::FillDwords, void, uint32_t>, nullptr,
      nullptr, {4, 16, 32}, 1},
-    {"FillDwordsAVX", 4, true, AsRun<FillDwordsAVX, void, uint32_t>, AsRun<ref::FillDwords, void, uint32_t>, nullptr,
+    {"FillDwordsAVX", 4, true, AsRun<avx::FillDwords, void, uint32_t>, AsRun<ref::FillDwords, void, uint32_t>, nullptr,
      nullptr, {4, 8, 32}, 1},
-    {"FillByteRect", 1, false, nullptr, nullptr, AsRect<FillByteRect, void, uint8_t>,
+    {"FillByteRect", 1, false, nullptr, nullptr, AsRect<sse2::FillByteRect, void, uint8_t>,
      AsRect<ref::FillByteRect, void, uint8_t>, {16, 32}, 1},
-    {"FillByteRectAVX", 1, true, nullptr, nullptr, AsRect<FillByteRectAVX, void, uint8_t>,
+    {"FillByteRectAVX", 1, true, nullptr, nullptr, AsRect<avx::FillByteRect, void, uint8_t>,
      AsRect<ref::FillByteRect, void, uint8_t>, {16, 32, 128}, 1},
-    {"FillWordRect", 2, false, nullptr, nullptr, AsRect<FillWordRect, uint16_t, uint16_t>,
+    {"FillWordRect", 2, false, nullptr, nullptr, AsRect<sse2::FillWordRect, uint16_t, uint16_t>,
      AsRect<ref::FillWordRect, uint16_t, uint16_t>, {8, 16}, 2},
-    {"FillDwordRect", 4, true, nullptr, nullptr, AsRect<FillDwordRect, void, uint32_t>,
+    {"FillDwordRect", 4, true, nullptr, nullptr, AsRect<avx::FillDwordRect, void, uint32_t>,
      AsRect<ref::FillDwordRect, void, uint32_t>, {4, 8, 32}, 1},
 };
 
@@ -130,17 +130,17 @@ TEST(FillEdges, NonPositiveCountsWriteNothing) {
   uint8_t bytes[64];
   std::memset(bytes, 0x5A, sizeof bytes);
   for (int32_t count : {0, -1, -1000}) {
-    FillBytes(bytes, count, 1);
-    FillWords(reinterpret_cast<uint16_t*>(bytes), count, 1);
-    FillDwords(bytes, count, 1);
-    FillByteRect(bytes, count, 4, 4, 1);
-    FillByteRect(bytes, 4, count, 4, 1);
-    FillWordRect(reinterpret_cast<uint16_t*>(bytes), 2, count, 8, 1);
+    sse2::FillBytes(bytes, count, 1);
+    sse2::FillWords(reinterpret_cast<uint16_t*>(bytes), count, 1);
+    sse2::FillDwords(bytes, count, 1);
+    sse2::FillByteRect(bytes, count, 4, 4, 1);
+    sse2::FillByteRect(bytes, 4, count, 4, 1);
+    sse2::FillWordRect(reinterpret_cast<uint16_t*>(bytes), 2, count, 8, 1);
     if (ProcessorFeatures().HasFastAVX) {
-      FillBytesAVX(bytes, count, 1);
-      FillDwordsAVX(bytes, count, 1);
-      FillByteRectAVX(bytes, count, 4, 4, 1);
-      FillDwordRect(bytes, 4, count, 16, 1);
+      avx::FillBytes(bytes, count, 1);
+      avx::FillDwords(bytes, count, 1);
+      avx::FillByteRect(bytes, count, 4, 4, 1);
+      avx::FillDwordRect(bytes, 4, count, 16, 1);
     }
   }
   for (uint8_t b : bytes) ASSERT_EQ(b, 0x5A);

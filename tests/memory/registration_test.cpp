@@ -14,23 +14,23 @@ using test::ExpectRows;
 using test::Row;
 
 TEST(MemoryRegistration, RowsInStoreOrder) {
-  ExpectRows(kMemoryRoutines, {Row(11, Gate::SSE2, CopySteppedBytes),  Row(67, Gate::SSE2, CopySteppedWords),
-                               Row(1, Gate::SSE2, CopyRect),           Row(3, Gate::SSE2, FillBytes),
-                               Row(4, Gate::SSE2, FillByteRect),       Row(17, Gate::SSE2, AllBytesEqual),
-                               Row(18, Gate::SSE2, AllBytesEqualRect), Row(65, Gate::SSE2, FillWords),
-                               Row(66, Gate::SSE2, FillWordRect),      Row(83, Gate::SSE2, UniformValue16),
-                               Row(102, Gate::SSE2, AllWordsEqualRect), Row(136, Gate::SSE2, FillDwords),
-                               Row(1, Gate::SSSE3, CopyRectSSSE3)});
-  ExpectRows(kMemoryRoutinesSSE41, {Row(36, Gate::SSE41, FindDifferingBounds8)});
-  ExpectRows(kMemoryRoutinesAVX, {Row(135, Gate::FastAVX, UniformValue32), Row(3, Gate::FastAVX, FillBytesAVX),
-                                  Row(4, Gate::FastAVX, FillByteRectAVX), Row(136, Gate::FastAVX, FillDwordsAVX),
-                                  Row(137, Gate::FastAVX, FillDwordRect)});
+  ExpectRows(sse2::kMemoryRows, {Row(11, Gate::SSE2, sse2::CopySteppedBytes),  Row(67, Gate::SSE2, sse2::CopySteppedWords),
+                               Row(1, Gate::SSE2, sse2::CopyRect),           Row(3, Gate::SSE2, sse2::FillBytes),
+                               Row(4, Gate::SSE2, sse2::FillByteRect),       Row(17, Gate::SSE2, sse2::AllBytesEqual),
+                               Row(18, Gate::SSE2, sse2::AllBytesEqualRect), Row(65, Gate::SSE2, sse2::FillWords),
+                               Row(66, Gate::SSE2, sse2::FillWordRect),      Row(83, Gate::SSE2, sse2::UniformValue16),
+                               Row(102, Gate::SSE2, sse2::AllWordsEqualRect), Row(136, Gate::SSE2, sse2::FillDwords)});
+  ExpectRows(ssse3::kMemoryRows, {Row(1, Gate::SSSE3, ssse3::CopyRect)});
+  ExpectRows(sse41::kMemoryRows, {Row(36, Gate::SSE41, sse41::FindDifferingBounds8)});
+  ExpectRows(avx::kMemoryRows, {Row(135, Gate::FastAVX, avx::UniformValue32), Row(3, Gate::FastAVX, avx::FillBytes),
+                                  Row(4, Gate::FastAVX, avx::FillByteRect), Row(136, Gate::FastAVX, avx::FillDwords),
+                                  Row(137, Gate::FastAVX, avx::FillDwordRect)});
 }
 
 TEST(MemoryRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   test::ExpectLiveTableFollowsRows(Suite::Memory);
-  const CpuFeatures& features = ProcessorFeatures();
-  EXPECT_EQ(LiveTable(Suite::Memory)[3], reinterpret_cast<Routine>(features.HasFastAVX ? &FillBytesAVX : &FillBytes));
+  const CpuFeatures& features = gFeatures;  // as start-up sampled them, below any mask
+  EXPECT_EQ(LiveTable(Suite::Memory)[3], reinterpret_cast<Routine>(features.HasFastAVX ? &avx::FillBytes : &sse2::FillBytes));
 }
 
 }  // namespace

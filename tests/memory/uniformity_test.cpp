@@ -23,25 +23,25 @@ using test::TestPlane;
 using Reader = int64_t (*)(const void* first, int32_t rows, int32_t columns, int32_t stride, uint32_t value);
 
 int64_t AllBytesEqualRun(const void* p, int32_t, int32_t columns, int32_t, uint32_t value) {
-  return AllBytesEqual(p, columns, uint8_t(value));
+  return sse2::AllBytesEqual(p, columns, uint8_t(value));
 }
 int64_t AllBytesEqualRunOracle(const void* p, int32_t, int32_t columns, int32_t, uint32_t value) {
   return ref::AllBytesEqual(p, columns, uint8_t(value));
 }
 int64_t AllBytesEqualRect_(const void* p, int32_t rows, int32_t columns, int32_t stride, uint32_t value) {
-  return AllBytesEqualRect(p, rows, columns, stride, uint8_t(value));
+  return sse2::AllBytesEqualRect(p, rows, columns, stride, uint8_t(value));
 }
 int64_t AllBytesEqualRectOracle(const void* p, int32_t rows, int32_t columns, int32_t stride, uint32_t value) {
   return ref::AllBytesEqualRect(p, rows, columns, stride, uint8_t(value));
 }
 int64_t AllWordsEqualRect_(const void* p, int32_t rows, int32_t columns, int32_t stride, uint32_t value) {
-  return AllWordsEqualRect(static_cast<const uint16_t*>(p), rows, columns, stride, uint16_t(value));
+  return sse2::AllWordsEqualRect(static_cast<const uint16_t*>(p), rows, columns, stride, uint16_t(value));
 }
 int64_t AllWordsEqualRectOracle(const void* p, int32_t rows, int32_t columns, int32_t stride, uint32_t value) {
   return ref::AllWordsEqualRect(static_cast<const uint16_t*>(p), rows, columns, stride, uint16_t(value));
 }
 int64_t UniformValue16_(const void* p, int32_t rows, int32_t columns, int32_t stride, uint32_t) {
-  return UniformValue16(static_cast<const uint16_t*>(p), rows, columns, stride);
+  return sse2::UniformValue16(static_cast<const uint16_t*>(p), rows, columns, stride);
 }
 int64_t UniformValue16Oracle(const void* p, int32_t rows, int32_t columns, int32_t stride, uint32_t) {
   return ref::UniformValue16(static_cast<const uint16_t*>(p), rows, columns, stride);
@@ -70,7 +70,7 @@ const ReaderCase kReaders[] = {
     {"AllBytesEqualRect", 1, false, false, AllBytesEqualRect_, AllBytesEqualRectOracle, {16, 64}},
     {"AllWordsEqualRect", 2, false, false, AllWordsEqualRect_, AllWordsEqualRectOracle, {8, 32}},
     {"UniformValue16", 2, false, false, UniformValue16_, UniformValue16Oracle, {8, 32}},
-    {"UniformValue32", 4, true, false, WithFlag<UniformValue32>, WithFlag<ref::UniformValue32>, {8, 16, 32}},
+    {"UniformValue32", 4, true, false, WithFlag<avx::UniformValue32>, WithFlag<ref::UniformValue32>, {8, 16, 32}},
 };
 
 void SetElement(TestPlane& plane, int32_t r, int32_t c, uint32_t value) {
@@ -166,20 +166,20 @@ INSTANTIATE_TEST_SUITE_P(Memory, Reading, ::testing::ValuesIn(kReaders),
 TEST(UniformityEdges, EmptyAreas) {
   test::StartedHost();
   const uint16_t words[4] = {9, 9, 9, 9};
-  EXPECT_EQ(AllBytesEqual(words, 0, 1), 1);
-  EXPECT_EQ(AllBytesEqual(words, -5, 1), 1);
-  EXPECT_EQ(AllBytesEqualRect(words, 0, 4, 4, 1), 1);
-  EXPECT_EQ(AllWordsEqualRect(words, 2, 0, 4, 1), 1);
-  EXPECT_EQ(UniformValue16(words, 2, 0, 4), 0);
-  EXPECT_EQ(UniformValue16(words, 0, 2, 4), 0);
+  EXPECT_EQ(sse2::AllBytesEqual(words, 0, 1), 1);
+  EXPECT_EQ(sse2::AllBytesEqual(words, -5, 1), 1);
+  EXPECT_EQ(sse2::AllBytesEqualRect(words, 0, 4, 4, 1), 1);
+  EXPECT_EQ(sse2::AllWordsEqualRect(words, 2, 0, 4, 1), 1);
+  EXPECT_EQ(sse2::UniformValue16(words, 2, 0, 4), 0);
+  EXPECT_EQ(sse2::UniformValue16(words, 0, 2, 4), 0);
 }
 
 TEST(UniformityEdges, UniformValue16IsZeroExtended) {
   test::StartedHost();
   std::vector<uint16_t> words(0x8000, 0x8000);
-  EXPECT_EQ(UniformValue16(words.data(), 128, 256, 512), 32768);
+  EXPECT_EQ(sse2::UniformValue16(words.data(), 128, 256, 512), 32768);
   words[5000] = 0x8001;
-  EXPECT_EQ(UniformValue16(words.data(), 128, 256, 512), -1);
+  EXPECT_EQ(sse2::UniformValue16(words.data(), 128, 256, 512), -1);
 }
 
 TEST(UniformityEdges, SixteenBitTestsCallCoreSlot0OnceOnEntry) {
@@ -189,10 +189,10 @@ TEST(UniformityEdges, SixteenBitTestsCallCoreSlot0OnceOnEntry) {
     const char* what;
     std::function<void()> run;
   } calls[] = {
-      {"UniformValue16", [&] { UniformValue16(words, 2, 3, 6); }},
-      {"UniformValue16 empty", [&] { UniformValue16(words, 0, 3, 6); }},
-      {"AllWordsEqualRect", [&] { AllWordsEqualRect(words, 2, 3, 6, 4); }},
-      {"AllWordsEqualRect empty", [&] { AllWordsEqualRect(words, 2, 0, 6, 4); }},
+      {"UniformValue16", [&] { sse2::UniformValue16(words, 2, 3, 6); }},
+      {"UniformValue16 empty", [&] { sse2::UniformValue16(words, 0, 3, 6); }},
+      {"AllWordsEqualRect", [&] { sse2::AllWordsEqualRect(words, 2, 3, 6, 4); }},
+      {"AllWordsEqualRect empty", [&] { sse2::AllWordsEqualRect(words, 2, 0, 6, 4); }},
   };
   for (const Call& call : calls) {
     host::ClearRecords();
@@ -206,13 +206,13 @@ TEST(UniformityEdges, UniformValue32) {
   // A whole 32-byte block: the routine reads the rest of a row's first and last block.
   alignas(32) uint32_t elements[8] = {0x12345678, 0};
   uint8_t flag = 0x77;
-  EXPECT_EQ(UniformValue32(elements, 0, 5, 20, &flag), 0u);
+  EXPECT_EQ(avx::UniformValue32(elements, 0, 5, 20, &flag), 0u);
   EXPECT_EQ(flag, 1);
   flag = 0x77;
-  EXPECT_EQ(UniformValue32(elements, 1, 1, 4, &flag), 0x12345678u);
+  EXPECT_EQ(avx::UniformValue32(elements, 1, 1, 4, &flag), 0x12345678u);
   EXPECT_EQ(flag, 1);
   elements[0] = 0x80000000;
-  EXPECT_EQ(UniformValue32(elements, 1, 2, 8, &flag), 0u);
+  EXPECT_EQ(avx::UniformValue32(elements, 1, 2, 8, &flag), 0u);
   EXPECT_EQ(flag, 0);
 }
 
@@ -225,7 +225,7 @@ TEST(UniformityEdges, UniformValue32IgnoresDenormalsAreZero) {
   const unsigned saved = _mm_getcsr();
   _mm_setcsr(saved | 0x8040);  // denormals are zero, flush to zero
   uint8_t flag = 0x77;
-  const uint32_t value = UniformValue32(elements, 1, 64, 256, &flag);
+  const uint32_t value = avx::UniformValue32(elements, 1, 64, 256, &flag);
   _mm_setcsr(saved);
   EXPECT_EQ(value, 0u);
   EXPECT_EQ(flag, 0);

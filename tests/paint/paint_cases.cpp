@@ -6,58 +6,69 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
+#include "paint/paint_routines.h"
 #include "reference/paint_reference.h"
 #include "support/started_host.h"
+#include "frame/frame_slots.h"
 
 namespace fennick::test {
 namespace {
 
-#define PAINT_CASE(name, slot, size, destinations, kind, noiseBytes, opacity)                                    \
-  PaintCase {                                                                                                     \
-#name, slot, reinterpret_cast < Routine>(&::fennick::name), Bind(&::fennick::name), Bind(&::fennick::ref::name), \
-        size, destinations, Kind::kind, noiseBytes, opacity                                                       \
-  }
+// The case of a catalogue slot, its routine and its oracle (both of the slot's signature).
+template <class Signature>
+PaintCase Case(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine,
+               std::type_identity_t<Signature>* oracle, int size, int destinations, Kind kind, int noiseBytes,
+               bool opacity) {
+  const Routine address = reinterpret_cast<Routine>(routine);
+  return {slot.name, slot.slot, address, Bind(routine), Bind(oracle), size, destinations, kind, noiseBytes, opacity};
+}
 
+// PAINT_CASE(Name, ...): slot kName, routine sse2::Name, oracle ref::Name.
+#define PAINT_CASE(name, size, destinations, kind, noiseBytes, opacity) \
+  Case(k##name, &sse2::name, &ref::name, size, destinations, Kind::kind, noiseBytes, opacity)
+
+// In the store order of the 'pntg' rows, which the registration test holds the rows to.
 const std::vector<PaintCase>& AllCases() {
   static const std::vector<PaintCase> cases = {
-      PAINT_CASE(PaintColorOpacity8, 10, 1, 1, Color, 2, true),
-      PAINT_CASE(PaintColorOpacity8Planes3, 28, 1, 3, Color, 2, true),
-      PAINT_CASE(PaintColorOpacity8Planes4, 29, 1, 4, Color, 2, true),
-      PAINT_CASE(PaintColorOpacity16, 61, 2, 1, Color, 0, true),
-      PAINT_CASE(PaintColorOpacity16Planes3, 62, 2, 3, Color, 0, true),
-      PAINT_CASE(PaintColorOpacity16Planes4, 63, 2, 4, Color, 0, true),
-      PAINT_CASE(PaintColor8, 4, 1, 1, Color, 1, false),
-      PAINT_CASE(PaintColor8Planes3, 26, 1, 3, Color, 1, false),
-      PAINT_CASE(PaintColor8Planes4, 27, 1, 4, Color, 1, false),
-      PAINT_CASE(PaintColor16, 55, 2, 1, Color, 0, false),
-      PAINT_CASE(PaintColor16Planes3, 56, 2, 3, Color, 0, false),
-      PAINT_CASE(PaintColor16Planes4, 57, 2, 4, Color, 0, false),
-      PAINT_CASE(LightenColor8, 5, 1, 1, Color, 1, false),
-      PAINT_CASE(LightenColor16, 81, 2, 1, Color, 0, false),
-      PAINT_CASE(FillAboveThreshold8, 7, 1, 1, Threshold, 0, false),
-      PAINT_CASE(FillAboveThreshold8Planes3, 24, 1, 3, Threshold, 0, false),
-      PAINT_CASE(FillAboveThreshold8Planes4, 25, 1, 4, Threshold, 0, false),
-      PAINT_CASE(FillAboveThreshold16, 58, 2, 1, Threshold, 0, false),
-      PAINT_CASE(FillAboveThreshold16Planes3, 59, 2, 3, Threshold, 0, false),
-      PAINT_CASE(FillAboveThreshold16Planes4, 60, 2, 4, Threshold, 0, false),
-      PAINT_CASE(PaintSource8, 17, 1, 1, Source, 1, false),
-      PAINT_CASE(PaintSource8Planes3, 34, 1, 3, Source, 1, false),
-      PAINT_CASE(PaintSource8Planes4, 35, 1, 4, Source, 1, false),
-      PAINT_CASE(PaintSource16, 84, 2, 1, Source, 0, false),
-      PAINT_CASE(PaintSource16Planes3, 85, 2, 3, Source, 0, false),
-      PAINT_CASE(PaintSource16Planes4, 86, 2, 4, Source, 0, false),
-      PAINT_CASE(PaintSourceOpacity8, 13, 1, 1, Source, 2, true),
-      PAINT_CASE(PaintSourceOpacity8Planes3, 36, 1, 3, Source, 2, true),
-      PAINT_CASE(PaintSourceOpacity8Planes4, 37, 1, 4, Source, 2, true),
-      PAINT_CASE(PaintSourceOpacity16, 87, 2, 1, Source, 0, true),
-      PAINT_CASE(PaintSourceOpacity16Planes3, 88, 2, 3, Source, 0, true),
-      PAINT_CASE(PaintSourceOpacity16Planes4, 89, 2, 4, Source, 0, true),
-      PAINT_CASE(FadePlanes8, 18, 1, 3, Fade, 1, true),
-      PAINT_CASE(AccumulateCoverage8, 38, 1, 1, Coverage, 1, false),
-      PAINT_CASE(RaiseAboveThreshold8, 9, 1, 1, Threshold, 0, false),
-      PAINT_CASE(FadePlanes16, 92, 2, 3, Fade, 0, true),
-      PAINT_CASE(AccumulateCoverage16, 79, 2, 1, Coverage, 0, false),
+      PAINT_CASE(PaintColorOpacity8, 1, 1, Color, 2, true),
+      PAINT_CASE(PaintColorOpacity8Planes3, 1, 3, Color, 2, true),
+      PAINT_CASE(PaintColorOpacity8Planes4, 1, 4, Color, 2, true),
+      PAINT_CASE(PaintColorOpacity16, 2, 1, Color, 0, true),
+      PAINT_CASE(PaintColorOpacity16Planes3, 2, 3, Color, 0, true),
+      PAINT_CASE(PaintColorOpacity16Planes4, 2, 4, Color, 0, true),
+      PAINT_CASE(PaintColor8, 1, 1, Color, 1, false),
+      PAINT_CASE(PaintColor8Planes3, 1, 3, Color, 1, false),
+      PAINT_CASE(PaintColor8Planes4, 1, 4, Color, 1, false),
+      PAINT_CASE(PaintColor16, 2, 1, Color, 0, false),
+      PAINT_CASE(PaintColor16Planes3, 2, 3, Color, 0, false),
+      PAINT_CASE(PaintColor16Planes4, 2, 4, Color, 0, false),
+      PAINT_CASE(LightenColor8, 1, 1, Color, 1, false),
+      PAINT_CASE(LightenColor16, 2, 1, Color, 0, false),
+      PAINT_CASE(FillAboveThreshold8, 1, 1, Threshold, 0, false),
+      PAINT_CASE(FillAboveThreshold8Planes3, 1, 3, Threshold, 0, false),
+      PAINT_CASE(FillAboveThreshold8Planes4, 1, 4, Threshold, 0, false),
+      PAINT_CASE(FillAboveThreshold16, 2, 1, Threshold, 0, false),
+      PAINT_CASE(FillAboveThreshold16Planes3, 2, 3, Threshold, 0, false),
+      PAINT_CASE(FillAboveThreshold16Planes4, 2, 4, Threshold, 0, false),
+      PAINT_CASE(PaintSource8, 1, 1, Source, 1, false),
+      PAINT_CASE(PaintSource8Planes3, 1, 3, Source, 1, false),
+      PAINT_CASE(PaintSource8Planes4, 1, 4, Source, 1, false),
+      PAINT_CASE(PaintSource16, 2, 1, Source, 0, false),
+      PAINT_CASE(PaintSource16Planes3, 2, 3, Source, 0, false),
+      PAINT_CASE(PaintSource16Planes4, 2, 4, Source, 0, false),
+      PAINT_CASE(PaintSourceOpacity8, 1, 1, Source, 2, true),
+      PAINT_CASE(PaintSourceOpacity8Planes3, 1, 3, Source, 2, true),
+      PAINT_CASE(PaintSourceOpacity8Planes4, 1, 4, Source, 2, true),
+      PAINT_CASE(PaintSourceOpacity16, 2, 1, Source, 0, true),
+      PAINT_CASE(PaintSourceOpacity16Planes3, 2, 3, Source, 0, true),
+      PAINT_CASE(PaintSourceOpacity16Planes4, 2, 4, Source, 0, true),
+      PAINT_CASE(FadePlanes8, 1, 3, Fade, 1, true),
+      PAINT_CASE(AccumulateCoverage8, 1, 1, Coverage, 1, false),
+      PAINT_CASE(RaiseAboveThreshold8, 1, 1, Threshold, 0, false),
+      PAINT_CASE(FadePlanes16, 2, 3, Fade, 0, true),
+      PAINT_CASE(AccumulateCoverage16, 2, 1, Coverage, 0, false),
   };
   return cases;
 }
@@ -115,7 +126,7 @@ void ScopedNoiseTable::FillPositions(uint8_t* start, uint32_t size) {
 
 ScopedNoiseTable::ScopedNoiseTable(const uint8_t* start, uint32_t period, uint32_t slack) : start_(start) {
   StartedHost();
-  CallLive(kRegisterNoiseTable, start, period + slack, period);
+  CallLive(kRecordNoiseTable, start, period + slack, period);
   ref::UseNoiseTable(start, period);
 }
 
@@ -123,7 +134,7 @@ ScopedNoiseTable::ScopedNoiseTable(uint32_t period, uint32_t slack) : owned_(siz
   StartedHost();
   start_ = owned_.data();
   FillPositions(owned_.data(), period + slack);
-  CallLive(kRegisterNoiseTable, start_, period + slack, period);
+  CallLive(kRecordNoiseTable, start_, period + slack, period);
   ref::UseNoiseTable(start_, period);
 }
 

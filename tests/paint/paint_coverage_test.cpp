@@ -12,6 +12,7 @@
 #include "paint_cases.h"
 #include "reference/paint_reference.h"
 #include "support/started_host.h"
+#include "frame/host_state.h"
 
 namespace fennick::test {
 namespace {
@@ -98,13 +99,13 @@ TEST_P(PaintCoverage, CallersControlWordComesBackOnEveryPath) {
       {0, 3, 0, false, false},   {37, 0, 0, false, false}, {5, 2, 0, false, false},  {100, 3, 0, false, false},
       {100, 3, 6, false, false}, {64, 2, 0, true, false},  {64, 2, 2, false, true},
   };
-  const NoiseTableRecord saved = gNoiseTable;
+  const NoiseTableRecord saved = SharedHostState().noiseTable;
   for (const Path& path : paths) {
     CoverageScene scene(paint.elementSize, path.rows, path.shareOffset, random);
     const PaintArgs args = scene.Args(path.width);
     if (path.zeroMask)
       for (int32_t y = 0; y < path.rows; ++y) std::memset(scene.MaskRow(y), 0, size_t(path.width) * paint.elementSize);
-    if (path.withoutTable) gNoiseTable = NoiseTableRecord{};
+    if (path.withoutTable) SharedHostState().noiseTable = NoiseTableRecord{};
     for (uint32_t state : kCallerStates) {
       const uint32_t own = _mm_getcsr();
       _mm_setcsr(state);
@@ -113,7 +114,7 @@ TEST_P(PaintCoverage, CallersControlWordComesBackOnEveryPath) {
       _mm_setcsr(own);
       EXPECT_EQ(after, state) << paint.name << " width " << path.width << " rows " << path.rows;
     }
-    gNoiseTable = saved;
+    SharedHostState().noiseTable = saved;
   }
 }
 
@@ -136,7 +137,8 @@ TEST_P(PaintCoverage, StreamedSharesMatchTheOracle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paint, PaintCoverage,
-                         ::testing::Values(FindPaintCase("AccumulateCoverage8"), FindPaintCase("AccumulateCoverage16")),
+                         ::testing::Values(FindPaintCase(kAccumulateCoverage8.name),
+                                           FindPaintCase(kAccumulateCoverage16.name)),
                          [](const ::testing::TestParamInfo<PaintCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "paint/paint_routines.h"
+#include "paint/paint_slots.h"
 
 namespace fennick::test {
 

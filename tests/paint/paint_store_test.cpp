@@ -30,30 +30,30 @@ void Put16(uint8_t* at, uint32_t v) {
 }
 
 const StoreCase kStoreCases[] = {
-    {"LightenColor8",
+    {kLightenColor8.name,
      [](uint8_t* d, uint8_t* m, bool keep, std::mt19937& random) {
        *d = uint8_t(keep ? kValue8 + random() % (256 - kValue8) : random() % kValue8);
        *m = uint8_t(random() % 2 == 0 ? 255 : random());
      }},
-    {"RaiseAboveThreshold8",
+    {kRaiseAboveThreshold8.name,
      [](uint8_t* d, uint8_t* m, bool keep, std::mt19937& random) {
        const bool high = !keep || random() % 2 == 0;
        *m = uint8_t(high ? kThreshold8 + random() % 128 : random() % kThreshold8);
        *d = uint8_t(keep && high ? kValue8 + random() % (256 - kValue8) : random() % kValue8);
      }},
-    {"FillAboveThreshold8",
+    {kFillAboveThreshold8.name,
      [](uint8_t* d, uint8_t* m, bool keep, std::mt19937& random) {
        const bool high = !keep || random() % 2 == 0;
        *m = uint8_t(high ? kThreshold8 + random() % 128 : random() % kThreshold8);
        *d = uint8_t(keep && high ? kValue8 : kValue8 + 1 + random() % 100);
      }},
-    {"FillAboveThreshold16",
+    {kFillAboveThreshold16.name,
      [](uint8_t* d, uint8_t* m, bool keep, std::mt19937& random) {
        const bool high = !keep || random() % 2 == 0;
        Put16(m, high ? kThreshold16 + random() % 16385 : random() % kThreshold16);
        Put16(d, keep && high ? kValue16 : kValue16 + 1 + random() % 1000);
      }},
-    {"FadePlanes8",  // m is the source
+    {kFadePlanes8.name,  // m is the source
      [](uint8_t* d, uint8_t* s, bool keep, std::mt19937& random) {
        *d = uint8_t(random());
        *s = keep ? *d : uint8_t(*d ^ (1 + random() % 255));

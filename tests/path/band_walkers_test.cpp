@@ -42,7 +42,7 @@ class BandWalkers : public ::testing::Test {
   std::vector<Segment> Emit(const Subpath& path, int32_t top, int32_t bottom) {
     host::ClearRecords();
     const auto addresses = path.Addresses();
-    test::LiveRoutine<decltype(EmitBandSegments)>(Suite::Path, 47)(
+    test::LiveRoutine(kEmitBandSegments)(
         &context_, top, bottom, kUserData, addresses.data(), uint32_t(addresses.size()), path.closed);
     std::vector<Segment> segments;
     for (const host::SegmentRecord& r : host::Segments()) {
@@ -55,7 +55,7 @@ class BandWalkers : public ::testing::Test {
   }
   uint32_t Count(const Subpath& path, int32_t top, int32_t bottom) {
     const auto addresses = path.Addresses();
-    return test::LiveRoutine<decltype(CountBandDirectionChanges)>(Suite::Path, 46)(
+    return test::LiveRoutine(kCountBandDirectionChanges)(
         top, bottom, addresses.data(), uint32_t(addresses.size()), path.closed);
   }
 

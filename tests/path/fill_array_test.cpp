@@ -8,6 +8,7 @@
 #include "path_test_support.h"
 #include "reference/path_reference.h"
 #include "support/sweep.h"
+#include "frame/host_state.h"
 
 namespace fennick {
 namespace {
@@ -29,9 +30,9 @@ struct Variant {
 };
 
 const Variant kVariants[] = {
-    {"plain", &ApplyFillArrayOperation, false, 0},
-    {"checking", &ApplyFillArrayOperationChecked, true, kGuard},
-    {"checking without guards", &ApplyFillArrayOperationChecked, true, 0},
+    {"plain", &scalar::ApplyFillArrayOperation, false, 0},
+    {"checking", &scalar::ApplyFillArrayOperationChecked, true, kGuard},
+    {"checking without guards", &scalar::ApplyFillArrayOperationChecked, true, 0},
 };
 
 class FillArrayTest : public ::testing::Test {
@@ -54,9 +55,9 @@ std::string WarningFileText() {
 // --- registration ----------------------------------------------------------------
 TEST_F(FillArrayTest, SlotsHoldTheWalkersAndTheFillOperationChosenByTheDebugGestalt) {
   Routine* path = LiveTable(Suite::Path);
-  EXPECT_EQ(path[24], reinterpret_cast<Routine>(&ApplyFillArrayOperation));
-  EXPECT_EQ(path[46], reinterpret_cast<Routine>(&CountBandDirectionChanges));
-  EXPECT_EQ(path[47], reinterpret_cast<Routine>(&EmitBandSegments));
+  EXPECT_EQ(path[24], reinterpret_cast<Routine>(&scalar::ApplyFillArrayOperation));
+  EXPECT_EQ(path[46], reinterpret_cast<Routine>(&scalar::CountBandDirectionChanges));
+  EXPECT_EQ(path[47], reinterpret_cast<Routine>(&scalar::EmitBandSegments));
   {
     // A host answering 'pdbg' non-zero gets the checking variant in slot 24.
     host::HostOptions options;
@@ -65,15 +66,15 @@ TEST_F(FillArrayTest, SlotsHoldTheWalkersAndTheFillOperationChosenByTheDebugGest
     host::SubstituteHost debugging(options);
     test::PathDebugSettings restore(false, 0);
     RegisterPathRoutines(nullptr);
-    EXPECT_EQ(path[24], reinterpret_cast<Routine>(&ApplyFillArrayOperationChecked));
-    EXPECT_TRUE(gPathDebugEnabled);
-    EXPECT_EQ(gPathGuardValue, kGuard);
+    EXPECT_EQ(path[24], reinterpret_cast<Routine>(&scalar::ApplyFillArrayOperationChecked));
+    EXPECT_TRUE(SharedHostState().PathDebugEnabled);
+    EXPECT_EQ(SharedHostState().PathGuardValue, kGuard);
   }
   RegisterPathRoutines(nullptr);
-  EXPECT_EQ(path[24], reinterpret_cast<Routine>(&ApplyFillArrayOperation));
-  EXPECT_FALSE(gPathDebugEnabled);
-  EXPECT_EQ(path[46], reinterpret_cast<Routine>(&CountBandDirectionChanges));
-  EXPECT_EQ(path[47], reinterpret_cast<Routine>(&EmitBandSegments));
+  EXPECT_EQ(path[24], reinterpret_cast<Routine>(&scalar::ApplyFillArrayOperation));
+  EXPECT_FALSE(SharedHostState().PathDebugEnabled);
+  EXPECT_EQ(path[46], reinterpret_cast<Routine>(&scalar::CountBandDirectionChanges));
+  EXPECT_EQ(path[47], reinterpret_cast<Routine>(&scalar::EmitBandSegments));
 }
 
 // --- operations, rules and clamps ---------------------------------------------------
@@ -349,9 +350,9 @@ TEST_F(FillArrayTest, CheckingVariantReportsEachFindingWithItsLine) {
     c.prepare(checked);
     c.prepare(plain);
     host::ClearRecords();
-    ApplyFillArrayOperationChecked(checked.Address(), c.operation, 0);
+    scalar::ApplyFillArrayOperationChecked(checked.Address(), c.operation, 0);
     ExpectReports(c.reports);
-    ApplyFillArrayOperation(plain.Address(), c.operation, 0);
+    scalar::ApplyFillArrayOperation(plain.Address(), c.operation, 0);
     for (int32_t r = 0; r < 2; ++r) EXPECT_EQ(checked.RowWords(r), plain.RowWords(r)) << "row " << r;
   }
 }
@@ -367,7 +368,7 @@ TEST_F(FillArrayTest, OverwrittenGuardsAreReportedAtEveryVerification) {
     array.CrossingsGuard() = 0;
     array.CalcGuard() = 1;
     host::ClearRecords();
-    ApplyFillArrayOperationChecked(array.Address(), 0, 0);
+    scalar::ApplyFillArrayOperationChecked(array.Address(), 0, 0);
     std::vector<test::ExpectedReport> expected;
     for (const int32_t line : {725, 772, 846, 965, 983, 772, 846, 965, 983}) {
       expected.push_back({kCrossings, "", line, 1});
@@ -386,7 +387,7 @@ TEST_F(FillArrayTest, WithoutAGuardValueNoGuardIsReadAndTheCalcBufferFollowsTheR
   uint32_t* calc = array.Row(2);
   calc[0] = 0xDEAD;  // would be a mismatching guard if one were read
   host::ClearRecords();
-  ApplyFillArrayOperationChecked(array.Address(), 0, 0);
+  scalar::ApplyFillArrayOperationChecked(array.Address(), 0, 0);
   ExpectReports({});
   EXPECT_EQ(calc[0], 1u);  // the merged result was built right after the rows
   EXPECT_EQ(array.Spans(1), Spans({1, 2}));
@@ -399,7 +400,7 @@ TEST_F(FillArrayTest, ReportsOfTheCheckingVariantNeedTheDebugSettingButGuardsAnd
   array.AddPending(0, {Crossing(1, true), Crossing(2, true), Crossing(3, true)});
   array.CalcGuard() = 0;
   host::ClearRecords();
-  ApplyFillArrayOperationChecked(array.Address(), 5, 0);
+  scalar::ApplyFillArrayOperationChecked(array.Address(), 5, 0);
   const char* kCalc = "VerifyPathFillArray calc buffer guard mismatch, possible buffer overwrite";
   ExpectReports({{kCalc, "", 725, 1},
                  {kCalc, "", 772, 1},
@@ -447,10 +448,10 @@ TEST_F(FillArrayTest, RandomRowsMatchTheOracleInEveryVariant) {
     FillArray checked(rows, stride, kGuard);
     std::copy(plain.Words().begin(), plain.Words().begin() + test::kHeaderWords + rows * stride, checked.Words().begin());
     ref::ApplyFillArrayOperation(expected.Address(), operation, nonzero);
-    ApplyFillArrayOperation(plain.Address(), operation, nonzero);
+    scalar::ApplyFillArrayOperation(plain.Address(), operation, nonzero);
     {
       test::PathDebugSettings settings(true, kGuard);
-      ApplyFillArrayOperationChecked(checked.Address(), operation, nonzero);
+      scalar::ApplyFillArrayOperationChecked(checked.Address(), operation, nonzero);
     }
     for (int32_t r = 0; r < rows; ++r) {
       ASSERT_EQ(plain.Spans(r), expected.Spans(r)) << "round " << round << " row " << r << " stride " << stride;

@@ -101,9 +101,9 @@ class PathFill : public ::testing::Test {
   // Fills `first` by union onto empty rows, then `second` (if any) with `operation`,
   // and compares every row with the oracle.
   void FillAndCompare(const Shape& first, const Shape* second, uint32_t operation) {
-    auto count = test::LiveRoutine<decltype(CountBandDirectionChanges)>(Suite::Path, 46);
-    auto emit = test::LiveRoutine<decltype(EmitBandSegments)>(Suite::Path, 47);
-    auto apply = test::LiveRoutine<decltype(ApplyFillArrayOperation)>(Suite::Path, 24);
+    auto count = test::LiveRoutine(kCountBandDirectionChanges);
+    auto emit = test::LiveRoutine(kEmitBandSegments);
+    auto apply = test::LiveRoutine(kApplyFillArrayOperation);
     std::vector<std::vector<ref::OutlineEdge>> outlines;
     std::vector<const Shape*> shapes{&first};
     if (second != nullptr) shapes.push_back(second);

@@ -11,6 +11,7 @@
 #include "frame/registration.h"
 #include "host/substitute_host.h"
 #include "support/started_host.h"
+#include "frame/host_state.h"
 
 namespace fennick::test {
 
@@ -18,13 +19,13 @@ namespace fennick::test {
 class PathDebugSettings {
  public:
   PathDebugSettings(bool enabled, uint32_t guard)
-      : enabled_(gPathDebugEnabled), guard_(gPathGuardValue) {
-    gPathDebugEnabled = enabled;
-    gPathGuardValue = guard;
+      : enabled_(SharedHostState().PathDebugEnabled), guard_(SharedHostState().PathGuardValue) {
+    SharedHostState().PathDebugEnabled = enabled;
+    SharedHostState().PathGuardValue = guard;
   }
   ~PathDebugSettings() {
-    gPathDebugEnabled = enabled_;
-    gPathGuardValue = guard_;
+    SharedHostState().PathDebugEnabled = enabled_;
+    SharedHostState().PathGuardValue = guard_;
   }
 
  private:

@@ -17,35 +17,53 @@ struct Noise {
   uint32_t size, period;
 };
 
-void ConvertPart(const uint16_t* const* source, uint8_t* const* destination, int planes, int32_t rows,
-                 int32_t columns, int32_t sourceStride, int32_t destinationStride, const Noise& noise) {
+// The windows of a call, literally: while the slack is less than four bytes a
+// column, the first half of the columns is a call of its own and the rest
+// another; then the first window starts ((d * 1103515245 + 12345) >> 3) mod
+// 12281 bytes into the table for the low 32 bits d of the destination, each
+// row's window at the next even address, the next row 2 x columns further on
+// and one period back when that reaches the period. visit(column, columns, r,
+// window) for every row of every part, window being a byte offset from the
+// table start; without a table (rounding) the window is 0.
+template <class Visit>
+void ForEachWindow(uintptr_t destination, int32_t column, int32_t rows, int32_t columns, const Noise& noise,
+                   Visit&& visit) {
   if (rows <= 0 || columns <= 0) return;
-  if (noise.start != nullptr) {
-    const uint64_t slack = uint64_t(noise.size) - uint64_t(noise.period);
-    if (slack < 4 * uint64_t(columns) || 2 * uint64_t(columns) > noise.period) {
-      const int32_t first = columns / 2;
-      ConvertPart(source, destination, planes, rows, first, sourceStride, destinationStride, noise);
-      const uint16_t* restSource[3];
-      uint8_t* restDestination[3];
-      for (int k = 0; k < planes; ++k) restSource[k] = source[k] + first, restDestination[k] = destination[k] + first;
-      ConvertPart(restSource, restDestination, planes, rows, columns - first, sourceStride, destinationStride, noise);
-      return;
-    }
+  if (noise.start == nullptr) {
+    for (int32_t r = 0; r < rows; ++r) visit(column, columns, r, uint64_t(0));
+    return;
   }
-  const uint32_t d = uint32_t(reinterpret_cast<uintptr_t>(destination[0]));
-  uint64_t offset = ((d * 1103515245u + 12345u) >> 3) % 12281u;  // bytes after the table start
+  const uint64_t slack = uint64_t(noise.size) - uint64_t(noise.period);
+  if (slack < 4 * uint64_t(columns)) {
+    const int32_t first = columns / 2;
+    ForEachWindow(destination, column, rows, first, noise, visit);
+    ForEachWindow(destination + first, column + first, rows, columns - first, noise, visit);
+    return;
+  }
+  const uint32_t d = uint32_t(destination);
+  uint64_t offset = ((d * 1103515245u + 12345u) >> 3) % 12281u;
   const uint64_t startParity = reinterpret_cast<uintptr_t>(noise.start) & 1;
   for (int32_t r = 0; r < rows; ++r) {
     if ((offset + startParity) % 2 != 0) ++offset;
-    for (int32_t c = 0; c < columns; ++c) {
-      uint32_t n = 16384;
-      if (noise.start != nullptr) n = (noise.start[offset + 2 * c] | (noise.start[offset + 2 * c + 1] << 8)) & 0x7FFF;
-      for (int k = 0; k < planes; ++k)
-        *At(destination[k], r, destinationStride, c) = Reduce(*At(source[k], r, sourceStride >> 1, c), n);
-    }
+    visit(column, columns, r, offset);
     offset += 2 * uint64_t(columns);
     if (offset >= noise.period) offset -= noise.period;
   }
+}
+
+void ConvertPart(const uint16_t* const* source, uint8_t* const* destination, int planes, int32_t rows,
+                 int32_t columns, int32_t sourceStride, int32_t destinationStride, const Noise& noise) {
+  ForEachWindow(reinterpret_cast<uintptr_t>(destination[0]), 0, rows, columns, noise,
+                [&](int32_t column, int32_t count, int32_t r, uint64_t window) {
+                  for (int32_t x = 0; x < count; ++x) {
+                    uint32_t n = 16384;
+                    if (noise.start != nullptr)
+                      n = (noise.start[window + 2 * x] | (noise.start[window + 2 * x + 1] << 8)) & 0x7FFF;
+                    for (int k = 0; k < planes; ++k)
+                      *At(destination[k], r, destinationStride, column + x) =
+                          Reduce(*At(source[k], r, sourceStride >> 1, column + x), n);
+                  }
+                });
 }
 
 }  // namespace
@@ -100,6 +118,16 @@ void Convert16To8Planes3(const uint16_t* const source[3], uint8_t* const destina
                          int32_t sourceStride, int32_t destinationStride, const uint8_t* noise, uint32_t noiseSize,
                          uint32_t noisePeriod) {
   ConvertPart(source, destination, 3, rows, columns, sourceStride, destinationStride, {noise, noiseSize, noisePeriod});
+}
+
+uint64_t Convert16To8NoiseReach(const uint8_t* destination, int32_t rows, int32_t columns, const uint8_t* noise,
+                                uint32_t noiseSize, uint32_t noisePeriod) {
+  uint64_t reach = 0;
+  ForEachWindow(reinterpret_cast<uintptr_t>(destination), 0, rows, columns, {noise, noiseSize, noisePeriod},
+                [&](int32_t, int32_t count, int32_t, uint64_t window) {
+                  if (window + 2 * uint64_t(count) > reach) reach = window + 2 * uint64_t(count);
+                });
+  return reach;
 }
 
 }  // namespace fennick::FENNICK_REFERENCE_NAMESPACE

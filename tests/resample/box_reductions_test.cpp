@@ -27,7 +27,7 @@ TEST(AverageRowRuns8, MatchesOracleOverTheSweep) {
     TestPlane actual(c, 1);
     actual.FillRandom(random);
     TestPlane expected = actual;
-    AverageRowRuns8(source.First(), actual.First(), c.rows, c.columns, runs.data(), source.Stride(), actual.Stride());
+    sse2::AverageRowRuns8(source.First(), actual.First(), c.rows, c.columns, runs.data(), source.Stride(), actual.Stride());
     ref::AverageRowRuns8(source.First(), expected.First(), c.rows, c.columns, runs.data(), source.Stride(),
                          expected.Stride());
     return test::SamePlanes(actual, expected, c, "AverageRowRuns8");
@@ -49,7 +49,7 @@ TEST(BoxReduce8, MatchesOracleOverTheSweep) {
     TestPlane actual(1, c.rows, c.columns * destinationStep, c.gapBytes, c.Alignment(1), !c.negativeStride);
     actual.FillRandom(random);
     TestPlane expected = actual;
-    BoxReduce8(source.First(), actual.First(), uint32_t(c.rows), uint32_t(c.columns), source.Stride(), step,
+    sse::BoxReduce8(source.First(), actual.First(), uint32_t(c.rows), uint32_t(c.columns), source.Stride(), step,
                actual.Stride(), destinationStep, boxWidth, boxHeight);
     ref::BoxReduce8(source.First(), expected.First(), uint32_t(c.rows), uint32_t(c.columns), source.Stride(), step,
                     expected.Stride(), destinationStep, boxWidth, boxHeight);
@@ -72,7 +72,7 @@ TEST(BoxReduce8, TallBoxes) {
         if (!white)
           for (uint8_t& b : source) b = uint8_t(random());
         std::vector<uint8_t> actual(size_t(rows) * width), expected(actual.size());
-        BoxReduce8(source.data(), actual.data(), rows, width, stride, 1, int32_t(width), 1, boxWidth, boxHeight);
+        sse::BoxReduce8(source.data(), actual.data(), rows, width, stride, 1, int32_t(width), 1, boxWidth, boxHeight);
         ref::BoxReduce8(source.data(), expected.data(), rows, width, stride, 1, int32_t(width), 1, boxWidth, boxHeight);
         ASSERT_EQ(actual, expected) << boxWidth << " x " << boxHeight << (white ? " white" : " random");
       }
@@ -92,7 +92,7 @@ TEST(BoxReduce8, ReadsOnlyTheBoxes) {
         for (uint8_t& b : bytes) b = uint8_t(random());
         std::vector<uint8_t> expected(size_t(rows) * width);
         test::GuardedArray source(bytes, atEnd), actual(expected, atEnd);
-        BoxReduce8(source.As<uint8_t>(), actual.As<uint8_t>(), rows, width, stride, 1, int32_t(width), 1, boxWidth,
+        sse::BoxReduce8(source.As<uint8_t>(), actual.As<uint8_t>(), rows, width, stride, 1, int32_t(width), 1, boxWidth,
                    boxHeight);
         ref::BoxReduce8(bytes.data(), expected.data(), rows, width, stride, 1, int32_t(width), 1, boxWidth, boxHeight);
         ASSERT_EQ(std::memcmp(actual.As<uint8_t>(), expected.data(), expected.size()), 0)
@@ -110,7 +110,7 @@ TEST(BoxReduce8, ReciprocalIsExact) {
       for (uint8_t level : {uint8_t(255), uint8_t(1), uint8_t(128)}) {
         std::fill(white.begin(), white.end(), level);
         white[0] = uint8_t(level - 1);
-        BoxReduce8(white.data(), &out, 1, 1, 64, 1, 1, 1, w, h);
+        sse::BoxReduce8(white.data(), &out, 1, 1, 64, 1, 1, 1, w, h);
         ref::BoxReduce8(white.data(), &expected, 1, 1, 64, 1, 1, 1, w, h);
         ASSERT_EQ(out, expected) << w << " x " << h << " level " << int(level);
       }
@@ -121,30 +121,30 @@ TEST(BoxReductions, StatedValues) {
   test::StartedHost();
   const uint8_t box[2][2] = {{1, 2}, {3, 4}};
   uint8_t out = 0;
-  BoxReduce8(&box[0][0], &out, 1, 1, 2, 1, 1, 1, 2, 2);
+  sse::BoxReduce8(&box[0][0], &out, 1, 1, 2, 1, 1, 1, 2, 2);
   EXPECT_EQ(out, 3);
   const uint8_t rows[3][16] = {{255, 0}, {255, 0}, {255, 1}};
   uint8_t averaged[2][16];
   std::memset(averaged, 9, sizeof averaged);
   const uint32_t runs[2] = {0, 3};
-  AverageRowRuns8(&rows[0][0], &averaged[0][0], 2, 16, runs, 16, 16);
+  sse2::AverageRowRuns8(&rows[0][0], &averaged[0][0], 2, 16, runs, 16, 16);
   EXPECT_EQ(averaged[0][0], 9);  // a run of 0 leaves its row untouched
   EXPECT_EQ(averaged[1][0], 255);
   EXPECT_EQ(averaged[1][1], 0);  // (1 + 1) x 5592405 >> 24
 }
 
-// An output width above 1500 goes, with all ten arguments, to the host's own routine.
+// An output width above kBoxReduceMaxWidth goes, with all ten arguments, to the host's own routine.
 TEST(BoxReduce8, HandsWideOutputsToTheHost) {
   test::StartedHost();
   host::ClearRecords();
   const auto* source = reinterpret_cast<const uint8_t*>(uintptr_t(0x1000));
   auto* destination = reinterpret_cast<uint8_t*>(uintptr_t(0x2000));
-  BoxReduce8(source, destination, 3, 1501, -7, 2, 9, 3, 4, 5);
+  sse::BoxReduce8(source, destination, 3, kBoxReduceMaxWidth + 1, -7, 2, 9, 3, 4, 5);
   const auto calls = host::Calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].code, test::kRsmp);
-  EXPECT_EQ(calls[0].slot, 24);
-  const uint64_t expected[10] = {0x1000, 0x2000, 3, 1501, uint32_t(-7), 2, 9, 3, 4, 5};
+  EXPECT_EQ(calls[0].slot, kBoxReduce8.slot);
+  const uint64_t expected[10] = {0x1000, 0x2000, 3, kBoxReduceMaxWidth + 1, uint32_t(-7), 2, 9, 3, 4, 5};
   // 32-bit arguments arrive in the low half of their word.
   for (int i = 0; i < 10; ++i) EXPECT_EQ(i < 2 ? calls[0].args[i] : uint32_t(calls[0].args[i]), expected[i]) << "argument " << i + 1;
 }

@@ -11,8 +11,8 @@
 namespace fennick {
 namespace {
 
-using Horizontal = decltype(FilterHorizontal8);
-using Vertical = decltype(FilterVertical8);
+using Horizontal = SignatureOf<kFilterHorizontal8>;
+using Vertical = SignatureOf<kFilterVertical8>;
 
 // Horizontal pass over every padded row, then the vertical pass.
 std::vector<uint8_t> Resize(Horizontal* horizontal, Vertical* vertical, const std::vector<uint8_t>& padded,
@@ -30,8 +30,8 @@ std::vector<uint8_t> Resize(Horizontal* horizontal, Vertical* vertical, const st
 
 TEST(Resize, InstalledPassesEqualTheOracle) {
   test::StartedHost();
-  auto* horizontal = test::LiveRoutine<Horizontal>(Suite::Resampling, 5);
-  auto* vertical = test::LiveRoutine<Vertical>(Suite::Resampling, 6);
+  auto* horizontal = test::LiveRoutine(kFilterHorizontal8);
+  auto* vertical = test::LiveRoutine(kFilterVertical8);
   const int32_t strip = test::ReducedSweep() ? 16 : 1;  // reduced runs resize a strip of the image
   for (auto [from, to] : {std::pair{4096, 1024}, {1024, 4096}})
     for (int32_t taps : {4, 8}) {

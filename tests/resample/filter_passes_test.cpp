@@ -45,21 +45,21 @@ constexpr int32_t kAnyWeights = 32768 * 20;
 constexpr int32_t kSinglePrecisionBound = 65760;
 
 const PassCase kPasses[] = {
-    {"FilterHorizontal8", true, Samples::Bytes, Erased<FilterHorizontal8, uint8_t, int32_t>,
+    {"sse2_FilterHorizontal8", true, Samples::Bytes, Erased<sse2::FilterHorizontal8, uint8_t, int32_t>,
      Erased<ref::FilterHorizontal8, uint8_t, int32_t>, false, kAnyWeights, false},
-    {"FilterHorizontal8SSE", true, Samples::Bytes, Erased<FilterHorizontal8SSE, uint8_t, int32_t>,
+    {"sse_FilterHorizontal8", true, Samples::Bytes, Erased<sse::FilterHorizontal8, uint8_t, int32_t>,
      Erased<ref::FilterHorizontal8, uint8_t, int32_t>, false, kAnyWeights, false},
-    {"FilterVertical8", false, Samples::Bytes, Erased<FilterVertical8, uint8_t, uint32_t>,
+    {"sse2_FilterVertical8", false, Samples::Bytes, Erased<sse2::FilterVertical8, uint8_t, uint32_t>,
      Erased<ref::FilterVertical8, uint8_t, uint32_t>, false, kSinglePrecisionBound, false},
-    {"FilterVertical8SSE", false, Samples::Bytes, Erased<FilterVertical8SSE, uint8_t, uint32_t>,
+    {"sse_FilterVertical8", false, Samples::Bytes, Erased<sse::FilterVertical8, uint8_t, uint32_t>,
      Erased<ref::FilterVertical8, uint8_t, uint32_t>, false, kAnyWeights, false},
-    {"FilterHorizontal16", true, Samples::Words, Erased<FilterHorizontal16, uint16_t, int32_t>,
+    {"FilterHorizontal16", true, Samples::Words, Erased<sse::FilterHorizontal16, uint16_t, int32_t>,
      Erased<ref::FilterHorizontal16, uint16_t, int32_t>, false, kAnyWeights, false},
-    {"FilterHorizontalFloat", true, Samples::Floats, Erased<FilterHorizontalFloat, float, int32_t>,
+    {"FilterHorizontalFloat", true, Samples::Floats, Erased<sse41::FilterHorizontalFloat, float, int32_t>,
      Erased<ref::FilterHorizontalFloat, float, int32_t>, true, kAnyWeights, true},
-    {"FilterVerticalFloatByTap", false, Samples::Floats, Erased<FilterVerticalFloatByTap, float, uint32_t>,
+    {"FilterVerticalFloatByTap", false, Samples::Floats, Erased<sse2::FilterVerticalFloatByTap, float, uint32_t>,
      Erased<ref::FilterVerticalFloat, float, uint32_t>, false, kAnyWeights, false},
-    {"FilterVerticalFloat", false, Samples::Floats, Erased<FilterVerticalFloat, float, uint32_t>,
+    {"FilterVerticalFloat", false, Samples::Floats, Erased<sse2::FilterVerticalFloat, float, uint32_t>,
      Erased<ref::FilterVerticalFloat, float, uint32_t>, false, kAnyWeights, false},
 };
 
@@ -250,7 +250,7 @@ TEST(FilterVertical8, CopiesRowsThroughTheLiveBlockCopy) {
   uint8_t out[3][8] = {};
   const uint32_t indices[3] = {2, 0, 0};
   const uint8_t phases[3] = {};
-  for (auto pass : {FilterVertical8, FilterVertical8SSE})
+  for (auto pass : {sse2::FilterVertical8, sse::FilterVertical8})
     for (int16_t taps : {0, 1}) {
       host::ClearRecords();
       pass(&source[0][0], &out[0][0], 3, 7, indices, phases, 8, 8, taps, nullptr);
@@ -292,7 +292,7 @@ TEST(FilterVertical8, OversizedPhasesSumInSinglePrecision) {
       for (int32_t x = 0; x < width; ++x) expected[size_t(x)] = x < width / 8 * 8 ? single(x) : integer(x);
       const uint32_t index = uint32_t(taps / 2 - 1);
       const uint8_t phase = 0;
-      FilterVertical8(source.data(), actual.data(), 1, width, &index, &phase, width, width, int16_t(taps),
+      sse2::FilterVertical8(source.data(), actual.data(), 1, width, &index, &phase, width, width, int16_t(taps),
                       weights.data());
       ASSERT_EQ(actual, expected) << "taps " << taps << " width " << width;
     }
@@ -307,7 +307,7 @@ TEST(FilterPasses, EdgeValues) {
   const uint8_t phases[2] = {0, 1};
   const int16_t unit[4] = {0, 16384, 16384, 0};
   uint8_t out[2] = {};
-  FilterHorizontal8(bytes, out, 1, 2, offsets, phases, 4, 2, 2, unit);
+  sse2::FilterHorizontal8(bytes, out, 1, 2, offsets, phases, 4, 2, 2, unit);
   EXPECT_EQ(out[0], 30);
   EXPECT_EQ(out[1], 20);
   // One sample of 1 under weight -8193 sums to -1 before the shift.
@@ -316,15 +316,15 @@ TEST(FilterPasses, EdgeValues) {
   const int16_t saturating[2] = {32767, 32767};  // 255 x 65534 + 8192 >= 256 x 16384
   const uint8_t white[2] = {255, 255};
   const int32_t zero[1] = {0};
-  FilterHorizontal8(one, out, 1, 1, zero, phases, 2, 1, 2, negative);
+  sse2::FilterHorizontal8(one, out, 1, 1, zero, phases, 2, 1, 2, negative);
   EXPECT_EQ(out[0], 0);
-  FilterHorizontal8(white, out, 1, 1, zero, phases, 2, 1, 2, saturating);
+  sse2::FilterHorizontal8(white, out, 1, 1, zero, phases, 2, 1, 2, saturating);
   EXPECT_EQ(out[0], 255);
   const uint16_t full[2] = {65535, 65535};
   const int16_t single[1] = {16384};
   uint16_t word = 0;
   const int32_t before[1] = {-1};
-  FilterHorizontal16(full, &word, 1, 1, before, phases, 4, 2, 1, single);
+  sse::FilterHorizontal16(full, &word, 1, 1, before, phases, 4, 2, 1, single);
   EXPECT_EQ(word, 32768);
 }
 

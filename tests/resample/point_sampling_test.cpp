@@ -47,12 +47,12 @@ bool RunSampleCase(const SweepCase& c, std::mt19937& random, bool twoD, uint16_t
   const uint8_t* first = source.First() + xlo * step;
   if (twoD) {
     first += int64_t(ylo) * source.Stride();
-    SamplePoints2D8(positions.data(), first, actual.First(), c.rows, c.columns, channels, step, source.Stride(),
+    sse::SamplePoints2D8(positions.data(), first, actual.First(), c.rows, c.columns, channels, step, source.Stride(),
                     actual.Stride(), destinationStep, xlo, xhi, ylo, yhi, interpolate);
     ref::SamplePoints2D8(positions.data(), first, expected.First(), c.rows, c.columns, channels, step,
                          source.Stride(), expected.Stride(), destinationStep, xlo, xhi, ylo, yhi, interpolate);
   } else {
-    SamplePoints1D8(positions.data(), first, actual.First(), c.rows, c.columns, channels, source.Stride(), step,
+    sse::SamplePoints1D8(positions.data(), first, actual.First(), c.rows, c.columns, channels, source.Stride(), step,
                     actual.Stride(), destinationStep, xlo, xhi, interpolate);
     ref::SamplePoints1D8(positions.data(), first, expected.First(), c.rows, c.columns, channels, source.Stride(),
                          step, expected.Stride(), destinationStep, xlo, xhi, interpolate);
@@ -78,14 +78,14 @@ TEST(SamplePoints, StatedEdges) {
   const uint8_t source[2] = {0, 255};
   uint8_t out = 7;
   const uint32_t at255 = 128 + (255 << 8);  // fraction 255 between 0 and 255
-  SamplePoints1D8(&at255, source, &out, 1, 1, 1, 0, 1, 0, 1, 0, 2, 1);
+  sse::SamplePoints1D8(&at255, source, &out, 1, 1, 1, 0, 1, 0, 1, 0, 2, 1);
   EXPECT_EQ(out, 255);
   out = 7;
   const uint32_t belowHalf = 32767;  // point sampling: below index 0 after the bias
-  SamplePoints1D8(&belowHalf, source, &out, 1, 1, 1, 0, 1, 0, 1, 0, 2, 0);
+  sse::SamplePoints1D8(&belowHalf, source, &out, 1, 1, 1, 0, 1, 0, 1, 0, 2, 0);
   EXPECT_EQ(out, 7);
   const uint32_t half = 32768;
-  SamplePoints1D8(&half, source, &out, 1, 1, 1, 0, 1, 0, 1, 0, 2, 0);
+  sse::SamplePoints1D8(&half, source, &out, 1, 1, 1, 0, 1, 0, 1, 0, 2, 0);
   EXPECT_EQ(out, 0);
 }
 
@@ -96,9 +96,9 @@ TEST(SamplePoints, OnAPixelReadsNoNeighbour) {
   test::GuardedArray source(row, true);
   const uint32_t last[2] = {128 + (3u << 16), 128 + (0u << 16)};
   uint8_t out[2] = {};
-  SamplePoints1D8(last, source.As<uint8_t>(), out, 1, 1, 1, 0, 1, 0, 1, 0, 4, 1);
+  sse::SamplePoints1D8(last, source.As<uint8_t>(), out, 1, 1, 1, 0, 1, 0, 1, 0, 4, 1);
   EXPECT_EQ(out[0], 8);
-  SamplePoints2D8(last, source.As<uint8_t>(), out + 1, 1, 1, 1, 1, 4, 0, 1, 0, 4, 0, 1, 1);
+  sse::SamplePoints2D8(last, source.As<uint8_t>(), out + 1, 1, 1, 1, 1, 4, 0, 1, 0, 4, 0, 1, 1);
   EXPECT_EQ(out[1], 8);
 }
 

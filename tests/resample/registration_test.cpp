@@ -2,7 +2,7 @@
 // in the live table on this processor.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <set>
 
 #include "frame/registration.h"
 #include "support/registration_checks.h"
@@ -13,41 +13,46 @@
 namespace fennick {
 namespace {
 
-template <class F>
-Routine R(F* f) {
-  return reinterpret_cast<Routine>(f);
-}
+using test::Row;
 
 TEST(ResamplingRegistration, RowsInStoreOrder) {
-  test::ExpectRows(kResamplingRoutines, {test::Row(7, Gate::SSE, RescaleRows8),
-                                 test::Row(5, Gate::SSE, FilterHorizontal8SSE),
-                                 test::Row(6, Gate::SSE, FilterVertical8SSE),
-                                 test::Row(18, Gate::SSE, SamplePoints1D8),
-                                 test::Row(19, Gate::SSE, SamplePoints2D8),
-                                 test::Row(24, Gate::SSE, BoxReduce8),
-                                 test::Row(13, Gate::SSE, FilterHorizontal16),
-                                 test::Row(5, Gate::SSE2, FilterHorizontal8),
-                                 test::Row(6, Gate::SSE2, FilterVertical8),
-                                 test::Row(3, Gate::SSE2, AverageRowRuns8),
-                                 test::Row(27, Gate::SSE2, FilterVerticalFloatByTap),
-                                 test::Row(27, Gate::SSE2, FilterVerticalFloat),
-                                 test::Row(26, Gate::SSE41, FilterHorizontalFloat)});
+  test::ExpectRows(sse2::kResamplingRows, {Row(kRescaleRows8, Gate::SSE, sse::RescaleRows8),
+                                           Row(kFilterHorizontal8, Gate::SSE, sse::FilterHorizontal8),
+                                           Row(kFilterVertical8, Gate::SSE, sse::FilterVertical8),
+                                           Row(kSamplePoints1D8, Gate::SSE, sse::SamplePoints1D8),
+                                           Row(kSamplePoints2D8, Gate::SSE, sse::SamplePoints2D8),
+                                           Row(kBoxReduce8, Gate::SSE, sse::BoxReduce8),
+                                           Row(kFilterHorizontal16, Gate::SSE, sse::FilterHorizontal16),
+                                           Row(kFilterHorizontal8, Gate::SSE2, sse2::FilterHorizontal8),
+                                           Row(kFilterVertical8, Gate::SSE2, sse2::FilterVertical8),
+                                           Row(kAverageRowRuns8, Gate::SSE2, sse2::AverageRowRuns8),
+                                           Row(kFilterVerticalFloat, Gate::SSE2, sse2::FilterVerticalFloatByTap),
+                                           Row(kFilterVerticalFloat, Gate::SSE2, sse2::FilterVerticalFloat)});
+  test::ExpectRows(sse41::kResamplingRows, {Row(kFilterHorizontalFloat, Gate::SSE41, sse41::FilterHorizontalFloat)});
 }
 
 TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   test::StartedHost();
-  const CpuFeatures& features = ProcessorFeatures();
-  EXPECT_EQ(LiveTable(Suite::Resampling)[5], R(FilterHorizontal8));
-  EXPECT_EQ(LiveTable(Suite::Resampling)[6], R(FilterVertical8));
-  EXPECT_EQ(LiveTable(Suite::Resampling)[27], R(FilterVerticalFloat));
-  EXPECT_EQ(LiveTable(Suite::Resampling)[26],
-            features.HasSSE41 ? R(FilterHorizontalFloat) : host::SubstituteHost::DefaultRoutine(test::kRsmp, 26));
-  for (int32_t slot : {0, 1, 2, 4, 8, 25, 61})
-    EXPECT_EQ(LiveTable(Suite::Resampling)[slot], host::SubstituteHost::DefaultRoutine(test::kRsmp, slot)) << slot;
+  const bool sse41Open = GateOpen(Gate::SSE41, gFeatures);  // as start-up saw the processor
+  EXPECT_EQ(test::LiveRoutine(kFilterHorizontal8), sse2::FilterHorizontal8);
+  EXPECT_EQ(test::LiveRoutine(kFilterVertical8), sse2::FilterVertical8);
+  EXPECT_EQ(test::LiveRoutine(kFilterVerticalFloat), sse2::FilterVerticalFloat);
+  const Routine defaultFloat = host::SubstituteHost::DefaultRoutine(test::kRsmp, kFilterHorizontalFloat.slot);
+  EXPECT_EQ(LiveTable(Suite::Resampling)[kFilterHorizontalFloat.slot],
+            sse41Open ? reinterpret_cast<Routine>(sse41::FilterHorizontalFloat) : defaultFloat);
+  // Every slot no row stores keeps the host's routine.
+  std::set<int32_t> stored;
+  for (RoutineTable rows : {sse2::kResamplingRows, sse41::kResamplingRows})
+    for (const RoutineRow& row : rows) stored.insert(row.slot);
   int changed = 0;
-  for (int32_t slot = 0; slot < 62; ++slot)
-    changed += LiveTable(Suite::Resampling)[slot] != host::SubstituteHost::DefaultRoutine(test::kRsmp, slot);
-  EXPECT_EQ(changed, features.HasSSE41 ? 10 : 9);
+  for (int32_t slot = 0; slot < Requirement(Suite::Resampling).privateSlots; ++slot) {
+    const bool kept = LiveTable(Suite::Resampling)[slot] == host::SubstituteHost::DefaultRoutine(test::kRsmp, slot);
+    if (!stored.contains(slot)) {
+      EXPECT_TRUE(kept) << slot;
+    }
+    changed += !kept;
+  }
+  EXPECT_EQ(changed, sse41Open ? 10 : 9);
 }
 
 }  // namespace

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "frame/cpu_features.h"
+#include "frame/registration.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
 
 namespace fennick::test {
 
 #define FENNICK_REQUIRE_SSE41() \
-  if (!::fennick::ProcessorFeatures().HasSSE41) GTEST_SKIP() << "no SSE4.1 on this processor"
+  if (!::fennick::GateOpen(::fennick::Gate::SSE41, ::fennick::ProcessorFeatures())) \
+  GTEST_SKIP() << "no SSE4.1 routines on this processor"
 
 inline constexpr uint32_t kRsmp = FourCharCode("rsmp");
 inline constexpr uint32_t kMemo = FourCharCode("memo");

@@ -40,7 +40,7 @@ bool RunRescaleCase(const SweepCase& c, std::mt19937& random, int32_t taps, uint
   Placements(random, c.rows, sourceWidth, c.columns, starts, spans);
   std::vector<int16_t> weights = test::RandomWeights(random, taps, 128);
   const uint8_t* row0 = source.First() + margin;
-  RescaleRows8(row0, actual.First(), c.rows, sourceWidth, c.columns, starts.data(), spans.data(), source.Stride(),
+  sse::RescaleRows8(row0, actual.First(), c.rows, sourceWidth, c.columns, starts.data(), spans.data(), source.Stride(),
                actual.Stride(), nearest, int16_t(taps), weights.data());
   ref::RescaleRows8(row0, expected.First(), c.rows, sourceWidth, c.columns, starts.data(), spans.data(),
                     source.Stride(), expected.Stride(), nearest, int16_t(taps), weights.data());
@@ -70,10 +70,10 @@ TEST(RescaleRows8, EdgeCasesAndFills) {
   const int16_t weights[128 * 2] = {16384, 0};
   uint8_t out[20];
   int32_t start = 0, span = 256 * 8;
-  RescaleRows8(row + 3, out, 1, 8, 8, &start, &span, 14, 20, 0, 2, weights);
+  sse::RescaleRows8(row + 3, out, 1, 8, 8, &start, &span, 14, 20, 0, 2, weights);
   for (int x = 0; x < 8; ++x) EXPECT_EQ(out[x], row[3 + x]) << x;
   span = 0;
-  RescaleRows8(row + 3, out, 1, 8, 20, &start, &span, 14, 20, 0, 2, weights);
+  sse::RescaleRows8(row + 3, out, 1, 8, 20, &start, &span, 14, 20, 0, 2, weights);
   for (int x = 0; x < 20; ++x) EXPECT_EQ(out[x], row[0]) << x;
 
   static std::vector<std::pair<int32_t, uint8_t>> fills;
@@ -84,12 +84,12 @@ TEST(RescaleRows8, EdgeCasesAndFills) {
   });
   start = 256 * 10;  // outputs 0..7 lie at ip -10..-3
   span = 256 * 8;
-  RescaleRows8(row + 3, out, 1, 8, 20, &start, &span, 14, 20, 1, 2, weights);
+  sse::RescaleRows8(row + 3, out, 1, 8, 20, &start, &span, 14, 20, 1, 2, weights);
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0], (std::pair<int32_t, uint8_t>{8, row[0]}));
   fills.clear();
   start = -256 * 4;  // outputs past ip 10 take source[W + 2]
-  RescaleRows8(row + 3, out, 1, 8, 20, &start, &span, 14, 20, 1, 2, weights);
+  sse::RescaleRows8(row + 3, out, 1, 8, 20, &start, &span, 14, 20, 1, 2, weights);
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0], (std::pair<int32_t, uint8_t>{13, row[13]}));
 }

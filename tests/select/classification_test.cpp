@@ -49,8 +49,9 @@ struct Depth {
 void PrintTo(const Depth& d, std::ostream* out) { *out << d.name; }
 
 const Depth kDepths[] = {
-    {"ClassifyMask8", 1, 16, 33, 128, 255, 255, Typed<ClassifyMask8, uint8_t>, Typed<ref::ClassifyMask8, uint8_t>},
-    {"ClassifyMask16", 2, 8, 75, 16384, 32768, 65535, Typed<ClassifyMask16, uint16_t>,
+    {kClassifyMask8.name, 1, 16, kClassifyMask8.slot, 128, 255, 255, Typed<sse2::ClassifyMask8, uint8_t>,
+     Typed<ref::ClassifyMask8, uint8_t>},
+    {kClassifyMask16.name, 2, 8, kClassifyMask16.slot, 16384, 32768, 65535, Typed<sse2::ClassifyMask16, uint16_t>,
      Typed<ref::ClassifyMask16, uint16_t>},
 };
 
@@ -198,7 +199,7 @@ TEST(ClassificationCases, EightBit) {
   auto classify = [](uint8_t value, int32_t oneAt = -1, uint8_t one = 0) {
     std::vector<uint8_t> mask(40, value);
     if (oneAt >= 0) mask[size_t(oneAt)] = one;
-    return ClassifyMask8(mask.data(), 2, 20, 20);
+    return sse2::ClassifyMask8(mask.data(), 2, 20, 20);
   };
   EXPECT_EQ(classify(0), 0);
   EXPECT_EQ(classify(255), 4);
@@ -214,7 +215,7 @@ TEST(ClassificationCases, SixteenBitComparesUnsigned) {
   auto classify = [](std::vector<uint16_t> values) {
     std::vector<uint16_t> mask(24);
     for (size_t i = 0; i < mask.size(); ++i) mask[i] = values[i % values.size()];
-    return ClassifyMask16(mask.data(), 2, 12, 24);
+    return sse2::ClassifyMask16(mask.data(), 2, 12, 24);
   };
   EXPECT_EQ(classify({0, 32768}), 2);
   EXPECT_EQ(classify({20000, 32768}), 3);

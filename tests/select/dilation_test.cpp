@@ -23,7 +23,7 @@ struct Form {
 };
 void PrintTo(const Form& f, std::ostream* out) { *out << f.name; }
 
-const Form kForms[] = {{"Scalar", DilateMarksVertically}, {"SSE2", DilateMarksVerticallySSE2}};
+const Form kForms[] = {{"Scalar", scalar::DilateMarksVertically}, {"SSE2", sse2::DilateMarksVertically}};
 
 class Dilation : public ::testing::TestWithParam<Form> {
  protected:

@@ -32,8 +32,8 @@ struct Depth {
 void PrintTo(const Depth& d, std::ostream* out) { *out << d.name; }
 
 const Depth kDepths[] = {
-    {"PropagateLabels8", 1, 16, Typed<PropagateLabels8, uint8_t>, Typed<ref::PropagateLabels8, uint8_t>},
-    {"PropagateLabels16", 2, 8, Typed<PropagateLabels16, uint16_t>, Typed<ref::PropagateLabels16, uint16_t>},
+    {kPropagateLabels8.name, 1, 16, Typed<sse2::PropagateLabels8, uint8_t>, Typed<ref::PropagateLabels8, uint8_t>},
+    {kPropagateLabels16.name, 2, 8, Typed<sse2::PropagateLabels16, uint16_t>, Typed<ref::PropagateLabels16, uint16_t>},
 };
 
 // Mostly 0, often 1 and 2, sometimes runs near the signed 16-bit limit, else any value.
@@ -141,24 +141,24 @@ void ExpectSpread(std::vector<T> distances, std::vector<T> labels, std::vector<T
 TEST(PropagationCases, NamedLines) {
   test::StartedHost();
   ExpectSpread<uint8_t>({5, 0, 0, 9, 0}, {'A', 'B', 'C', 'D', 'E'}, {5, 4, 3, 9, 8}, {'A', 'A', 'A', 'D', 'D'},
-                        PropagateLabels8);
-  ExpectSpread<uint8_t>({1, 0, 0}, {7, 8, 9}, {1, 1, 1}, {7, 7, 7}, PropagateLabels8);
-  ExpectSpread<uint8_t>({0, 3}, {7, 8}, {0, 3}, {7, 8}, PropagateLabels8);
-  ExpectSpread<uint8_t>({255, 254, 200}, {1, 2, 3}, {255, 254, 253}, {1, 1, 1}, PropagateLabels8);
+                        sse2::PropagateLabels8);
+  ExpectSpread<uint8_t>({1, 0, 0}, {7, 8, 9}, {1, 1, 1}, {7, 7, 7}, sse2::PropagateLabels8);
+  ExpectSpread<uint8_t>({0, 3}, {7, 8}, {0, 3}, {7, 8}, sse2::PropagateLabels8);
+  ExpectSpread<uint8_t>({255, 254, 200}, {1, 2, 3}, {255, 254, 253}, {1, 1, 1}, sse2::PropagateLabels8);
   ExpectSpread<uint16_t>({5, 0, 0, 9, 0}, {10, 11, 12, 13, 14}, {5, 4, 3, 9, 8}, {10, 10, 10, 13, 13},
-                         PropagateLabels16);
+                         sse2::PropagateLabels16);
   // 32768 is above 32767: a tie takes the spreading label.
   ExpectSpread<uint16_t>({32770, 32768, 32767, 40000}, {1, 2, 3, 4}, {32770, 32769, 32768, 40000}, {1, 1, 1, 4},
-                         PropagateLabels16);
-  ExpectSpread<uint16_t>({65535, 0}, {1, 2}, {65535, 65534}, {1, 1}, PropagateLabels16);
+                         sse2::PropagateLabels16);
+  ExpectSpread<uint16_t>({65535, 0}, {1, 2}, {65535, 65534}, {1, 1}, sse2::PropagateLabels16);
 }
 
 TEST(PropagationCases, NothingBelowTwoPositionsOrOneLine) {
   test::StartedHost();
   uint8_t d[2] = {5, 0}, l[2] = {1, 2};
-  PropagateLabels8(d, l, 1, 1, 1, 1);
-  PropagateLabels8(d, l, 0, 2, 1, 1);
-  PropagateLabels8(d, l, -3, 2, 1, 1);
+  sse2::PropagateLabels8(d, l, 1, 1, 1, 1);
+  sse2::PropagateLabels8(d, l, 0, 2, 1, 1);
+  sse2::PropagateLabels8(d, l, -3, 2, 1, 1);
   EXPECT_EQ(d[1], 0);
   EXPECT_EQ(l[1], 2);
 }

@@ -18,31 +18,35 @@ Routine R(F* f) {
 }
 
 TEST(SelectionRegistration, RowsInStoreOrder) {
-  test::ExpectRows(kSelectionRoutines, {test::Row(26, Gate::Always, DilateMarksVertically),
-                                 test::Row(35, Gate::SSE2, PropagateLabels8),
-                                 test::Row(73, Gate::SSE2, PropagateLabels16),
-                                 test::Row(33, Gate::SSE2, ClassifyMask8),
-                                 test::Row(75, Gate::SSE2, ClassifyMask16),
-                                 test::Row(26, Gate::SSE2, DilateMarksVerticallySSE2)});
+  test::ExpectRows(sse2::kSelectionRows,
+                   {test::Row(kDilateMarksVertically, Gate::Always, scalar::DilateMarksVertically),
+                    test::Row(kPropagateLabels8, Gate::SSE2, sse2::PropagateLabels8),
+                    test::Row(kPropagateLabels16, Gate::SSE2, sse2::PropagateLabels16),
+                    test::Row(kClassifyMask8, Gate::SSE2, sse2::ClassifyMask8),
+                    test::Row(kClassifyMask16, Gate::SSE2, sse2::ClassifyMask16),
+                    test::Row(kDilateMarksVertically, Gate::SSE2, sse2::DilateMarksVertically)});
 }
 
 TEST(SelectionRegistration, LiveTableHoldsTheInstalledRoutines) {
   test::StartedHost();
   const bool sse2 = ProcessorFeatures().HasSSE2 != 0;
-  auto hostOr = [&](int32_t slot, Routine routine) {
-    return sse2 ? routine : host::SubstituteHost::DefaultRoutine(test::kSele, slot);
-  };
+  auto host = [](int32_t slot) { return host::SubstituteHost::DefaultRoutine(test::kSele, slot); };
+  auto hostOr = [&](auto slot, Routine routine) { return sse2 ? routine : host(slot.slot); };
   const Routine* live = LiveTable(Suite::Selection);
-  EXPECT_EQ(live[26], sse2 ? R(DilateMarksVerticallySSE2) : R(DilateMarksVertically));
-  EXPECT_EQ(live[35], hostOr(35, R(PropagateLabels8)));
-  EXPECT_EQ(live[73], hostOr(73, R(PropagateLabels16)));
-  EXPECT_EQ(live[33], hostOr(33, R(ClassifyMask8)));
-  EXPECT_EQ(live[75], hostOr(75, R(ClassifyMask16)));
-  for (int32_t slot : {0, 25, 27, 34, 74, 138})
-    EXPECT_EQ(live[slot], host::SubstituteHost::DefaultRoutine(test::kSele, slot)) << "slot " << slot;
+  EXPECT_EQ(live[kDilateMarksVertically.slot],
+            sse2 ? R(sse2::DilateMarksVertically) : R(scalar::DilateMarksVertically));
+  EXPECT_EQ(live[kPropagateLabels8.slot], hostOr(kPropagateLabels8, R(sse2::PropagateLabels8)));
+  EXPECT_EQ(live[kPropagateLabels16.slot], hostOr(kPropagateLabels16, R(sse2::PropagateLabels16)));
+  EXPECT_EQ(live[kClassifyMask8.slot], hostOr(kClassifyMask8, R(sse2::ClassifyMask8)));
+  EXPECT_EQ(live[kClassifyMask16.slot], hostOr(kClassifyMask16, R(sse2::ClassifyMask16)));
+  // The neighbours of the served slots, the first slot and the last one copied keep the host's routines.
+  const int32_t lastCopied = Requirement(Suite::Selection).privateSlots - 1;
+  for (int32_t slot : {0, kDilateMarksVertically.slot - 1, kDilateMarksVertically.slot + 1, kClassifyMask8.slot + 1,
+                       kClassifyMask16.slot - 1, lastCopied})
+    EXPECT_EQ(live[slot], host(slot)) << "slot " << slot;
   // The private copy still holds the host's own routines the narrow masks go to.
-  EXPECT_EQ(PrivateCopy(Suite::Selection)[33], host::SubstituteHost::DefaultRoutine(test::kSele, 33));
-  EXPECT_EQ(PrivateCopy(Suite::Selection)[75], host::SubstituteHost::DefaultRoutine(test::kSele, 75));
+  EXPECT_EQ(PrivateCopy(Suite::Selection)[kClassifyMask8.slot], host(kClassifyMask8.slot));
+  EXPECT_EQ(PrivateCopy(Suite::Selection)[kClassifyMask16.slot], host(kClassifyMask16.slot));
 }
 
 }  // namespace

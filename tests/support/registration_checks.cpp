@@ -6,6 +6,7 @@
 
 #include "host/substitute_host.h"
 #include "support/started_host.h"
+#include "frame/host_state.h"
 
 namespace fennick::test {
 
@@ -21,13 +22,11 @@ void ExpectRows(RoutineTable rows, const std::vector<ExpectedRow>& expected, siz
 
 void ExpectLiveTableFollowsRows(Suite suite) {
   StartedHost();
-  SuiteRows plan[kRegistrarCount];
-  const int count = RegistrationPlan(plan, gPathDebugEnabled);
   std::map<int32_t, const RoutineRow*> last;
-  for (int i = 0; i < count; ++i) {
-    if (plan[i].suite != suite) continue;
-    for (const RoutineRow& row : plan[i].rows)
-      if (GateOpen(row.gate, ProcessorFeatures())) last[row.slot] = &row;
+  for (const SuiteRows& step : RegistrationPlan(SharedHostState().PathDebugEnabled)) {
+    if (step.suite != suite) continue;
+    for (const RoutineRow& row : step.rows)
+      if (GateOpen(row.gate, gFeatures)) last[row.slot] = &row;
   }
   const SuiteRequirement& required = Requirement(suite);
   for (int32_t slot = 0; slot < required.privateSlots; ++slot) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "frame/registration.h"
@@ -17,6 +18,12 @@ struct ExpectedRow {
 template <class F>
 ExpectedRow Row(int32_t slot, Gate gate, F* routine) {
   return {slot, gate, reinterpret_cast<Routine>(routine)};
+}
+
+// The row storing `routine` into the catalogue's `slot`.
+template <class Signature>
+ExpectedRow Row(HostSlot<Signature> slot, Gate gate, std::type_identity_t<Signature>* routine) {
+  return {slot.slot, gate, reinterpret_cast<Routine>(routine)};
 }
 
 // `rows` (from `first` on) holds exactly `expected`, in store order.

@@ -3,11 +3,17 @@
 // services through the live tables and the private copies.
 #pragma once
 
+#include <type_traits>
+
 #include "host/substitute_host.h"
 
 namespace fennick::test {
 
-// Starts the plug-in on first use (and registers the host's noise table).
+// The exit code CTest counts as a skipped test.
+inline constexpr int kSkippedExitCode = 77;
+
+// Starts the plug-in on first use (and registers the host's noise table),
+// limited to the tier FENNICK_CPU_MASK names.
 host::SubstituteHost& StartedHost();
 
 // The routine the live table holds now, typed.
@@ -15,6 +21,12 @@ template <class Signature>
 Signature* LiveRoutine(Suite suite, int32_t slot) {
   StartedHost();
   return reinterpret_cast<Signature*>(LiveTable(suite)[slot]);
+}
+
+// The routine a catalogue slot's live table entry holds now, typed.
+template <class Signature>
+Signature* LiveRoutine(HostSlot<Signature> slot) {
+  return LiveRoutine<Signature>(slot.suite, slot.slot);
 }
 
 // Puts a routine of the test into a live slot for the life of the object, so a
@@ -27,6 +39,9 @@ class ScopedLiveSlot {
     saved_ = LiveTable(suite)[slot];
     LiveTable(suite)[slot] = reinterpret_cast<Routine>(routine);
   }
+  template <class Signature>
+  ScopedLiveSlot(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine)
+      : ScopedLiveSlot(slot.suite, slot.slot, routine) {}
   ~ScopedLiveSlot() { LiveTable(suite_)[slot_] = saved_; }
   ScopedLiveSlot(const ScopedLiveSlot&) = delete;
   ScopedLiveSlot& operator=(const ScopedLiveSlot&) = delete;

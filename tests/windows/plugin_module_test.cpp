@@ -39,12 +39,10 @@ HMODULE ModuleHolding(const void* address) {
 // The slots start-up writes into a suite for these features: the tables' rows
 // whose gate is open.
 std::set<int32_t> PlannedSlots(Suite suite, const CpuFeatures& features) {
-  SuiteRows plan[kRegistrarCount];
-  const int count = RegistrationPlan(plan, false);
   std::set<int32_t> slots;
-  for (int i = 0; i < count; ++i)
-    if (plan[i].suite == suite)
-      for (const RoutineRow& row : plan[i].rows)
+  for (const SuiteRows& step : RegistrationPlan(false))
+    if (step.suite == suite)
+      for (const RoutineRow& row : step.rows)
         if (GateOpen(row.gate, features)) slots.insert(row.slot);
   return slots;
 }

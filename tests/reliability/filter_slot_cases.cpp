@@ -6,14 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "filter/box_means.h"
-#include "filter/column_convolution.h"
-#include "filter/descriptor_matching.h"
-#include "filter/local_deviation.h"
-#include "filter/range_weighted_mean.h"
-#include "filter/reprojection.h"
-#include "filter/row_convolution.h"
-#include "filter/shaped_mean.h"
+#include "filter/filter_routines.h"
 #include "reliability/typed_slot.h"
 
 namespace fennick::test {
@@ -39,9 +32,9 @@ void RandomFloats(TestPlane& plane, std::mt19937& random) {
 }
 
 template <class T, class F>
-SlotCase Reprojection(int32_t slot, const char* name, F* routine, int64_t hi) {
+SlotCase Reprojection(const HostSlot<F>& slot, F* routine, int64_t hi) {
   const int size = int(sizeof(T));
-  return Typed(Suite::Filter, slot, name, routine, {{size, kSlotRows, kSlotColumns, 0, hi}, Output(size)},
+  return Typed(slot, routine, {{size, kSlotRows, kSlotColumns, 0, hi}, Output(size)},
                [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                  call(f, p[0]->At<T>(0, 0), p[1]->At<T>(0, 0), rows, kSlotColumns, columns, p[0]->Stride(),
                       p[1]->Stride(), 77, 0x3F000042u, 9.5f, 0.05f, -3.25f, kSlotColumns / 2.0f, 1e6f, 180.0f,
@@ -52,8 +45,8 @@ SlotCase Reprojection(int32_t slot, const char* name, F* routine, int64_t hi) {
 }
 
 // The output count is unsigned: a negative one is never passed.
-SlotCase RowConvolution(int32_t slot, const char* name, ConvolveRowFloat* routine) {
-  return Typed(Suite::Filter, slot, name, routine,
+SlotCase RowConvolution(const HostSlot<SignatureOf<kConvolveRowFloat8>>& slot, SignatureOf<kConvolveRowFloat8>* routine) {
+  return Typed(slot, routine,
                {{4, 1, kSlotColumns + 20, 0, 0}, {4, 1, 80, 0, 0, 0, false, 0}, {4, 1, kSlotColumns, 0, 0}},
                [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                  call(f, p[0]->At<float>(0, 0), uint32_t(std::max(Count(rows, columns), 0)), p[1]->At<float>(0, 0), 0x44u, 0x55u,
@@ -112,66 +105,66 @@ SlotCase NoCounts(SlotCase c) {
 
 std::vector<SlotCase> FilterCases() {
   std::vector<SlotCase> c;
-  c.push_back(Typed(Suite::Filter, 31, "BoxMean8", &BoxMean8, {Source(1, 2, 2, 2, 2, 255), Output(1)},
+  c.push_back(Typed(kBoxMean8, &sse2::BoxMean8, {Source(1, 2, 2, 2, 2, 255), Output(1)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint8_t>(2, 2), p[1]->At<uint8_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride(), 2);
                     }));
-  c.push_back(Typed(Suite::Filter, 75, "BoxMean16", &BoxMean16, {Source(2, 2, 2, 2, 2, 32768), Output(2)},
+  c.push_back(Typed(kBoxMean16, &sse2::BoxMean16, {Source(2, 2, 2, 2, 2, 32768), Output(2)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint16_t>(2, 2), p[1]->At<uint16_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride(), 2);
                     }));
-  c.push_back(Typed(Suite::Filter, 34, "BoxMeanVertical8", &BoxMeanVertical8, {Source(1, 0, 0, 2, 0, 255), Output(1)},
+  c.push_back(Typed(kBoxMeanVertical8, &sse::BoxMeanVertical8, {Source(1, 0, 0, 2, 0, 255), Output(1)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint8_t>(0, 0), p[1]->At<uint8_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride(), 3);
                     }));
-  c.push_back(Typed(Suite::Filter, 12, "LocalDeviation8", &LocalDeviation8, {Source(1, 1, 1, 1, 1, 255), Output(1)},
+  c.push_back(Typed(kLocalDeviation8, &scalar::LocalDeviation8, {Source(1, 1, 1, 1, 1, 255), Output(1)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint8_t>(1, 1), p[1]->At<uint8_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride());
                     }));
-  c.push_back(Typed(Suite::Filter, 28, "ConvolveColumns8", &ConvolveColumns8,
+  c.push_back(Typed(kConvolveColumns8, &sse2::ConvolveColumns8,
                     {Source(1, 1, 0, 1, 0, 255), Output(1), {4, 1, 24, 0, 0}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint8_t>(1, 0), p[1]->At<uint8_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride(), reinterpret_cast<const ColumnKernelRecord*>(p[2]->First()));
                     },
                     ColumnKernel));
-  c.push_back(Typed(Suite::Filter, 74, "ConvolveColumns16", &ConvolveColumns16,
+  c.push_back(Typed(kConvolveColumns16, &sse2::ConvolveColumns16,
                     {Source(2, 1, 0, 1, 0, 32768), Output(2), {4, 1, 24, 0, 0}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint16_t>(1, 0), p[1]->At<uint16_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride(), reinterpret_cast<const ColumnKernelRecord*>(p[2]->First()));
                     },
                     ColumnKernel));
-  c.push_back(NoCounts(Typed(Suite::Filter, 190, "BlockDistance128", &BlockDistance128,
+  c.push_back(NoCounts(Typed(kBlockDistance128, &sse2::BlockDistance128,
                              {{1, 1, kDescriptorBytes}, {1, 1, kDescriptorBytes, 0, 255, 0, false, 0}},
                              [](auto& call, auto* f, Views& p, int32_t, int32_t) { call(f, p[0]->First(), p[1]->First()); })));
-  c.push_back(NoCounts(Typed(Suite::Filter, 191, "MaskedBlockDistance128", &MaskedBlockDistance128,
+  c.push_back(NoCounts(Typed(kMaskedBlockDistance128, &sse2::MaskedBlockDistance128,
                              {{1, 1, kDescriptorBytes, 0, 255, 0, false, 0}, {1, 1, kDescriptorBytes},
                               {1, 1, kDescriptorBytes, 0, 255, 0, false, 32}},
                              [](auto& call, auto* f, Views& p, int32_t, int32_t) {
                                call(f, p[0]->First(), p[1]->First(), p[2]->First());
                              })));
-  c.push_back(RowConvolution(193, "ConvolveRowFloat8", &ConvolveRowFloat8));
-  c.push_back(RowConvolution(194, "ConvolveRowFloat12", &ConvolveRowFloat12));
-  c.push_back(RowConvolution(195, "ConvolveRowFloat16", &ConvolveRowFloat16));
-  c.push_back(RowConvolution(196, "ConvolveRowFloat20", &ConvolveRowFloat20));
-  c.push_back(Typed(Suite::Filter, 197, "Transpose32", &Transpose32,
+  c.push_back(RowConvolution(kConvolveRowFloat8, &sse2::ConvolveRowFloat8));
+  c.push_back(RowConvolution(kConvolveRowFloat12, &sse2::ConvolveRowFloat12));
+  c.push_back(RowConvolution(kConvolveRowFloat16, &sse2::ConvolveRowFloat16));
+  c.push_back(RowConvolution(kConvolveRowFloat20, &sse2::ConvolveRowFloat20));
+  c.push_back(Typed(kTranspose32, &sse2::Transpose32,
                     {{4, kSlotRows, kSlotColumns, 0, 0xFFFFFFFF}, {4, kSlotColumns, kSlotRows, 0, 0xFFFFFFFF}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), p[0]->Stride(), p[1]->First(), p[1]->Stride(), rows, columns);
                     }));
-  c.push_back(Typed(Suite::Filter, 108, "ShapedMean16", &ShapedMean16,
+  c.push_back(Typed(kShapedMean16, &sse2::ShapedMean16,
                     {Source(2, 2, 2, 2, 2, 32768), Output(2), {1, 1, 256, 0, 0, 0, false, 0}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint16_t>(2, 2), p[1]->At<uint16_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride(), reinterpret_cast<const ShapedMeanRecord*>(p[2]->First() + 64));
                     },
                     ShapedKernelPlane));
-  c.push_back(Typed(Suite::Filter, 157, "RangeWeightedMean8", &RangeWeightedMean8,
+  c.push_back(Typed(kRangeWeightedMean8, &sse41::RangeWeightedMean8,
                     {Source(1, 1, 1, 1, 1, 255), Output(1), {1, 1, 32 + 511 * 4, 0, 0, 0, false, 0}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint8_t>(1, 1), p[1]->At<uint8_t>(0, 0), rows, columns, p[0]->Stride(),
@@ -180,7 +173,7 @@ std::vector<SlotCase> FilterCases() {
                     RangeWeightPlane));
   // Rows and columns stand for the two set counts; the list's storage holds
   // every possible match, so it never grows.
-  c.push_back(Typed(Suite::Filter, 199, "MatchDescriptors128", &MatchDescriptors128,
+  c.push_back(Typed(kMatchDescriptors128, &sse2::MatchDescriptors128,
                     {{1, 1, int32_t(kDescriptors * kDescriptorBytes), 0, 255},
                      {1, 1, int32_t(kDescriptors * kDescriptorBytes), 0, 0, 0, false, 0},
                      {4, 1, int32_t(2 * kDescriptors), 0, 0},
@@ -192,9 +185,9 @@ std::vector<SlotCase> FilterCases() {
                            p[2]->At<uint32_t>(0, 0), &list, 1.1f);
                     },
                     DescriptorSets));
-  c.push_back(Reprojection<uint8_t>(202, "ReprojectRows8", &ReprojectRows8, 255));
-  c.push_back(Reprojection<uint16_t>(203, "ReprojectRows16", &ReprojectRows16, 32768));
-  c.push_back(Reprojection<float>(204, "ReprojectRowsFloat", &ReprojectRowsFloat, 0));
+  c.push_back(Reprojection<uint8_t>(kReprojectRows8, &sse41::ReprojectRows8, 255));
+  c.push_back(Reprojection<uint16_t>(kReprojectRows16, &sse41::ReprojectRows16, 32768));
+  c.push_back(Reprojection<float>(kReprojectRowsFloat, &sse41::ReprojectRowsFloat, 0));
   return c;
 }
 

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <random>
 
+#include "frame/frame_slots.h"
 #include "frame/registration.h"
 #include "path/fill_array_builder.h"
 #include "path/outline.h"
@@ -46,7 +47,7 @@ const auto kSubpathPlanes = std::vector<PlaneSpec>{{1, 1, int32_t(kPoints * size
 std::vector<SlotCase> PathCases() {
   std::vector<SlotCase> c;
   // Without rows or columns: an array whose band holds no row.
-  c.push_back(Typed(Suite::Path, 24, "ApplyFillArrayOperation", &ApplyFillArrayOperation,
+  c.push_back(Typed(kApplyFillArrayOperation, &scalar::ApplyFillArrayOperation,
                     {{4, 1, FillArrayWords(), 0, 0, 0, false, 0}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       if (rows > 0 && columns > 0) return call(f, p[0]->First(), uint32_t(kFillExclusiveOr), 1u);
@@ -55,14 +56,14 @@ std::vector<SlotCase> PathCases() {
                     },
                     BuildFillArray));
   // rows: the band's height; columns: whether there are points at all
-  c.push_back(Typed(Suite::Path, 46, "CountBandDirectionChanges", &CountBandDirectionChanges, kSubpathPlanes,
+  c.push_back(Typed(kCountBandDirectionChanges, &scalar::CountBandDirectionChanges, kSubpathPlanes,
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, 10, 10 + rows, reinterpret_cast<const PathPointRecord* const*>(p[1]->First()),
                            uint32_t(columns > 0 ? kPoints : 0), uint8_t(1));
                     },
                     BuildSubpath));
   c.back().emptyResult = std::nullopt;
-  c.push_back(Typed(Suite::Path, 47, "EmitBandSegments", &EmitBandSegments, kSubpathPlanes,
+  c.push_back(Typed(kEmitBandSegments, &scalar::EmitBandSegments, kSubpathPlanes,
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), 10, 10 + rows, uint64_t(0x5E6), 
                            reinterpret_cast<const PathPointRecord* const*>(p[1]->First()),
@@ -72,7 +73,7 @@ std::vector<SlotCase> PathCases() {
   // The hook records the table for the whole process: called with the host's
   // own table, it changes nothing. Hosts register their table from one
   // thread; the record it writes is not built for concurrent registration.
-  c.push_back(Typed(Suite::Core, 3, "RecordNoiseTable", &RecordNoiseTable, {},
+  c.push_back(Typed(kRecordNoiseTable, &RecordNoiseTable, {},
                     [](auto& call, auto* f, Views&, int32_t, int32_t) {
                       const host::SubstituteHost& host = StartedHost();
                       call(f, host.NoiseTable(), host::SubstituteHost::kNoiseSize, host::SubstituteHost::kNoisePeriod);

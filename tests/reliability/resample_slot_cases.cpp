@@ -35,9 +35,9 @@ void FloatSamples(TestPlane& plane, std::mt19937& random) {
 }
 
 template <class T, class F>
-SlotCase Horizontal(int32_t slot, const char* name, F* routine, int64_t hi) {
+SlotCase Horizontal(const HostSlot<F>& slot, F* routine, int64_t hi) {
   const int size = int(sizeof(T));
-  return Typed(Suite::Resampling, slot, name, routine,
+  return Typed(slot, routine,
                {{size, kSlotRows, kSlotColumns + 2 * kMargin, 0, hi}, {size, kSlotRows, kSlotColumns, 0, 0},
                 Words32(kSlotColumns), PhaseBytes(kSlotColumns), Weights(kPhases)},
                [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
@@ -51,9 +51,9 @@ SlotCase Horizontal(int32_t slot, const char* name, F* routine, int64_t hi) {
 }
 
 template <class T, class F>
-SlotCase Vertical(int32_t slot, const char* name, F* routine, int64_t hi) {
+SlotCase Vertical(const HostSlot<F>& slot, F* routine, int64_t hi) {
   const int size = int(sizeof(T));
-  return Typed(Suite::Resampling, slot, name, routine,
+  return Typed(slot, routine,
                {{size, kSlotRows + 2 * kMargin, kSlotColumns, 0, hi}, {size, kSlotRows, kSlotColumns, 0, 0},
                 Words32(kSlotRows), PhaseBytes(kSlotRows), Weights(kPhases)},
                [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
@@ -78,13 +78,13 @@ void Positions(TestPlane& plane, std::mt19937& random, uint32_t limit) {
 
 std::vector<SlotCase> ResamplingCases() {
   std::vector<SlotCase> c;
-  c.push_back(Horizontal<uint8_t>(5, "FilterHorizontal8", &FilterHorizontal8, 255));
-  c.push_back(Horizontal<uint16_t>(13, "FilterHorizontal16", &FilterHorizontal16, 32768));
-  c.push_back(Horizontal<float>(26, "FilterHorizontalFloat", &FilterHorizontalFloat, 0));
-  c.push_back(Vertical<uint8_t>(6, "FilterVertical8", &FilterVertical8, 255));
-  c.push_back(Vertical<float>(27, "FilterVerticalFloat", &FilterVerticalFloat, 0));
+  c.push_back(Horizontal<uint8_t>(kFilterHorizontal8, &sse2::FilterHorizontal8, 255));
+  c.push_back(Horizontal<uint16_t>(kFilterHorizontal16, &sse::FilterHorizontal16, 32768));
+  c.push_back(Horizontal<float>(kFilterHorizontalFloat, &sse41::FilterHorizontalFloat, 0));
+  c.push_back(Vertical<uint8_t>(kFilterVertical8, &sse2::FilterVertical8, 255));
+  c.push_back(Vertical<float>(kFilterVerticalFloat, &sse2::FilterVerticalFloat, 0));
   // The source rows' margins: index -3 and up to W + 2 plus the taps.
-  c.push_back(Typed(Suite::Resampling, 7, "RescaleRows8", &RescaleRows8,
+  c.push_back(Typed(kRescaleRows8, &sse::RescaleRows8,
                     {{1, kSlotRows, kSourceWidth + 2 * kMargin + 2}, {1, kSlotRows, kSlotColumns, 0, 0},
                      Words32(kSlotRows), Words32(kSlotRows), {2, 1, kTaps * 128, 0, 0}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
@@ -100,14 +100,14 @@ std::vector<SlotCase> ResamplingCases() {
                       const std::vector<int16_t> weights = RandomWeights(random, kTaps, 128);
                       std::memcpy(set[4].First(), weights.data(), weights.size() * 2);
                     }));
-  c.push_back(Typed(Suite::Resampling, 18, "SamplePoints1D8", &SamplePoints1D8,
+  c.push_back(Typed(kSamplePoints1D8, &sse::SamplePoints1D8,
                     {Words32(kSlotRows * kSlotColumns), {1, kSlotRows, kSourceWidth}, {1, kSlotRows, kSlotColumns}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint32_t>(0, 0), p[1]->At<uint8_t>(0, 0), p[2]->At<uint8_t>(0, 0), rows,
                            columns, 1, p[1]->Stride(), 1, p[2]->Stride(), 1, 0u, uint32_t(kSourceWidth), uint16_t(1));
                     },
                     [](PlaneSet& set, std::mt19937& random) { Positions(set[0], random, kSourceWidth); }));
-  c.push_back(Typed(Suite::Resampling, 19, "SamplePoints2D8", &SamplePoints2D8,
+  c.push_back(Typed(kSamplePoints2D8, &sse::SamplePoints2D8,
                     {Words32(2 * kSlotRows * kSlotColumns), {1, 31, kSourceWidth}, {1, kSlotRows, kSlotColumns}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint32_t>(0, 0), p[1]->At<uint8_t>(0, 0), p[2]->At<uint8_t>(0, 0), rows,
@@ -122,14 +122,14 @@ std::vector<SlotCase> ResamplingCases() {
                       }
                     }));
   // runs of 1 to 3 source rows per output row
-  c.push_back(Typed(Suite::Resampling, 3, "AverageRowRuns8", &AverageRowRuns8,
+  c.push_back(Typed(kAverageRowRuns8, &sse2::AverageRowRuns8,
                     {{1, 3 * kSlotRows, kSlotColumns}, {1, kSlotRows, kSlotColumns}, {4, 1, kSlotRows, 1, 3}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint8_t>(0, 0), p[1]->At<uint8_t>(0, 0), rows, columns, p[2]->At<uint32_t>(0, 0),
                            p[0]->Stride(), p[1]->Stride());
                     }));
   // 2 x 3 boxes of pixels 2 bytes apart into outputs 3 bytes apart
-  c.push_back(Typed(Suite::Resampling, 24, "BoxReduce8", &BoxReduce8,
+  c.push_back(Typed(kBoxReduce8, &sse::BoxReduce8,
                     {{1, 3 * kSlotRows, 4 * kSlotColumns}, {1, kSlotRows, 3 * kSlotColumns}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint8_t>(0, 0), p[1]->At<uint8_t>(0, 0), uint32_t(std::max(rows, 0)),

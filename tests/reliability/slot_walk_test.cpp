@@ -15,6 +15,7 @@
 #include <map>
 #include <thread>
 
+#include "frame/frame_slots.h"
 #include "host/plugin_module.h"
 #include "reliability/checked_call.h"
 #include "reliability/slot_cases.h"
@@ -224,7 +225,7 @@ TEST(SlotWalk, NullOptionalAddressesAreNeverWrittenThrough) {
 TEST(SlotWalk, ZeroLengthNoiseTableIsNotReadByEmptyCalls) {
   StartedHost();
   GuardedBuffer table(1);
-  CallLive(kRegisterNoiseTable, static_cast<const uint8_t*>(table.End()), 0u, 0u);
+  CallLive(kRecordNoiseTable, static_cast<const uint8_t*>(table.End()), 0u, 0u);
   int run = 0;
   for (const SlotCase* c : InstalledCases()) {
     if (!c->readsNoise) continue;
@@ -243,6 +244,8 @@ TEST(SlotWalk, ZeroLengthNoiseTableIsNotReadByEmptyCalls) {
 // choose them); every one that a case calls by its type is called there,
 // under the caller-state wrapper, and must give what the linked routine gives.
 TEST(ModuleSlots, EveryTypedSlotOfTheBuiltModuleKeepsTheCallersStateAndItsResults) {
+  if (host::FeatureMaskSetting().ceiling)
+    GTEST_SKIP() << "the module samples the processor as it is, the linked plug-in runs below the mask";
   StartedHost();
   std::string error;
   const auto module = host::PluginModule::LoadFreshCopy(FENNICK_PLUGIN_PATH, error);

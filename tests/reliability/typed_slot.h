@@ -313,15 +313,18 @@ inline void FillPlane(TestPlane& plane, const PlaneSpec& spec, std::mt19937& ran
   }
 }
 
-// A case for `routine` in `slot` of `suite`: the live slot must hold it.
+// A case for `routine`, one of the routines that may serve `slot`: the live
+// slot must hold it for the case to run.
 template <class F, class Binder>
-SlotCase Typed(Suite suite, int32_t slot, const char* name, F* routine, std::vector<PlaneSpec> specs, Binder binder,
+SlotCase Typed(const HostSlot<F>& hostSlot, F* routine, std::vector<PlaneSpec> specs, Binder binder,
                std::function<void(PlaneSet&, std::mt19937&)> prepare = nullptr) {
+  const Suite suite = hostSlot.suite;
+  const int32_t slot = hostSlot.slot;
   struct Shared {
     PlaneSet planes;
     std::vector<bool> written;
   };
-  SlotCase c{suite, slot, name, reinterpret_cast<Routine>(routine)};
+  SlotCase c{suite, slot, hostSlot.name, reinterpret_cast<Routine>(routine)};
   c.makeInputs = [suite, slot, specs, binder, prepare](uint32_t seed) -> SharedInputs {
     std::mt19937 random(seed);
     auto shared = std::make_shared<Shared>();

@@ -64,54 +64,54 @@ std::vector<SlotCase> MemoryCases() {
     call(f, p[0]->First(), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride());
   };
   std::vector<SlotCase> c;
-  c.push_back(Typed(Suite::Memory, 3, "FillBytes", &FillBytes, {Bytes(1)}, fill1));
-  c.push_back(Typed(Suite::Memory, 3, "FillBytesAVX", &FillBytesAVX, {Bytes(1)}, fill1));
-  c.push_back(Typed(Suite::Memory, 4, "FillByteRect", &FillByteRect, {Bytes()}, fillRect1));
-  c.push_back(Typed(Suite::Memory, 4, "FillByteRectAVX", &FillByteRectAVX, {Bytes()}, fillRect1));
-  c.push_back(Typed(Suite::Memory, 65, "FillWords", &FillWords, {Words()},
+  c.push_back(Typed(kFillBytes, &sse2::FillBytes, {Bytes(1)}, fill1));
+  c.push_back(Typed(kFillBytes, &avx::FillBytes, {Bytes(1)}, fill1));
+  c.push_back(Typed(kFillByteRect, &sse2::FillByteRect, {Bytes()}, fillRect1));
+  c.push_back(Typed(kFillByteRect, &avx::FillByteRect, {Bytes()}, fillRect1));
+  c.push_back(Typed(kFillWords, &sse2::FillWords, {Words()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), Count(rows, columns), uint16_t(0xBEEF));
                     }));
-  c.push_back(Typed(Suite::Memory, 66, "FillWordRect", &FillWordRect, {Words()},
+  c.push_back(Typed(kFillWordRect, &sse2::FillWordRect, {Words()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), rows, columns, p[0]->Stride(), uint16_t(0x8000));
                     }));
-  c.push_back(Typed(Suite::Memory, 136, "FillDwords", &FillDwords, {Dwords()}, fill4));
-  c.push_back(Typed(Suite::Memory, 136, "FillDwordsAVX", &FillDwordsAVX, {Dwords()}, fill4));
-  c.push_back(Typed(Suite::Memory, 137, "FillDwordRect", &FillDwordRect, {Dwords()}, fillRect4));
-  c.push_back(Empty(Typed(Suite::Memory, 17, "AllBytesEqual", &AllBytesEqual, {Constant(1, 7)},
+  c.push_back(Typed(kFillDwords, &sse2::FillDwords, {Dwords()}, fill4));
+  c.push_back(Typed(kFillDwords, &avx::FillDwords, {Dwords()}, fill4));
+  c.push_back(Typed(kFillDwordRect, &avx::FillDwordRect, {Dwords()}, fillRect4));
+  c.push_back(Empty(Typed(kAllBytesEqual, &sse2::AllBytesEqual, {Constant(1, 7)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), Count(rows, columns), uint8_t(7));
                     }), 1));
-  c.push_back(Empty(Typed(Suite::Memory, 18, "AllBytesEqualRect", &AllBytesEqualRect, {Constant(1, 7)},
+  c.push_back(Empty(Typed(kAllBytesEqualRect, &sse2::AllBytesEqualRect, {Constant(1, 7)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), rows, columns, p[0]->Stride(), uint8_t(7));
                     }), 1));
-  c.push_back(Empty(Typed(Suite::Memory, 102, "AllWordsEqualRect", &AllWordsEqualRect, {Constant(2, 300)},
+  c.push_back(Empty(Typed(kAllWordsEqualRect, &sse2::AllWordsEqualRect, {Constant(2, 300)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), rows, columns, p[0]->Stride(), uint16_t(300));
                     }), 1));
-  c.push_back(Typed(Suite::Memory, 83, "UniformValue16", &UniformValue16, {Constant(2, 1234)},
+  c.push_back(Typed(kUniformValue16, &sse2::UniformValue16, {Constant(2, 1234)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), rows, columns, p[0]->Stride());
                     }));
-  c.push_back(Empty(Typed(Suite::Memory, 135, "UniformValue32", &UniformValue32, {Constant(4, 0x12345678), Bytes(1, 1)},
+  c.push_back(Empty(Typed(kUniformValue32, &avx::UniformValue32, {Constant(4, 0x12345678), Bytes(1, 1)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint32_t>(), rows, columns, p[0]->Stride(), p[1]->First());
                     }), 0, true));
-  c.push_back(Typed(Suite::Memory, 1, "CopyRect", &CopyRect, {Bytes(), Bytes()}, copyRect));
-  c.push_back(Typed(Suite::Memory, 1, "CopyRectSSSE3", &CopyRectSSSE3, {Bytes(), Bytes()}, copyRect));
-  c.push_back(Typed(Suite::Memory, 11, "CopySteppedBytes", &CopySteppedBytes,
+  c.push_back(Typed(kCopyRect, &sse2::CopyRect, {Bytes(), Bytes()}, copyRect));
+  c.push_back(Typed(kCopyRect, &ssse3::CopyRect, {Bytes(), Bytes()}, copyRect));
+  c.push_back(Typed(kCopySteppedBytes, &sse2::CopySteppedBytes,
                     {{1, kSlotRows, 2 * kSlotColumns}, Bytes()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint8_t>(), p[1]->As<uint8_t>(), rows, columns, p[0]->Elements(), p[1]->Elements(), 2, 1);
                     }));
-  c.push_back(Typed(Suite::Memory, 67, "CopySteppedWords", &CopySteppedWords,
+  c.push_back(Typed(kCopySteppedWords, &sse2::CopySteppedWords,
                     {{2, kSlotRows, kSlotColumns, 0, 65535}, {2, kSlotRows, 2 * kSlotColumns, 0, 65535}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), p[1]->As<uint16_t>(), rows, columns, p[0]->Elements(), p[1]->Elements(), 1, 2);
                     }));
-  c.push_back(Empty(Typed(Suite::Memory, 36, "FindDifferingBounds8", &FindDifferingBounds8,
+  c.push_back(Empty(Typed(kFindDifferingBounds8, &sse41::FindDifferingBounds8,
                     {{1, kSlotRows, kSlotColumns, 40, 42}, Bytes(1, 8)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), rows, columns, p[0]->Stride(), uint8_t(41),
@@ -123,24 +123,24 @@ std::vector<SlotCase> MemoryCases() {
 std::vector<SlotCase> SelectionCases() {
   std::vector<SlotCase> c;
   // mostly low samples with a few high ones: the scan runs to the end
-  c.push_back(Typed(Suite::Selection, 33, "ClassifyMask8", &ClassifyMask8, {{1, kSlotRows, kSlotColumns, 0, 127}},
+  c.push_back(Typed(kClassifyMask8, &sse2::ClassifyMask8, {{1, kSlotRows, kSlotColumns, 0, 127}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), rows, columns, p[0]->Stride());
                     }));
-  c.push_back(Typed(Suite::Selection, 75, "ClassifyMask16", &ClassifyMask16, {{2, kSlotRows, kSlotColumns, 16384, 32768}},
+  c.push_back(Typed(kClassifyMask16, &sse2::ClassifyMask16, {{2, kSlotRows, kSlotColumns, 16384, 32768}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), rows, columns, p[0]->Stride());
                     }));
   // lines are columns (a line step of one element), positions run down the rows
-  c.push_back(Typed(Suite::Selection, 35, "PropagateLabels8", &PropagateLabels8, {Bytes(), Bytes()},
+  c.push_back(Typed(kPropagateLabels8, &sse2::PropagateLabels8, {Bytes(), Bytes()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), p[1]->First(), columns, rows, 1, p[0]->Stride());
                     }));
-  c.push_back(Typed(Suite::Selection, 73, "PropagateLabels16", &PropagateLabels16, {Words(), Words()},
+  c.push_back(Typed(kPropagateLabels16, &sse2::PropagateLabels16, {Words(), Words()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), p[1]->As<uint16_t>(), columns, rows, 2, p[0]->Stride());
                     }));
-  c.push_back(Typed(Suite::Selection, 26, "DilateMarksVerticallySSE2", &DilateMarksVerticallySSE2, {Bytes()},
+  c.push_back(Typed(kDilateMarksVertically, &sse2::DilateMarksVertically, {Bytes()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), rows, columns, p[0]->Stride());
                     }));
@@ -149,25 +149,25 @@ std::vector<SlotCase> SelectionCases() {
 
 std::vector<SlotCase> ConversionCases() {
   std::vector<SlotCase> c;
-  c.push_back(Typed(Suite::Conversion, 19, "RescaleRange16", &RescaleRange16, {Words()},
+  c.push_back(Typed(kRescaleRange16, &scalar::RescaleRange16, {Words()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), 65535, 32768, rows, columns, p[0]->Stride());
                     }));
-  c.push_back(Typed(Suite::Conversion, 18, "Convert8To16", &Convert8To16, {Bytes(), Words()},
+  c.push_back(Typed(kConvert8To16, &sse2::Convert8To16, {Bytes(), Words()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), p[1]->As<uint16_t>(), rows, columns, p[0]->Stride(), p[1]->Stride());
                     }));
-  c.push_back(Typed(Suite::Conversion, 58, "ConvertFloatTo8", &ConvertFloatTo8, {{4}, Bytes()},
+  c.push_back(Typed(kConvertFloatTo8, &sse2::ConvertFloatTo8, {{4}, Bytes()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<float>(), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride(), uint8_t(0));
                     },
                     FloatPlanes({0})));
   // dithered from the host's noise table
-  c.push_back(Dithered(Typed(Suite::Conversion, 17, "Convert16To8", &Convert16To8, {Words(32768), Bytes()},
+  c.push_back(Dithered(Typed(kConvert16To8, &sse2::Convert16To8, {Words(32768), Bytes()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride(), uint8_t(1));
                     })));
-  c.push_back(Dithered(Typed(Suite::Conversion, 16, "Convert16To8Planes3", &Convert16To8Planes3,
+  c.push_back(Dithered(Typed(kConvert16To8Planes3, &sse2::Convert16To8Planes3,
                     {Words(32768), Words(32768), Words(32768), Bytes(), Bytes(), Bytes()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), p[1]->As<uint16_t>(), p[2]->As<uint16_t>(), p[3]->First(), p[4]->First(),
@@ -204,12 +204,12 @@ std::vector<SlotCase> FloatBlendCases() {
   };
   const std::vector<PlaneSpec> planes = {{4}, {4}, {4}};
   std::vector<SlotCase> c;
-  c.push_back(Typed(Suite::Blend, 277, "DifferenceFloat", &DifferenceFloat, planes, composite, FloatPlanes({0, 1, 2})));
-  c.push_back(Typed(Suite::Blend, 278, "LightenFloat", &LightenFloat, planes, composite, FloatPlanes({0, 1, 2})));
-  c.push_back(Typed(Suite::Blend, 279, "DarkenFloat", &DarkenFloat, planes, composite, FloatPlanes({0, 1, 2})));
-  c.push_back(Typed(Suite::Blend, 280, "AddFloat", &AddFloat, planes, composite, FloatPlanes({0, 1, 2})));
-  c.push_back(Typed(Suite::Blend, 322, "OverlayFloat", &OverlayFloat, planes, composite, FloatPlanes({0, 1, 2})));
-  c.push_back(Typed(Suite::Blend, 291, "MinPlanesFloat", &MinPlanesFloat, {{4}, {4}},
+  c.push_back(Typed(kDifferenceFloat, &sse2::DifferenceFloat, planes, composite, FloatPlanes({0, 1, 2})));
+  c.push_back(Typed(kLightenFloat, &sse2::LightenFloat, planes, composite, FloatPlanes({0, 1, 2})));
+  c.push_back(Typed(kDarkenFloat, &sse2::DarkenFloat, planes, composite, FloatPlanes({0, 1, 2})));
+  c.push_back(Typed(kAddFloat, &sse2::AddFloat, planes, composite, FloatPlanes({0, 1, 2})));
+  c.push_back(Typed(kOverlayFloat, &sse2::OverlayFloat, planes, composite, FloatPlanes({0, 1, 2})));
+  c.push_back(Typed(kMinPlanesFloat, &sse2::MinPlanesFloat, {{4}, {4}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<float>(), p[1]->As<float>(), rows, columns, p[0]->Stride(), p[1]->Stride());
                     },
@@ -222,25 +222,24 @@ std::vector<SlotCase> FloatBlendCases() {
 // compositing records.
 std::vector<SlotCase> NullAddressCases() {
   std::vector<SlotCase> c;
-  c.push_back(Typed(Suite::Memory, 135, "UniformValue32 without a flag", &UniformValue32, {Constant(4, 0x12345678)},
+  c.push_back(Typed(kUniformValue32, &avx::UniformValue32, {Constant(4, 0x12345678)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint32_t>(), rows, columns, p[0]->Stride(), static_cast<uint8_t*>(nullptr));
                     }));
-  c.push_back(Typed(Suite::Memory, 36, "FindDifferingBounds8 without bounds", &FindDifferingBounds8,
+  c.push_back(Typed(kFindDifferingBounds8, &sse41::FindDifferingBounds8,
                     {{1, kSlotRows, kSlotColumns, 40, 42}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), rows, columns, p[0]->Stride(), uint8_t(41),
                            static_cast<DifferingBounds*>(nullptr));
                     }));
-  using Composite = void(const FloatBlendRecord*);
-  const std::pair<const char*, Composite*> composites[] = {{"DifferenceFloat", &DifferenceFloat},
-      {"LightenFloat", &LightenFloat}, {"DarkenFloat", &DarkenFloat}, {"AddFloat", &AddFloat},
-      {"OverlayFloat", &OverlayFloat}};
-  const int32_t slots[] = {277, 278, 279, 280, 322};
-  for (size_t k = 0; k < std::size(composites); ++k) {
+  using Composite = SignatureOf<kDifferenceFloat>;
+  const std::pair<const HostSlot<Composite>*, Composite*> composites[] = {{&kDifferenceFloat, &sse2::DifferenceFloat},
+      {&kLightenFloat, &sse2::LightenFloat}, {&kDarkenFloat, &sse2::DarkenFloat}, {&kAddFloat, &sse2::AddFloat},
+      {&kOverlayFloat, &sse2::OverlayFloat}};
+  for (const auto& [slot, routine] : composites) {
     for (const bool source : {false, true}) {
-      const std::string name = std::string(composites[k].first) + (source ? " without a mask" : " of a constant");
-      c.push_back(Typed(Suite::Blend, slots[k], "", composites[k].second, {{4}, {4}, {4}},
+      const std::string name = std::string(slot->name) + (source ? " without a mask" : " of a constant");
+      c.push_back(Typed(*slot, routine, {{4}, {4}, {4}},
                         [source](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                           const FloatBlendRecord record = Record(p, rows, columns, source, !source);
                           call(f, &record);

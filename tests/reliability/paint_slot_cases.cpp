@@ -8,6 +8,7 @@
 
 #include "paint/paint_cases.h"
 #include "reliability/slot_cases.h"
+#include "reliability/typed_slot.h"
 
 namespace fennick::test {
 namespace {
@@ -23,19 +24,28 @@ struct PaintInputs {
   PaintScene scene;
 };
 
-class PaintCall : public SlotCall {
+class PaintCall : public MovableCall {
  public:
   PaintCall(const PaintCase& paint, std::shared_ptr<const PaintInputs> shared, uint32_t seed) : paint_(paint) {
+    PaintScene* scene = nullptr;
     if (paint.kind == Kind::Fade || paint.kind == Kind::Coverage) {
       own_ = std::make_unique<PaintInputs>(paint, seed);
-      args_ = own_->scene.Args();
-      return;
+      scene = &own_->scene;
+    } else {
+      shared_ = std::move(shared);
+      scene = &const_cast<PaintScene&>(shared_->scene);
+      for (const TestPlane& d : scene->Destinations()) destinations_.push_back(d);
     }
-    shared_ = std::move(shared);
-    args_ = const_cast<PaintScene&>(shared_->scene).Args();
-    for (const TestPlane& d : const_cast<PaintScene&>(shared_->scene).Destinations()) destinations_.push_back(d);
+    args_ = scene->Args();
     for (size_t k = 0; k < destinations_.size(); ++k) args_.destinations[k] = destinations_[k].First();
+    // The planes as prepared, for the moved calls: the set, then the destinations.
+    initial_.push_back(scene->Set());
+    for (const TestPlane& d : scene->Destinations()) initial_.push_back(d);
+    baseOffset_ = args_.planeSet->base - scene->Set().First();
   }
+
+  // The plane set's plane stride is a 32-bit field: rows 2^30 bytes apart do not fit it.
+  bool Stretchable() const override { return false; }
 
   void Invoke() override { paint_.routine(args_); }
   // Without rows or columns the plane set is empty too: no base, no strides.
@@ -79,7 +89,24 @@ class PaintCall : public SlotCall {
     return plane.Size();
   }
 
+  const std::vector<TestPlane>& InitialPlanes() const override { return initial_; }
+  // The call with the set record pointing into the moved set.
+  uint64_t RunViews(std::vector<PlaneView>& views, int32_t rows, int32_t columns) override {
+    PaintArgs args = args_;
+    args.rows = rows;
+    args.width = columns;
+    PlaneSetRecord record = *args_.planeSet;
+    record.base = views[0].First() + baseOffset_;
+    if (rows <= 0 || columns <= 0) record = PlaneSetRecord{};
+    args.planeSet = &record;
+    for (size_t k = 1; k < views.size(); ++k) args.destinations[k - 1] = views[k].First();
+    paint_.routine(args);
+    return 0;
+  }
+
   const PaintCase& paint_;
+  std::vector<TestPlane> initial_;
+  ptrdiff_t baseOffset_ = 0;
   std::shared_ptr<const PaintInputs> shared_;
   std::unique_ptr<PaintInputs> own_;
   std::vector<TestPlane> destinations_;
@@ -93,6 +120,7 @@ std::vector<SlotCase> PaintSlotCases() {
   for (const PaintCase& paint : PaintCases()) {
     SlotCase c{Suite::Painting, paint.slot, paint.name, paint.address};
     c.readsNoise = paint.noiseBytes > 0;
+    c.moved.planes = !c.readsNoise;  // the noise window follows the destination's address
     c.makeInputs = [&paint](uint32_t seed) -> SharedInputs { return std::make_shared<const PaintInputs>(paint, seed); };
     c.makeCall = [&paint](const SharedInputs& inputs, uint32_t seed) -> std::unique_ptr<SlotCall> {
       return std::make_unique<PaintCall>(paint, std::static_pointer_cast<const PaintInputs>(inputs), seed);

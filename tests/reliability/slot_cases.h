@@ -46,6 +46,7 @@ class SlotCall {
   // row offsets overflow 32 bits. Each returns "" when the call gave the
   // result of the plain call, else what differed.
   virtual bool Movable() const { return false; }
+  virtual bool Stretchable() const { return Movable(); }  // may take the huge strides
   virtual std::string RunFlushAgainstGuardPages(const MovedResults&) { return "not movable"; }
   virtual std::string RunWithHugeStrides(const MovedResults&) { return "not movable"; }
   // The call with the counts replaced and every plane below 2 GiB; "" when

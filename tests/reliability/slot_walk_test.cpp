@@ -189,17 +189,18 @@ TEST(SlotWalk, DegenerateCountsWriteNothingAndGiveTheDocumentedResult) {
 }
 
 TEST(SlotWalk, EveryMovableSlotStaysInsideItsPlanes) {
-  int run = 0;
+  int moved = 0, stretched = 0;
   for (const SlotCase* c : InstalledCases()) {
-    if (!c->makeCall(c->makeInputs(41), 41)->Movable()) continue;
+    const auto call = c->makeCall(c->makeInputs(41), 41);
+    if (!call->Movable()) continue;
     EXPECT_EQ(GuardFaults(*c), "") << c->name;
+    ++moved;
     // valgrind cannot map the reservations of many GiB that these need
-    if (!UnderValgrind()) {
-      EXPECT_EQ(HugeStrideFaults(*c), "") << c->name;
-    }
-    ++run;
+    if (!call->Stretchable() || UnderValgrind()) continue;
+    EXPECT_EQ(HugeStrideFaults(*c), "") << c->name;
+    ++stretched;
   }
-  std::printf("%d slots between guard pages%s\n", run, UnderValgrind() ? "" : " and with strides past 2^30 bytes");
+  std::printf("%d slots between guard pages, %d with strides past 2^30 bytes\n", moved, stretched);
 }
 
 // Null optional addresses: every check above, and nothing written through them.

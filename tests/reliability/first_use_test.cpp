@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <latch>
 #include <thread>
 #include <vector>
 
 #include "frame/cpu_features.h"
+#include "reliability/start_line.h"
 
 namespace fennick {
 namespace {
@@ -35,11 +35,11 @@ void FirstUseFromEveryThread() {
   if (ProcessorInfoReads() != 0) Fail("the records were built before the threads started");
   const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
   std::vector<Seen> seen(threads);
-  std::latch start(threads);
+  test::StartLine start(threads);
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t)
     pool.emplace_back([t, &seen, &start] {
-      start.arrive_and_wait();
+      start.ArriveAndWait();
       Seen& s = seen[t];
       // Each thread asks in another order, so every record has several first askers.
       switch (t % 3) {

@@ -11,7 +11,6 @@
 
 #include <climits>
 #include <cstring>
-#include <latch>
 #include <map>
 #include <thread>
 
@@ -19,6 +18,7 @@
 #include "host/plugin_module.h"
 #include "reliability/checked_call.h"
 #include "reliability/slot_cases.h"
+#include "reliability/start_line.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
 
@@ -94,11 +94,11 @@ std::string ThreadFaults(const SlotCase& c, unsigned threads) {
     results.push_back(call->Result());
     call->SetOutputs(initial);
   }
-  std::latch start(threads);
+  StartLine start(threads);
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t)
     pool.emplace_back([&start, &call = *calls[t]] {
-      start.arrive_and_wait();
+      start.ArriveAndWait();
       call.Invoke();
     });
   for (std::thread& thread : pool) thread.join();

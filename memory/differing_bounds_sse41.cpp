@@ -23,8 +23,11 @@ constexpr int32_t kNone = -1;
 // loads. Only vectors that hold a byte of the span are read.
 class SpanScan {
  public:
+  // A span that would end before it starts is empty (no columns, or a
+  // negative count): its end is never placed before the row, where for a row
+  // below 2 GiB it would wrap around the address space.
   SpanScan(const uint8_t* row, int32_t from, int32_t to, __m128i value)
-      : row_(row), start_(row + from), end_(row + to), value_(value) {}
+      : row_(row), start_(row + from), end_(row + (to > from ? to : from)), value_(value) {}
 
   // Column of the first differing byte of the span, or kNone.
   int32_t First() const {

@@ -1,0 +1,336 @@
+// Every slot that start-up installed on this machine, called through what the
+// live table holds: under the caller-state wrapper; from as many threads as
+// the machine has at once (shared inputs, outputs of their own, each result
+// equal to the single-threaded one); with its planes flush against
+// inaccessible pages and with row strides whose offsets pass 32 bits; and
+// with zero and negative counts. Planted faults show each check catching
+// what it looks for.
+#include <gtest/gtest.h>
+
+#include <xmmintrin.h>
+
+#include <climits>
+#include <cstring>
+#include <map>
+#include <thread>
+
+#include "frame/frame_slots.h"
+#include "host/plugin_module.h"
+#include "reliability/checked_call.h"
+#include "reliability/slot_cases.h"
+#include "reliability/start_line.h"
+#include "support/guarded_buffer.h"
+#include "support/started_host.h"
+
+namespace fennick::test {
+namespace {
+
+struct InstalledSlot {
+  Suite suite;
+  int32_t slot;
+  Routine routine;
+};
+
+// What start-up stored: every slot of every required table that no longer
+// holds the host's routine.
+std::vector<InstalledSlot> InstalledSlots() {
+  host::SubstituteHost& substitute = StartedHost();
+  std::vector<InstalledSlot> installed;
+  for (int s = 0; s < kSuiteCount; ++s) {
+    const SuiteRequirement& r = kRequiredSuites[s];
+    for (int32_t slot : substitute.ChangedSlots(r.code, r.version))
+      installed.push_back({Suite(s), slot, LiveTable(Suite(s))[slot]});
+  }
+  return installed;
+}
+
+const std::vector<SlotCase>& Cases() {
+  static const std::vector<SlotCase> cases = AllSlotCases();
+  return cases;
+}
+
+// The case that calls what the slot holds.
+const SlotCase* CaseFor(Suite suite, int32_t slot, Routine routine) {
+  for (const SlotCase& c : Cases())
+    if (c.suite == suite && c.slot == slot && c.routine == routine) return &c;
+  return nullptr;
+}
+
+// As many threads as the machine has; under valgrind, which runs one thread
+// at a time, four.
+unsigned Threads() {
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  return UnderValgrind() ? std::min(cores, 4u) : cores;
+}
+
+std::vector<const SlotCase*> InstalledCases() {
+  std::vector<const SlotCase*> covered;
+  for (const InstalledSlot& s : InstalledSlots())
+    if (const SlotCase* c = CaseFor(s.suite, s.slot, s.routine)) covered.push_back(c);
+  return covered;
+}
+
+// --- the checks: each returns "" or what went wrong -------------------------
+
+std::string StateFaults(const SlotCase& c, CheckedCaller& caller, uint32_t* raised = nullptr) {
+  const std::unique_ptr<SlotCall> call = c.makeCall(c.makeInputs(11), 11);
+  const CallOutcome outcome = call->InvokeChecked(caller);
+  if (raised != nullptr) *raised = outcome.raisedFlags;
+  return outcome.Clean() ? "" : outcome.Describe();
+}
+
+std::string ThreadFaults(const SlotCase& c, unsigned threads) {
+  const SharedInputs inputs = c.makeInputs(23);
+  std::vector<std::unique_ptr<SlotCall>> calls;
+  for (unsigned t = 0; t < threads; ++t) calls.push_back(c.makeCall(inputs, 23));
+  const std::vector<uint8_t> sharedBefore = calls[0]->Inputs();
+  // Each call alone first (a result may depend on its output's address).
+  std::vector<std::vector<uint8_t>> alone;
+  std::vector<uint64_t> results;
+  for (auto& call : calls) {
+    const std::vector<uint8_t> initial = call->Outputs();
+    call->Invoke();
+    alone.push_back(call->Outputs());
+    results.push_back(call->Result());
+    call->SetOutputs(initial);
+  }
+  StartLine start(threads);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&start, &call = *calls[t]] {
+      start.ArriveAndWait();
+      call.Invoke();
+    });
+  for (std::thread& thread : pool) thread.join();
+  for (unsigned t = 0; t < threads; ++t)
+    if (calls[t]->Outputs() != alone[t] || calls[t]->Result() != results[t])
+      return "thread " + std::to_string(t) + " got another result than alone";
+  if (calls[0]->Inputs() != sharedBefore) return "the shared inputs changed";
+  return "";
+}
+
+// Rows and columns of 0, and negative ones where the routine's counts are signed.
+std::vector<std::pair<int32_t, int32_t>> DegenerateCounts(const SlotCase& c) {
+  std::vector<std::pair<int32_t, int32_t>> counts = {{0, kSlotColumns}, {kSlotRows, 0}, {0, 0}};
+  if (c.signedCounts)
+    counts.insert(counts.end(), {{-1, kSlotColumns}, {kSlotRows, -1}, {INT32_MIN, kSlotColumns}, {kSlotRows, INT32_MIN}});
+  return counts;
+}
+
+std::string DegenerateFaults(const SlotCase& c) {
+  const std::unique_ptr<SlotCall> call = c.makeCall(c.makeInputs(31), 31);
+  const std::vector<uint8_t> before = call->Outputs(), shared = call->Inputs();
+  for (const auto& [rows, columns] : DegenerateCounts(c)) {
+    call->InvokeWithCounts(rows, columns);
+    const std::string counts = " with rows " + std::to_string(rows) + ", columns " + std::to_string(columns);
+    if (c.emptyResult && call->Result() != *c.emptyResult)
+      return "result " + std::to_string(call->Result()) + counts + ", not " + std::to_string(*c.emptyResult);
+    if (!c.emptyWritesRecord && call->Outputs() != before) return "wrote" + counts;
+    if (call->Inputs() != shared) return "changed its inputs" + counts;
+    // Where a pointer moved back by the count wraps around.
+    if (call->Movable()) {
+      const std::string low = call->RunBelow2GiB(rows, columns, c.emptyWritesRecord);
+      if (!low.empty()) return low + counts + " below 2 GiB";
+    }
+  }
+  return "";
+}
+
+std::string GuardFaults(const SlotCase& c) {
+  return c.makeCall(c.makeInputs(41), 41)->RunFlushAgainstGuardPages(c.moved);
+}
+std::string HugeStrideFaults(const SlotCase& c) { return c.makeCall(c.makeInputs(43), 43)->RunWithHugeStrides(c.moved); }
+
+// --- every installed slot ----------------------------------------------------
+
+TEST(SlotWalk, EveryInstalledSlotHasACase) {
+  const std::vector<InstalledSlot> installed = InstalledSlots();
+  std::string missing;
+  for (const InstalledSlot& s : installed)
+    if (CaseFor(s.suite, s.slot, s.routine) == nullptr)
+      missing += std::string(" '") + Requirement(s.suite).name + "' slot " + std::to_string(s.slot);
+  EXPECT_EQ(missing, "") << "installed slots without a case";
+  std::printf("%zu installed slots, %zu with a case\n", installed.size(), InstalledCases().size());
+}
+
+TEST(SlotWalk, EverySlotKeepsTheCallersState) {
+  CheckedCaller caller(0x5107);
+  std::map<uint32_t, int> raised;
+  int typed = 0;
+  for (const SlotCase* c : InstalledCases()) {
+    uint32_t flags = 0;
+    EXPECT_EQ(StateFaults(*c, caller, &flags), "") << c->name;
+    ++raised[flags];
+    typed += c->makeCallOf ? 1 : 0;
+  }
+  std::printf("%d slots wrapped directly (every register), %zu through their test adapters\n", typed,
+              InstalledCases().size() - size_t(typed));
+  for (const auto& [flags, count] : raised) std::printf("MXCSR flags 0x%02X raised by %d slots\n", flags, count);
+}
+
+TEST(SlotWalk, EverySlotGivesTheSingleThreadedResultOnEveryThread) {
+  const unsigned threads = Threads();
+  int run = 0;
+  for (const SlotCase* c : InstalledCases()) {
+    if (!c->concurrent) continue;
+    EXPECT_EQ(ThreadFaults(*c, threads), "") << c->name;
+    ++run;
+  }
+  std::printf("%d slots on %u threads at once\n", run, threads);
+}
+
+TEST(SlotWalk, DegenerateCountsWriteNothingAndGiveTheDocumentedResult) {
+  size_t calls = 0;
+  for (const SlotCase* c : InstalledCases()) {
+    EXPECT_EQ(DegenerateFaults(*c), "") << c->name;
+    calls += DegenerateCounts(*c).size();
+  }
+  std::printf("%zu degenerate calls\n", calls);
+}
+
+TEST(SlotWalk, EveryMovableSlotStaysInsideItsPlanes) {
+  int moved = 0, stretched = 0;
+  for (const SlotCase* c : InstalledCases()) {
+    const auto call = c->makeCall(c->makeInputs(41), 41);
+    if (!call->Movable()) continue;
+    EXPECT_EQ(GuardFaults(*c), "") << c->name;
+    ++moved;
+    // valgrind cannot map the reservations of many GiB that these need
+    if (!call->Stretchable() || UnderValgrind()) continue;
+    EXPECT_EQ(HugeStrideFaults(*c), "") << c->name;
+    ++stretched;
+  }
+  std::printf("%d slots between guard pages, %d with strides past 2^30 bytes\n", moved, stretched);
+}
+
+// Null optional addresses: every check above, and nothing written through them.
+TEST(SlotWalk, NullOptionalAddressesAreNeverWrittenThrough) {
+  StartedHost();
+  CheckedCaller caller(0x0A11);
+  const unsigned threads = Threads();
+  int run = 0;
+  for (const SlotCase& c : OptionalAddressSlotCases()) {
+    if (LiveTable(c.suite)[c.slot] != c.routine) continue;  // another routine serves the slot here
+    EXPECT_EQ(StateFaults(c, caller), "") << c.name;
+    EXPECT_EQ(ThreadFaults(c, threads), "") << c.name;
+    EXPECT_EQ(DegenerateFaults(c), "") << c.name;
+    EXPECT_EQ(GuardFaults(c), "") << c.name;
+    ++run;
+  }
+  std::printf("%d calls with null optional addresses\n", run);
+  EXPECT_GT(run, 0);
+}
+
+// A zero-length noise table whose start is an inaccessible page: no routine
+// that dithers reads it (or writes anything) for no rows or no columns.
+TEST(SlotWalk, ZeroLengthNoiseTableIsNotReadByEmptyCalls) {
+  StartedHost();
+  GuardedBuffer table(1);
+  CallLive(kRecordNoiseTable, static_cast<const uint8_t*>(table.End()), 0u, 0u);
+  int run = 0;
+  for (const SlotCase* c : InstalledCases()) {
+    if (!c->readsNoise) continue;
+    EXPECT_EQ(DegenerateFaults(*c), "") << c->name;
+    ++run;
+  }
+  StartedHost().RegisterNoiseTable();
+  std::printf("%d dithering slots with a zero-length noise table\n", run);
+  EXPECT_GT(run, 0);
+}
+
+// --- the built module itself (under Wine: the DLL) ------------------------------
+
+// A fresh load of the built plug-in, started against a host of its own. Its
+// slots hold the same routines as the linked plug-in's (the same features
+// choose them); every one that a case calls by its type is called there,
+// under the caller-state wrapper, and must give what the linked routine gives.
+TEST(ModuleSlots, EveryTypedSlotOfTheBuiltModuleKeepsTheCallersStateAndItsResults) {
+  if (host::FeatureMaskSetting().ceiling)
+    GTEST_SKIP() << "the module samples the processor as it is, the linked plug-in runs below the mask";
+  StartedHost();
+  std::string error;
+  const auto module = host::PluginModule::LoadFreshCopy(FENNICK_PLUGIN_PATH, error);
+  ASSERT_NE(module, nullptr) << error;
+  host::SubstituteHost moduleHost;
+  ASSERT_EQ(module->Call(1, moduleHost.SuiteListAddress()), 0);
+  moduleHost.RegisterNoiseTable();
+  CheckedCaller caller(0xD11);
+  int wrapped = 0, installed = 0;
+  for (int s = 0; s < kSuiteCount; ++s) {
+    const SuiteRequirement& r = kRequiredSuites[s];
+    for (int32_t slot : moduleHost.ChangedSlots(r.code, r.version)) {
+      ++installed;
+      const SlotCase* c = CaseFor(Suite(s), slot, LiveTable(Suite(s))[slot]);
+      ASSERT_NE(c, nullptr) << r.name << " slot " << slot << " is installed by the module alone";
+      if (!c->makeCallOf) continue;
+      const SharedInputs inputs = c->makeInputs(53);
+      const auto call = c->makeCallOf(inputs, moduleHost.Table(Suite(s))[slot]);
+      const CallOutcome outcome = call->InvokeChecked(caller);
+      EXPECT_TRUE(outcome.Clean()) << c->name << ": " << outcome.Describe();
+      const auto linked = c->makeCall(inputs, 53);
+      const auto fresh = c->makeCallOf(inputs, moduleHost.Table(Suite(s))[slot]);
+      linked->Invoke();
+      fresh->Invoke();
+      if (c->moved.planes) {
+        EXPECT_TRUE(fresh->Outputs() == linked->Outputs()) << c->name << ": the module wrote other bytes";
+      }
+      if (c->moved.result) {
+        EXPECT_EQ(fresh->Result(), linked->Result()) << c->name;
+      }
+      ++wrapped;
+    }
+  }
+  std::printf("%d of the module's %d installed slots wrapped directly\n", wrapped, installed);
+}
+
+// --- planted faults: a routine in a live slot that breaks one rule ------------
+
+// Each stands in for the installed routine of its slot, with its argument list.
+void FillBytesLeavingRoundTowardZero(void* destination, int32_t count, uint8_t value);
+extern "C" void fennick_plant_clobber_rbx();
+void FillByteRectIgnoringEmptyRows(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value);
+void FillByteRectOneBytePast(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value);
+
+void FillBytesLeavingRoundTowardZero(void* destination, int32_t count, uint8_t value) {
+  if (count > 0) std::memset(destination, value, size_t(count));
+  _mm_setcsr(_mm_getcsr() | 0x6000);
+}
+void FillByteRectIgnoringEmptyRows(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value) {
+  for (int32_t r = 0; r < std::max(rows, 1); ++r)
+    if (columns > 0) std::memset(static_cast<uint8_t*>(destination) + int64_t(r) * stride, value, size_t(columns));
+}
+void FillByteRectOneBytePast(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value) {
+  for (int32_t r = 0; r < rows; ++r)
+    if (columns > 0) std::memset(static_cast<uint8_t*>(destination) + int64_t(r) * stride, value, size_t(columns) + 1);
+}
+
+// The case of an installed slot with `planted` in the live slot for the check.
+template <class F, class Check>
+std::string WithPlanted(Suite suite, int32_t slot, F* planted, Check check) {
+  StartedHost();  // also in a death test's fresh process
+  const SlotCase* c = CaseFor(suite, slot, LiveTable(suite)[slot]);
+  if (c == nullptr) return "no case";
+  ScopedLiveSlot swap(suite, slot, planted);
+  return check(*c);
+}
+
+TEST(SlotWalkPlantedFaults, EachCheckCatchesItsFault) {
+  CheckedCaller caller(77);
+  const auto state = [&caller](const SlotCase& c) { return StateFaults(c, caller); };
+  EXPECT_NE(WithPlanted(Suite::Memory, 3, &FillBytesLeavingRoundTowardZero, state).find("MXCSR control bits"),
+            std::string::npos);
+  EXPECT_NE(WithPlanted(Suite::Memory, 3, &fennick_plant_clobber_rbx, state).find("RBX changed"), std::string::npos);
+  EXPECT_NE(WithPlanted(Suite::Memory, 4, &FillByteRectIgnoringEmptyRows, DegenerateFaults).find("wrote with rows 0"),
+            std::string::npos);
+  // A write past the plane faults on the guard page (in a fresh child process).
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        WithPlanted(Suite::Memory, 4, &FillByteRectOneBytePast, GuardFaults);
+        std::exit(0);
+      },
+      "");
+}
+
+}  // namespace
+}  // namespace fennick::test

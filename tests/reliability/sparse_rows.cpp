@@ -1,0 +1,64 @@
+#include "reliability/sparse_rows.h"
+
+#include <new>
+
+#include "support/guarded_buffer.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
+namespace fennick::test {
+
+LowBuffer::LowBuffer(size_t bytes) : bytes_(bytes) {
+#ifdef _WIN32
+  // The first free range from the bottom of the address space.
+  base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (base_ == nullptr) throw std::bad_alloc();
+#else
+  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  base_ = static_cast<uint8_t*>(mapped);
+#endif
+}
+
+LowBuffer::~LowBuffer() {
+#ifdef _WIN32
+  VirtualFree(base_, 0, MEM_RELEASE);
+#else
+  munmap(base_, bytes_);
+#endif
+}
+
+SparseRows::SparseRows(size_t bytes) : bytes_(bytes) {
+#ifdef _WIN32
+  base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS));
+  if (base_ == nullptr) throw std::bad_alloc();
+#else
+  void* mapped = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  base_ = static_cast<uint8_t*>(mapped);
+#endif
+}
+
+SparseRows::~SparseRows() {
+#ifdef _WIN32
+  VirtualFree(base_, 0, MEM_RELEASE);
+#else
+  munmap(base_, bytes_);
+#endif
+}
+
+void SparseRows::Open(size_t offset, size_t bytes) {
+  const size_t page = GuardedBuffer::PageBytes();
+  const size_t first = offset / page * page, end = (offset + bytes + page - 1) / page * page;
+#ifdef _WIN32
+  if (VirtualAlloc(base_ + first, end - first, MEM_COMMIT, PAGE_READWRITE) == nullptr) throw std::bad_alloc();
+#else
+  if (mprotect(base_ + first, end - first, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
+#endif
+}
+
+}  // namespace fennick::test

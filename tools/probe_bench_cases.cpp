@@ -281,8 +281,9 @@ SlotCase RowConvolutionCase() {
           [](Workspace& ws, const BenchArea& a, std::mt19937& random) {
             RandomSamples(ws.Add<float>(Area(a)), Area(a), random);
             float* kernel = ws.Add<float>(4 * W);
+            // seven taps per phase, shifted by the phase as far as the window allows
             for (int j = 0; j < 4; ++j)
-              for (int k = 0; k < 7; ++k) kernel[j * W + j + k] = float(k + 1) / 28.0f;  // seven taps
+              for (int k = 0; k < 7; ++k) kernel[j * W + std::min(j, W - 7) + k] = float(k + 1) / 28.0f;
             ws.Add<float>(Area(a));
           },
           [](Workspace& ws, const BenchArea& a, Routine live) {

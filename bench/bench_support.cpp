@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "frame/registration.h"
 #include "support/started_host.h"
 
 namespace fennick::bench {
@@ -35,6 +36,8 @@ void Register(const std::string& routine, const std::string& variant, const std:
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
   });
 }
+
+bool Avx2Runs() { return GateOpen(Gate::FastAVX2, ProcessorFeatures()); }
 
 namespace {
 

@@ -80,4 +80,20 @@ SignatureOf<kOverlayFloat> OverlayFloat;
 SignatureOf<kMinPlanesFloat> MinPlanesFloat;
 }  // namespace sse2
 
+// The 256-bit forms, stored after the SSE and SSE2 rows where the processor
+// has fast AVX2; each gives exactly the bytes of its 128-bit form.
+namespace avx2 {
+// Mask combination and masked fills.
+SignatureOf<kMaxPlanes8> MaxPlanes8;
+SignatureOf<kMinPlanes8> MinPlanes8;
+SignatureOf<kSoftMinimum8> SoftMinimum8;
+SignatureOf<kSoftMinimum16> SoftMinimum16;
+SignatureOf<kEraseThroughMask8> EraseThroughMask8;
+SignatureOf<kEraseThroughMask16> EraseThroughMask16;
+SignatureOf<kCopyWhereMaskHigh8> CopyWhereMaskHigh8;
+SignatureOf<kFillWhereMaskHigh8> FillWhereMaskHigh8;
+SignatureOf<kFillWhereMaskZero8> FillWhereMaskZero8;
+SignatureOf<kFillWhereMaskZero16> FillWhereMaskZero16;
+}  // namespace avx2
+
 }  // namespace fennick

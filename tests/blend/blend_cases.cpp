@@ -1,14 +1,17 @@
 #include "blend_cases.h"
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "blend/blend_routines.h"
 #include "blend_invoke.h"
+#include "frame/registration.h"
 #include "reference/blend_ii_reference.h"
 #include "reference/blend_reference.h"
+#include "support/upper_state.h"
 
 namespace fennick::test {
 namespace {
@@ -35,6 +38,23 @@ template <class Signature, class Oracle>
 BlendCase ModeCase(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine, Oracle* oracle, int planes,
                    Parameter parameter, int written, std::span<const int> aliasable) {
   return Case(slot, routine, oracle, 1, planes, 16, parameter, written, aliasable, true);
+}
+
+// The 256-bit form of the case of `slot`: the same planes, blocks and aliases.
+template <class Signature>
+BlendCase Wide(const std::vector<BlendCase>& cases, HostSlot<Signature> slot, std::type_identity_t<Signature>* routine) {
+  static std::vector<std::unique_ptr<std::string>> names;
+  for (const BlendCase& c : cases)
+    if (c.slot == slot.slot && !c.avx2) {
+      BlendCase wide = c;
+      names.push_back(std::make_unique<std::string>(std::string(c.name) + "_avx2"));
+      wide.name = names.back()->c_str();
+      wide.address = reinterpret_cast<Routine>(routine);
+      wide.routine = Bind(routine);
+      wide.avx2 = true;
+      return wide;
+    }
+  throw std::invalid_argument(std::string("no 128-bit case for ") + slot.name);
 }
 
 const std::vector<BlendCase>& AllCases() {
@@ -115,6 +135,21 @@ const std::vector<BlendCase>& AllCases() {
         ModeCase(kOverlayValueThroughMask8, sse::OverlayValueThroughMask8, ref::OverlayValueThroughMask8, 2, Sample, 0,
                  kAliasSecond),
     };
+    if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) {
+      const std::vector<BlendCase> wide = {
+          Wide(c, kMaxPlanes8, avx2::MaxPlanes8),
+          Wide(c, kMinPlanes8, avx2::MinPlanes8),
+          Wide(c, kSoftMinimum8, avx2::SoftMinimum8),
+          Wide(c, kSoftMinimum16, avx2::SoftMinimum16),
+          Wide(c, kEraseThroughMask8, avx2::EraseThroughMask8),
+          Wide(c, kEraseThroughMask16, avx2::EraseThroughMask16),
+          Wide(c, kCopyWhereMaskHigh8, avx2::CopyWhereMaskHigh8),
+          Wide(c, kFillWhereMaskHigh8, avx2::FillWhereMaskHigh8),
+          Wide(c, kFillWhereMaskZero8, avx2::FillWhereMaskZero8),
+          Wide(c, kFillWhereMaskZero16, avx2::FillWhereMaskZero16),
+      };
+      c.insert(c.end(), wide.begin(), wide.end());
+    }
     return c;
   }();
   return cases;
@@ -140,6 +175,14 @@ void RunOnPlanes(const BlendCase& blend, const BlendInvoke& invoke, std::vector<
     strides[k] = planes[from].Stride();
   }
   invoke(pointers, strides, rows, columns, parameter);
+  if (blend.avx2) ExpectUpperStateClean(blend.name);
+}
+
+Routine InstalledRoutine(int32_t slot) {
+  Routine installed = nullptr;
+  for (const BlendCase& c : AllCases())
+    if (c.slot == slot && (!c.avx2 || gFeatures.HasFastAVX2 != 0)) installed = c.address;
+  return installed;
 }
 
 uint32_t FlagParameter(uint32_t bits) {

@@ -92,11 +92,39 @@ TEST(BlendRegistration, RowsInStoreOrderWithTheirGates) {
                                 Row(kMinPlanesFloat, Gate::SSE2, sse2::MinPlanesFloat)});
 }
 
+// The 256-bit forms, unit by unit, after the 128-bit rows, only into slots
+// those rows fill.
+TEST(BlendRegistration, AvxTwoRowsFollowTheSseRows) {
+  ExpectRows(avx2::kBlendMaskCombinationRows, {Row(kMaxPlanes8, Gate::FastAVX2, avx2::MaxPlanes8),
+                                               Row(kMinPlanes8, Gate::FastAVX2, avx2::MinPlanes8),
+                                               Row(kSoftMinimum8, Gate::FastAVX2, avx2::SoftMinimum8),
+                                               Row(kSoftMinimum16, Gate::FastAVX2, avx2::SoftMinimum16),
+                                               Row(kEraseThroughMask8, Gate::FastAVX2, avx2::EraseThroughMask8),
+                                               Row(kEraseThroughMask16, Gate::FastAVX2, avx2::EraseThroughMask16),
+                                               Row(kCopyWhereMaskHigh8, Gate::FastAVX2, avx2::CopyWhereMaskHigh8),
+                                               Row(kFillWhereMaskHigh8, Gate::FastAVX2, avx2::FillWhereMaskHigh8),
+                                               Row(kFillWhereMaskZero8, Gate::FastAVX2, avx2::FillWhereMaskZero8),
+                                               Row(kFillWhereMaskZero16, Gate::FastAVX2, avx2::FillWhereMaskZero16)});
+  const Registrar* blend = nullptr;
+  for (const Registrar& r : Registrars())
+    if (r.suite == Suite::Blend) blend = &r;
+  ASSERT_NE(blend, nullptr);
+  ASSERT_GE(blend->tables.size(), 2u);
+  EXPECT_EQ(blend->tables[0], &sse2::kBlendRows);
+  for (size_t t = 1; t < blend->tables.size(); ++t)
+    for (const RoutineRow& wide : *blend->tables[t]) {
+      EXPECT_EQ(wide.gate, Gate::FastAVX2) << wide.name;
+      bool filled = false;
+      for (const RoutineRow& row : sse2::kBlendRows) filled = filled || row.slot == wide.slot;
+      EXPECT_TRUE(filled) << wide.name << " in slot " << wide.slot;
+    }
+}
+
 TEST(BlendRegistration, EveryRoutineIsInstalledInItsLiveSlot) {
   ExpectLiveTableFollowsRows(Suite::Blend);
   ASSERT_TRUE(gFeatures.HasSSE && gFeatures.HasSSE2);
   for (const BlendCase& c : BlendCases())
-    EXPECT_EQ(LiveTable(Suite::Blend)[c.slot], c.address) << c.name << " in slot " << c.slot;
+    EXPECT_EQ(LiveTable(Suite::Blend)[c.slot], InstalledRoutine(c.slot)) << c.name << " in slot " << c.slot;
   for (const FloatRoutine& f : kFloatRoutines)
     EXPECT_EQ(LiveTable(Suite::Blend)[f.slot], f.address) << f.name << " in slot " << f.slot;
   EXPECT_EQ(StartedHost().ChangedSlots(FourCharCode("blnd"), 6).size(), 55u);

@@ -94,6 +94,14 @@ SignatureOf<kCopyWhereMaskHigh8> CopyWhereMaskHigh8;
 SignatureOf<kFillWhereMaskHigh8> FillWhereMaskHigh8;
 SignatureOf<kFillWhereMaskZero8> FillWhereMaskZero8;
 SignatureOf<kFillWhereMaskZero16> FillWhereMaskZero16;
+
+// Compositing of float planes.
+SignatureOf<kDifferenceFloat> DifferenceFloat;
+SignatureOf<kLightenFloat> LightenFloat;
+SignatureOf<kDarkenFloat> DarkenFloat;
+SignatureOf<kAddFloat> AddFloat;
+SignatureOf<kOverlayFloat> OverlayFloat;
+SignatureOf<kMinPlanesFloat> MinPlanesFloat;
 }  // namespace avx2
 
 }  // namespace fennick

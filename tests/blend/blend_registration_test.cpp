@@ -19,16 +19,20 @@ namespace {
 struct FloatRoutine {
   const char* name;
   int32_t slot;
-  Routine address;
+  Routine address, wide;  // the 128-bit and the 256-bit form
 };
 template <class Signature>
-FloatRoutine Float(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine) {
-  return {slot.name, slot.slot, reinterpret_cast<Routine>(routine)};
+FloatRoutine Float(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine,
+                   std::type_identity_t<Signature>* wide) {
+  return {slot.name, slot.slot, reinterpret_cast<Routine>(routine), reinterpret_cast<Routine>(wide)};
 }
 const FloatRoutine kFloatRoutines[] = {
-    Float(kDarkenFloat, sse2::DarkenFloat),   Float(kLightenFloat, sse2::LightenFloat),
-    Float(kOverlayFloat, sse2::OverlayFloat), Float(kDifferenceFloat, sse2::DifferenceFloat),
-    Float(kAddFloat, sse2::AddFloat),         Float(kMinPlanesFloat, sse2::MinPlanesFloat),
+    Float(kDarkenFloat, sse2::DarkenFloat, avx2::DarkenFloat),
+    Float(kLightenFloat, sse2::LightenFloat, avx2::LightenFloat),
+    Float(kOverlayFloat, sse2::OverlayFloat, avx2::OverlayFloat),
+    Float(kDifferenceFloat, sse2::DifferenceFloat, avx2::DifferenceFloat),
+    Float(kAddFloat, sse2::AddFloat, avx2::AddFloat),
+    Float(kMinPlanesFloat, sse2::MinPlanesFloat, avx2::MinPlanesFloat),
 };
 
 TEST(BlendRegistration, RowsInStoreOrderWithTheirGates) {
@@ -105,6 +109,12 @@ TEST(BlendRegistration, AvxTwoRowsFollowTheSseRows) {
                                                Row(kFillWhereMaskHigh8, Gate::FastAVX2, avx2::FillWhereMaskHigh8),
                                                Row(kFillWhereMaskZero8, Gate::FastAVX2, avx2::FillWhereMaskZero8),
                                                Row(kFillWhereMaskZero16, Gate::FastAVX2, avx2::FillWhereMaskZero16)});
+  ExpectRows(avx2::kBlendFloatRows, {Row(kDarkenFloat, Gate::FastAVX2, avx2::DarkenFloat),
+                                     Row(kLightenFloat, Gate::FastAVX2, avx2::LightenFloat),
+                                     Row(kOverlayFloat, Gate::FastAVX2, avx2::OverlayFloat),
+                                     Row(kDifferenceFloat, Gate::FastAVX2, avx2::DifferenceFloat),
+                                     Row(kAddFloat, Gate::FastAVX2, avx2::AddFloat),
+                                     Row(kMinPlanesFloat, Gate::FastAVX2, avx2::MinPlanesFloat)});
   const Registrar* blend = nullptr;
   for (const Registrar& r : Registrars())
     if (r.suite == Suite::Blend) blend = &r;
@@ -126,7 +136,8 @@ TEST(BlendRegistration, EveryRoutineIsInstalledInItsLiveSlot) {
   for (const BlendCase& c : BlendCases())
     EXPECT_EQ(LiveTable(Suite::Blend)[c.slot], InstalledRoutine(c.slot)) << c.name << " in slot " << c.slot;
   for (const FloatRoutine& f : kFloatRoutines)
-    EXPECT_EQ(LiveTable(Suite::Blend)[f.slot], f.address) << f.name << " in slot " << f.slot;
+    EXPECT_EQ(LiveTable(Suite::Blend)[f.slot], gFeatures.HasFastAVX2 ? f.wide : f.address)
+        << f.name << " in slot " << f.slot;
   EXPECT_EQ(StartedHost().ChangedSlots(FourCharCode("blnd"), 6).size(), 55u);
 }
 

@@ -1,13 +1,7 @@
 // The 256-bit forms of the float compositing routines (blend/float_compositing_body.h),
 // and the rows that store them after the 128-bit ones.
-#include "simd/avx2.h"
-
-namespace fennick::avx2 {
-using Vector = __m256i;
-}
-#define FENNICK_BLEND_TIER avx2
+#include "blend/tier_avx2.h"
 #include "blend/float_compositing_body.h"
-#include "frame/registration.h"
 
 namespace fennick::avx2 {
 namespace {

@@ -8,7 +8,8 @@
 // Written once over the vector width: a unit defines FENNICK_BLEND_TIER (the
 // tier namespace) and `Vector` in it (__m128i or __m256i; the float vectors
 // are of its width), includes its vocabulary (simd/sse2.h or simd/avx2.h),
-// then this header. Every width evaluates the same operations in the same order.
+// then this header (blend/tier_sse2.h or blend/tier_avx2.h do the first three).
+// Every width evaluates the same operations in the same order.
 #include <cmath>
 
 #include "blend/blend_routines.h"

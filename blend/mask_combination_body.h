@@ -1,7 +1,8 @@
 // The mask combination routines, written once over the vector width: a unit
 // defines FENNICK_BLEND_TIER (the tier namespace) and `Vector` in it
 // (__m128i or __m256i), includes its vocabulary (simd/sse2.h or simd/avx2.h),
-// then this header. Planes combined as masks (maximum, minimum, soft minimum,
+// then this header (blend/tier_sse2.h or blend/tier_avx2.h do the first three).
+// Planes combined as masks (maximum, minimum, soft minimum,
 // erasing one coverage by another) and fills or copies switched by a mask.
 // Every width walks the rows in the same head, blocks and tail, and stores
 // exactly the 16-byte blocks the 128-bit form stores.

@@ -1,5 +1,6 @@
-// Blend routines on 256 x 256 and 8192 x 8192 planes against the oracle at -O2
-// without vectorisation, the oracle at -O3, the pixman and OpenCV operations a
+// Blend routines (their 128-bit and 256-bit forms) on 256 x 256 and 8192 x 8192
+// planes against the oracle at -O2 without vectorisation, the oracle at -O3 and
+// at -O3 -mavx2, the pixman and OpenCV operations a
 // user would pick instead, and memcpy moving the same number of bytes (the
 // bandwidth bound). Routines that update their destination in place run on the
 // result of the previous call; MaxPlanes8 and MinPlanes8 then store nothing.
@@ -63,21 +64,22 @@ Planes& PlanesOf(int32_t side, int32_t elementSize) {
 
 struct BenchRoutine {
   const char* name;
-  BlendInvoke ours, o2, o3;
+  BlendInvoke ours, o2, o3, o3avx2;
   int32_t elementSize;
   int traffic;  // planes read plus planes written per call
   uint32_t parameter;
 };
 
-// The routine serving `slot`, its two oracle builds, and what one call moves.
-template <class Signature, class Oracle, class OracleO3>
+// The routine serving `slot`, its three oracle builds, and what one call moves.
+template <class Signature, class Oracle, class OracleO3, class OracleO3Avx2>
 BenchRoutine Bench(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine, Oracle* o2, OracleO3* o3,
-                   int32_t size, int traffic, uint32_t parameter) {
-  return {slot.name, Bind(routine), Bind(o2), Bind(o3), size, traffic, parameter};
+                   OracleO3Avx2* o3avx2, int32_t size, int traffic, uint32_t parameter) {
+  return {slot.name, Bind(routine), Bind(o2), Bind(o3), Bind(o3avx2), size, traffic, parameter};
 }
 // The oracles carry the routine's name.
-#define BENCH_ROUTINE(tier, routine, size, traffic, parameter) \
-  Bench(k##routine, &tier::routine, &ref::routine, &ref_o3::routine, size, traffic, parameter)
+#define BENCH_ROUTINE(tier, routine, size, traffic, parameter)                                           \
+  Bench(k##routine, &tier::routine, &ref::routine, &ref_o3::routine, &ref_o3_avx2::routine, size, traffic, \
+        parameter)
 
 const BenchRoutine kRoutines[] = {
     BENCH_ROUTINE(sse2, ScalePlane8, 1, 2, 200),
@@ -130,6 +132,33 @@ const BenchRoutine kRoutines[] = {
     BENCH_ROUTINE(sse, OverlayThroughMask8, 1, 4, 0),
     BENCH_ROUTINE(sse, OverlayValueThroughMask8, 1, 3, 140),
 };
+
+// The 256-bit forms, timed beside the 128-bit ones where they run.
+struct WideForm {
+  const char* name;
+  BlendInvoke wide;
+};
+template <class Signature>
+WideForm Wide(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine) {
+  return {slot.name, Bind(routine)};
+}
+const WideForm kWideForms[] = {
+    Wide(kMaxPlanes8, avx2::MaxPlanes8),
+    Wide(kMinPlanes8, avx2::MinPlanes8),
+    Wide(kSoftMinimum8, avx2::SoftMinimum8),
+    Wide(kSoftMinimum16, avx2::SoftMinimum16),
+    Wide(kEraseThroughMask8, avx2::EraseThroughMask8),
+    Wide(kEraseThroughMask16, avx2::EraseThroughMask16),
+    Wide(kCopyWhereMaskHigh8, avx2::CopyWhereMaskHigh8),
+    Wide(kFillWhereMaskHigh8, avx2::FillWhereMaskHigh8),
+    Wide(kFillWhereMaskZero8, avx2::FillWhereMaskZero8),
+    Wide(kFillWhereMaskZero16, avx2::FillWhereMaskZero16),
+};
+const WideForm* WideFormOf(const char* name) {
+  for (const WideForm& w : kWideForms)
+    if (std::strcmp(w.name, name) == 0) return &w;
+  return nullptr;
+}
 
 std::string SizeName(int32_t side) { return std::to_string(side) + "x" + std::to_string(side); }
 
@@ -253,9 +282,12 @@ const int kRegistered = [] {
           invoke(p.pointers, p.strides, side, side, parameter);
         });
       };
-      add("fennick", r.ours);
+      const WideForm* wide = WideFormOf(r.name);
+      add(wide != nullptr ? "fennick_sse2" : "fennick", r.ours);
+      if (wide != nullptr && Avx2Runs()) add("fennick_avx2", wide->wide);
       add("oracle_O2", r.o2);
       add("oracle_O3", r.o3);
+      if (Avx2Runs()) add("oracle_O3_avx2", r.o3avx2);
       for (const Peer& peer : kPeers)
         if (std::strcmp(peer.routine, r.name) == 0) {
           const int32_t elementSize = r.elementSize;

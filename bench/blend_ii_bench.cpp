@@ -60,30 +60,37 @@ FloatPlanes& FloatPlanesOf(int32_t side) {
 using Entry = void (*)(const FloatBlendRecord*);
 using OracleEntry = void (*)(const ref::FloatBlendRecord*);
 using OracleO3Entry = void (*)(const ref_o3::FloatBlendRecord*);
+using OracleO3Avx2Entry = void (*)(const ref_o3_avx2::FloatBlendRecord*);
 
 struct FloatBench {
   const char* name;
-  Entry ours;
+  Entry ours, wide;
   OracleEntry o2;
   OracleO3Entry o3;
+  OracleO3Avx2Entry o3avx2;
   const char* peer;
   void (*peerRun)(FloatPlanes&);
 };
 
 const FloatBench kEntries[] = {
-    {kDifferenceFloat.name, sse2::DifferenceFloat, ref::DifferenceFloat, ref_o3::DifferenceFloat, "opencv_absdiff",
+    {kDifferenceFloat.name, sse2::DifferenceFloat, avx2::DifferenceFloat, ref::DifferenceFloat, ref_o3::DifferenceFloat,
+     ref_o3_avx2::DifferenceFloat, "opencv_absdiff",
      [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
        cv::absdiff(d, p.Mat(0), d); }},
-    {kLightenFloat.name, sse2::LightenFloat, ref::LightenFloat, ref_o3::LightenFloat, "opencv_max",
+    {kLightenFloat.name, sse2::LightenFloat, avx2::LightenFloat, ref::LightenFloat, ref_o3::LightenFloat,
+     ref_o3_avx2::LightenFloat, "opencv_max",
      [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
        cv::max(d, p.Mat(0), d); }},
-    {kDarkenFloat.name, sse2::DarkenFloat, ref::DarkenFloat, ref_o3::DarkenFloat, "opencv_min",
+    {kDarkenFloat.name, sse2::DarkenFloat, avx2::DarkenFloat, ref::DarkenFloat, ref_o3::DarkenFloat,
+     ref_o3_avx2::DarkenFloat, "opencv_min",
      [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
        cv::min(d, p.Mat(0), d); }},
-    {kAddFloat.name, sse2::AddFloat, ref::AddFloat, ref_o3::AddFloat, "opencv_add",
+    {kAddFloat.name, sse2::AddFloat, avx2::AddFloat, ref::AddFloat, ref_o3::AddFloat, ref_o3_avx2::AddFloat,
+     "opencv_add",
      [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
        cv::add(d, p.Mat(0), d); }},
-    {kOverlayFloat.name, sse2::OverlayFloat, ref::OverlayFloat, ref_o3::OverlayFloat, nullptr, nullptr},
+    {kOverlayFloat.name, sse2::OverlayFloat, avx2::OverlayFloat, ref::OverlayFloat, ref_o3::OverlayFloat,
+     ref_o3_avx2::OverlayFloat, nullptr, nullptr},
 };
 
 // The records of the plain, opacity and mask workers.
@@ -107,13 +114,16 @@ const int kRegistered = [] {
         const int64_t bytes = w.traffic * int64_t(side) * side * 4;
         const bool mask = w.mask;
         const uint8_t opacity = w.opacity;
-        const Entry ours = e.ours;
         const OracleEntry o2 = e.o2;
         const OracleO3Entry o3 = e.o3;
-        Register(name, "fennick", size, bytes, [=] {
-          const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
-          ours(&r);
-        });
+        const OracleO3Avx2Entry o3avx2 = e.o3avx2;
+        for (const auto& [variant, form] : {std::pair{"fennick_sse2", e.ours}, std::pair{"fennick_avx2", e.wide}}) {
+          if (form == e.wide && !Avx2Runs()) continue;
+          Register(name, variant, size, bytes, [=] {
+            const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
+            form(&r);
+          });
+        }
         Register(name, "oracle_O2", size, bytes, [=] {
           const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
           o2(reinterpret_cast<const ref::FloatBlendRecord*>(&r));
@@ -122,6 +132,11 @@ const int kRegistered = [] {
           const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
           o3(reinterpret_cast<const ref_o3::FloatBlendRecord*>(&r));
         });
+        if (Avx2Runs())
+          Register(name, "oracle_O3_avx2", size, bytes, [=] {
+            const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
+            o3avx2(reinterpret_cast<const ref_o3_avx2::FloatBlendRecord*>(&r));
+          });
         if (e.peer != nullptr && w.suffix[0] == '\0') {
           const auto run = e.peerRun;
           Register(name, e.peer, size, bytes, [=] { run(FloatPlanesOf(side)); });
@@ -136,8 +151,14 @@ const int kRegistered = [] {
     // The float minimum takes the planes directly: source read, destination read and written.
     const int64_t bytes = 3 * int64_t(side) * side * 4;
     const auto planes = [side] { return FloatPlanesOf(side).planes; };
-    Register(kMinPlanesFloat.name, "fennick", size, bytes,
+    Register(kMinPlanesFloat.name, "fennick_sse2", size, bytes,
              [=] { sse2::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
+    if (Avx2Runs()) {
+      Register(kMinPlanesFloat.name, "fennick_avx2", size, bytes,
+               [=] { avx2::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
+      Register(kMinPlanesFloat.name, "oracle_O3_avx2", size, bytes,
+               [=] { ref_o3_avx2::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
+    }
     Register(kMinPlanesFloat.name, "oracle_O2", size, bytes,
              [=] { ref::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
     Register(kMinPlanesFloat.name, "oracle_O3", size, bytes,

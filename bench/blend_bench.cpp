@@ -153,6 +153,14 @@ const WideForm kWideForms[] = {
     Wide(kFillWhereMaskHigh8, avx2::FillWhereMaskHigh8),
     Wide(kFillWhereMaskZero8, avx2::FillWhereMaskZero8),
     Wide(kFillWhereMaskZero16, avx2::FillWhereMaskZero16),
+    Wide(kMultiplyInPlace8, avx2::MultiplyInPlace8),
+    Wide(kMultiplyInPlace16, avx2::MultiplyInPlace16),
+    Wide(kMultiplyPlanes8, avx2::MultiplyPlanes8),
+    Wide(kMultiplyPlanes16, avx2::MultiplyPlanes16),
+    Wide(kComplementMultiply8, avx2::ComplementMultiply8),
+    Wide(kComplementMultiply16, avx2::ComplementMultiply16),
+    Wide(kMultiplyWithInversions8, avx2::MultiplyWithInversions8),
+    Wide(kMultiplyWithInversions16, avx2::MultiplyWithInversions16),
 };
 const WideForm* WideFormOf(const char* name) {
   for (const WideForm& w : kWideForms)

@@ -102,6 +102,16 @@ SignatureOf<kDarkenFloat> DarkenFloat;
 SignatureOf<kAddFloat> AddFloat;
 SignatureOf<kOverlayFloat> OverlayFloat;
 SignatureOf<kMinPlanesFloat> MinPlanesFloat;
+
+// Products of planes.
+SignatureOf<kMultiplyInPlace8> MultiplyInPlace8;
+SignatureOf<kMultiplyInPlace16> MultiplyInPlace16;
+SignatureOf<kMultiplyPlanes8> MultiplyPlanes8;
+SignatureOf<kMultiplyPlanes16> MultiplyPlanes16;
+SignatureOf<kComplementMultiply8> ComplementMultiply8;
+SignatureOf<kComplementMultiply16> ComplementMultiply16;
+SignatureOf<kMultiplyWithInversions8> MultiplyWithInversions8;
+SignatureOf<kMultiplyWithInversions16> MultiplyWithInversions16;
 }  // namespace avx2
 
 }  // namespace fennick

@@ -70,6 +70,7 @@ namespace avx2 {
 // blend: stored after the SSE and SSE2 rows, one table per unit
 extern const RoutineTable kBlendMaskCombinationRows;
 extern const RoutineTable kBlendFloatRows;
+extern const RoutineTable kBlendProductRows;
 }  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation

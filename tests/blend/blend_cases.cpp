@@ -147,6 +147,14 @@ const std::vector<BlendCase>& AllCases() {
           Wide(c, kFillWhereMaskHigh8, avx2::FillWhereMaskHigh8),
           Wide(c, kFillWhereMaskZero8, avx2::FillWhereMaskZero8),
           Wide(c, kFillWhereMaskZero16, avx2::FillWhereMaskZero16),
+          Wide(c, kMultiplyInPlace8, avx2::MultiplyInPlace8),
+          Wide(c, kMultiplyInPlace16, avx2::MultiplyInPlace16),
+          Wide(c, kMultiplyPlanes8, avx2::MultiplyPlanes8),
+          Wide(c, kMultiplyPlanes16, avx2::MultiplyPlanes16),
+          Wide(c, kComplementMultiply8, avx2::ComplementMultiply8),
+          Wide(c, kComplementMultiply16, avx2::ComplementMultiply16),
+          Wide(c, kMultiplyWithInversions8, avx2::MultiplyWithInversions8),
+          Wide(c, kMultiplyWithInversions16, avx2::MultiplyWithInversions16),
       };
       c.insert(c.end(), wide.begin(), wide.end());
     }

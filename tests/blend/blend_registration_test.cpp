@@ -115,6 +115,15 @@ TEST(BlendRegistration, AvxTwoRowsFollowTheSseRows) {
                                      Row(kDifferenceFloat, Gate::FastAVX2, avx2::DifferenceFloat),
                                      Row(kAddFloat, Gate::FastAVX2, avx2::AddFloat),
                                      Row(kMinPlanesFloat, Gate::FastAVX2, avx2::MinPlanesFloat)});
+  ExpectRows(avx2::kBlendProductRows,
+             {Row(kMultiplyInPlace8, Gate::FastAVX2, avx2::MultiplyInPlace8),
+              Row(kMultiplyInPlace16, Gate::FastAVX2, avx2::MultiplyInPlace16),
+              Row(kMultiplyPlanes8, Gate::FastAVX2, avx2::MultiplyPlanes8),
+              Row(kMultiplyPlanes16, Gate::FastAVX2, avx2::MultiplyPlanes16),
+              Row(kComplementMultiply8, Gate::FastAVX2, avx2::ComplementMultiply8),
+              Row(kComplementMultiply16, Gate::FastAVX2, avx2::ComplementMultiply16),
+              Row(kMultiplyWithInversions8, Gate::FastAVX2, avx2::MultiplyWithInversions8),
+              Row(kMultiplyWithInversions16, Gate::FastAVX2, avx2::MultiplyWithInversions16)});
   const Registrar* blend = nullptr;
   for (const Registrar& r : Registrars())
     if (r.suite == Suite::Blend) blend = &r;

@@ -161,6 +161,14 @@ const WideForm kWideForms[] = {
     Wide(kComplementMultiply16, avx2::ComplementMultiply16),
     Wide(kMultiplyWithInversions8, avx2::MultiplyWithInversions8),
     Wide(kMultiplyWithInversions16, avx2::MultiplyWithInversions16),
+    Wide(kCombineCoverageOver8, avx2::CombineCoverageOver8),
+    Wide(kCombineCoverageOver16, avx2::CombineCoverageOver16),
+    Wide(kCombineCoverageUnder8, avx2::CombineCoverageUnder8),
+    Wide(kCombineCoverageUnder16, avx2::CombineCoverageUnder16),
+    Wide(kMixCoverageThroughMask8, avx2::MixCoverageThroughMask8),
+    Wide(kColorBurn8, avx2::ColorBurn8),
+    Wide(kColorBurn16, avx2::ColorBurn16),
+    Wide(kDividePlanes16, avx2::DividePlanes16),
 };
 const WideForm* WideFormOf(const char* name) {
   for (const WideForm& w : kWideForms)

@@ -112,6 +112,16 @@ SignatureOf<kComplementMultiply8> ComplementMultiply8;
 SignatureOf<kComplementMultiply16> ComplementMultiply16;
 SignatureOf<kMultiplyWithInversions8> MultiplyWithInversions8;
 SignatureOf<kMultiplyWithInversions16> MultiplyWithInversions16;
+
+// Coverage combination and division modes.
+SignatureOf<kCombineCoverageOver8> CombineCoverageOver8;
+SignatureOf<kCombineCoverageOver16> CombineCoverageOver16;
+SignatureOf<kCombineCoverageUnder8> CombineCoverageUnder8;
+SignatureOf<kCombineCoverageUnder16> CombineCoverageUnder16;
+SignatureOf<kMixCoverageThroughMask8> MixCoverageThroughMask8;
+SignatureOf<kColorBurn8> ColorBurn8;
+SignatureOf<kColorBurn16> ColorBurn16;
+SignatureOf<kDividePlanes16> DividePlanes16;
 }  // namespace avx2
 
 }  // namespace fennick

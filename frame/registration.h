@@ -71,6 +71,7 @@ namespace avx2 {
 extern const RoutineTable kBlendMaskCombinationRows;
 extern const RoutineTable kBlendFloatRows;
 extern const RoutineTable kBlendProductRows;
+extern const RoutineTable kBlendCoverageDivisionRows;
 }  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation

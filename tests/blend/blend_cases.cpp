@@ -155,6 +155,14 @@ const std::vector<BlendCase>& AllCases() {
           Wide(c, kComplementMultiply16, avx2::ComplementMultiply16),
           Wide(c, kMultiplyWithInversions8, avx2::MultiplyWithInversions8),
           Wide(c, kMultiplyWithInversions16, avx2::MultiplyWithInversions16),
+          Wide(c, kCombineCoverageOver8, avx2::CombineCoverageOver8),
+          Wide(c, kCombineCoverageOver16, avx2::CombineCoverageOver16),
+          Wide(c, kCombineCoverageUnder8, avx2::CombineCoverageUnder8),
+          Wide(c, kCombineCoverageUnder16, avx2::CombineCoverageUnder16),
+          Wide(c, kMixCoverageThroughMask8, avx2::MixCoverageThroughMask8),
+          Wide(c, kColorBurn8, avx2::ColorBurn8),
+          Wide(c, kColorBurn16, avx2::ColorBurn16),
+          Wide(c, kDividePlanes16, avx2::DividePlanes16),
       };
       c.insert(c.end(), wide.begin(), wide.end());
     }

@@ -124,6 +124,15 @@ TEST(BlendRegistration, AvxTwoRowsFollowTheSseRows) {
               Row(kComplementMultiply16, Gate::FastAVX2, avx2::ComplementMultiply16),
               Row(kMultiplyWithInversions8, Gate::FastAVX2, avx2::MultiplyWithInversions8),
               Row(kMultiplyWithInversions16, Gate::FastAVX2, avx2::MultiplyWithInversions16)});
+  ExpectRows(avx2::kBlendCoverageDivisionRows,
+             {Row(kCombineCoverageOver8, Gate::FastAVX2, avx2::CombineCoverageOver8),
+              Row(kCombineCoverageOver16, Gate::FastAVX2, avx2::CombineCoverageOver16),
+              Row(kCombineCoverageUnder8, Gate::FastAVX2, avx2::CombineCoverageUnder8),
+              Row(kCombineCoverageUnder16, Gate::FastAVX2, avx2::CombineCoverageUnder16),
+              Row(kMixCoverageThroughMask8, Gate::FastAVX2, avx2::MixCoverageThroughMask8),
+              Row(kColorBurn8, Gate::FastAVX2, avx2::ColorBurn8),
+              Row(kColorBurn16, Gate::FastAVX2, avx2::ColorBurn16),
+              Row(kDividePlanes16, Gate::FastAVX2, avx2::DividePlanes16)});
   const Registrar* blend = nullptr;
   for (const Registrar& r : Registrars())
     if (r.suite == Suite::Blend) blend = &r;

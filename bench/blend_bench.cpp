@@ -169,6 +169,16 @@ const WideForm kWideForms[] = {
     Wide(kColorBurn8, avx2::ColorBurn8),
     Wide(kColorBurn16, avx2::ColorBurn16),
     Wide(kDividePlanes16, avx2::DividePlanes16),
+    Wide(kBlendThroughMask8, avx2::BlendThroughMask8),
+    Wide(kBlendThroughMask16, avx2::BlendThroughMask16),
+    Wide(kBlendValueThroughMask8, avx2::BlendValueThroughMask8),
+    Wide(kMultiplyThroughMask8, avx2::MultiplyThroughMask8),
+    Wide(kMultiplyThroughMask16, avx2::MultiplyThroughMask16),
+    Wide(kMultiplyWithOpacity8, avx2::MultiplyWithOpacity8),
+    Wide(kDarkenThroughMask8, avx2::DarkenThroughMask8),
+    Wide(kDarkenValueThroughMask8, avx2::DarkenValueThroughMask8),
+    Wide(kLightenThroughMask8, avx2::LightenThroughMask8),
+    Wide(kLightenValueThroughMask8, avx2::LightenValueThroughMask8),
 };
 const WideForm* WideFormOf(const char* name) {
   for (const WideForm& w : kWideForms)

@@ -122,6 +122,18 @@ SignatureOf<kMixCoverageThroughMask8> MixCoverageThroughMask8;
 SignatureOf<kColorBurn8> ColorBurn8;
 SignatureOf<kColorBurn16> ColorBurn16;
 SignatureOf<kDividePlanes16> DividePlanes16;
+
+// Mixing through a mask or an opacity.
+SignatureOf<kBlendThroughMask8> BlendThroughMask8;
+SignatureOf<kBlendThroughMask16> BlendThroughMask16;
+SignatureOf<kBlendValueThroughMask8> BlendValueThroughMask8;
+SignatureOf<kMultiplyThroughMask8> MultiplyThroughMask8;
+SignatureOf<kMultiplyThroughMask16> MultiplyThroughMask16;
+SignatureOf<kMultiplyWithOpacity8> MultiplyWithOpacity8;
+SignatureOf<kDarkenThroughMask8> DarkenThroughMask8;
+SignatureOf<kDarkenValueThroughMask8> DarkenValueThroughMask8;
+SignatureOf<kLightenThroughMask8> LightenThroughMask8;
+SignatureOf<kLightenValueThroughMask8> LightenValueThroughMask8;
 }  // namespace avx2
 
 }  // namespace fennick

@@ -72,7 +72,7 @@ inline void WalkRows(Scalar scalar, Vector vector, int32_t rows, int32_t columns
 // plane from k. The head, the blocks of B samples and the tail are those of
 // WalkRows<B> whatever the width: where a vector holds two blocks, the blocks
 // go in pairs and a block left over takes 128-bit vectors.
-template <class V, int B, class Scalar, class Vector, class W, class... P>
+template <class V, int B, RowStart start = RowStart::AlignedBody, class Scalar, class Vector, class W, class... P>
 inline void WalkRowsOver(Scalar scalar, Vector vector, int32_t rows, int32_t columns, Plane<W> written,
                          Plane<P>... planes) {
   constexpr int32_t lanes = int32_t(sizeof(V) / sizeof(W)), narrowLanes = int32_t(16 / sizeof(W));
@@ -83,7 +83,8 @@ inline void WalkRowsOver(Scalar scalar, Vector vector, int32_t rows, int32_t col
     W* const w = written.Row(r);
     [&](auto*... p) {
       int32_t i = 0;
-      for (const int32_t end = HeadLength(w, columns); i < end; ++i) scalar(i, w, p...);
+      for (const int32_t end = start == RowStart::AlignedBody ? HeadLength(w, columns) : 0; i < end; ++i)
+        scalar(i, w, p...);
       for (; i + step <= columns; i += step)
         for (int32_t k = i; k < i + step; k += lanes) vector(V{}, k, w, p...);
       if constexpr (step > B) {

@@ -72,6 +72,7 @@ extern const RoutineTable kBlendMaskCombinationRows;
 extern const RoutineTable kBlendFloatRows;
 extern const RoutineTable kBlendProductRows;
 extern const RoutineTable kBlendCoverageDivisionRows;
+extern const RoutineTable kBlendMaskMixingRows;
 }  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation

@@ -163,6 +163,16 @@ const std::vector<BlendCase>& AllCases() {
           Wide(c, kColorBurn8, avx2::ColorBurn8),
           Wide(c, kColorBurn16, avx2::ColorBurn16),
           Wide(c, kDividePlanes16, avx2::DividePlanes16),
+          Wide(c, kBlendThroughMask8, avx2::BlendThroughMask8),
+          Wide(c, kBlendThroughMask16, avx2::BlendThroughMask16),
+          Wide(c, kBlendValueThroughMask8, avx2::BlendValueThroughMask8),
+          Wide(c, kMultiplyThroughMask8, avx2::MultiplyThroughMask8),
+          Wide(c, kMultiplyThroughMask16, avx2::MultiplyThroughMask16),
+          Wide(c, kMultiplyWithOpacity8, avx2::MultiplyWithOpacity8),
+          Wide(c, kDarkenThroughMask8, avx2::DarkenThroughMask8),
+          Wide(c, kDarkenValueThroughMask8, avx2::DarkenValueThroughMask8),
+          Wide(c, kLightenThroughMask8, avx2::LightenThroughMask8),
+          Wide(c, kLightenValueThroughMask8, avx2::LightenValueThroughMask8),
       };
       c.insert(c.end(), wide.begin(), wide.end());
     }

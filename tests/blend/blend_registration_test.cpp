@@ -133,6 +133,17 @@ TEST(BlendRegistration, AvxTwoRowsFollowTheSseRows) {
               Row(kColorBurn8, Gate::FastAVX2, avx2::ColorBurn8),
               Row(kColorBurn16, Gate::FastAVX2, avx2::ColorBurn16),
               Row(kDividePlanes16, Gate::FastAVX2, avx2::DividePlanes16)});
+  ExpectRows(avx2::kBlendMaskMixingRows,
+             {Row(kBlendThroughMask8, Gate::FastAVX2, avx2::BlendThroughMask8),
+              Row(kBlendThroughMask16, Gate::FastAVX2, avx2::BlendThroughMask16),
+              Row(kBlendValueThroughMask8, Gate::FastAVX2, avx2::BlendValueThroughMask8),
+              Row(kMultiplyThroughMask8, Gate::FastAVX2, avx2::MultiplyThroughMask8),
+              Row(kMultiplyThroughMask16, Gate::FastAVX2, avx2::MultiplyThroughMask16),
+              Row(kMultiplyWithOpacity8, Gate::FastAVX2, avx2::MultiplyWithOpacity8),
+              Row(kDarkenThroughMask8, Gate::FastAVX2, avx2::DarkenThroughMask8),
+              Row(kDarkenValueThroughMask8, Gate::FastAVX2, avx2::DarkenValueThroughMask8),
+              Row(kLightenThroughMask8, Gate::FastAVX2, avx2::LightenThroughMask8),
+              Row(kLightenValueThroughMask8, Gate::FastAVX2, avx2::LightenValueThroughMask8)});
   const Registrar* blend = nullptr;
   for (const Registrar& r : Registrars())
     if (r.suite == Suite::Blend) blend = &r;

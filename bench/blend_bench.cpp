@@ -169,6 +169,8 @@ const WideForm kWideForms[] = {
     Wide(kColorBurn8, avx2::ColorBurn8),
     Wide(kColorBurn16, avx2::ColorBurn16),
     Wide(kDividePlanes16, avx2::DividePlanes16),
+    Wide(kScalePlane8, avx2::ScalePlane8),
+    Wide(kScalePlane16, avx2::ScalePlane16),
     Wide(kBlendThroughMask8, avx2::BlendThroughMask8),
     Wide(kBlendThroughMask16, avx2::BlendThroughMask16),
     Wide(kBlendValueThroughMask8, avx2::BlendValueThroughMask8),

@@ -83,6 +83,10 @@ SignatureOf<kMinPlanesFloat> MinPlanesFloat;
 // The 256-bit forms, stored after the SSE and SSE2 rows where the processor
 // has fast AVX2; each gives exactly the bytes of its 128-bit form.
 namespace avx2 {
+// Plane scaling.
+SignatureOf<kScalePlane8> ScalePlane8;
+SignatureOf<kScalePlane16> ScalePlane16;
+
 // Mask combination and masked fills.
 SignatureOf<kMaxPlanes8> MaxPlanes8;
 SignatureOf<kMinPlanes8> MinPlanes8;

@@ -163,6 +163,8 @@ const std::vector<BlendCase>& AllCases() {
           Wide(c, kColorBurn8, avx2::ColorBurn8),
           Wide(c, kColorBurn16, avx2::ColorBurn16),
           Wide(c, kDividePlanes16, avx2::DividePlanes16),
+          Wide(c, kScalePlane8, avx2::ScalePlane8),
+          Wide(c, kScalePlane16, avx2::ScalePlane16),
           Wide(c, kBlendThroughMask8, avx2::BlendThroughMask8),
           Wide(c, kBlendThroughMask16, avx2::BlendThroughMask16),
           Wide(c, kBlendValueThroughMask8, avx2::BlendValueThroughMask8),

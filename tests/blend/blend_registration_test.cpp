@@ -133,6 +133,9 @@ TEST(BlendRegistration, AvxTwoRowsFollowTheSseRows) {
               Row(kColorBurn8, Gate::FastAVX2, avx2::ColorBurn8),
               Row(kColorBurn16, Gate::FastAVX2, avx2::ColorBurn16),
               Row(kDividePlanes16, Gate::FastAVX2, avx2::DividePlanes16)});
+  ExpectRows(avx2::kBlendPlaneScalingRows,
+             {Row(kScalePlane8, Gate::FastAVX2, avx2::ScalePlane8),
+              Row(kScalePlane16, Gate::FastAVX2, avx2::ScalePlane16)});
   ExpectRows(avx2::kBlendMaskMixingRows,
              {Row(kBlendThroughMask8, Gate::FastAVX2, avx2::BlendThroughMask8),
               Row(kBlendThroughMask16, Gate::FastAVX2, avx2::BlendThroughMask16),

@@ -5,8 +5,10 @@
 // bandwidth bound). Routines that update their destination in place run on the
 // result of the previous call; MaxPlanes8 and MinPlanes8 then store nothing.
 // OpenCV runs on one thread, like the routines.
+#include <immintrin.h>
 #include <pixman.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "bench_support.h"
@@ -290,6 +293,61 @@ const Peer kPeers[] = {
     {"ColorBurn8", "pixman_COLOR_BURN_argb", [](Planes& p) { CompositePixels(PIXMAN_OP_COLOR_BURN, p, 0, 1); }},
 };
 
+// --- 512-bit prototypes (timed only, never installed) ---------------------------
+// Two 8-bit routines with 512-bit vectors and masked tails, to see what a
+// 512-bit tier would buy over the AVX2 forms on processors with AVX-512. The
+// maximum stores only the bytes that change (a subset of the blocks the
+// installed forms store).
+#define FENNICK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+// Runs op(d, s) -> (value, store mask) over 64-byte steps of every row, the
+// last step masked.
+template <class Op>
+FENNICK_AVX512 inline void BytesRows512(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
+                                        int32_t sourceStride, int32_t destinationStride, Op op) {
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint8_t* s = source + int64_t(r) * sourceStride;
+    uint8_t* d = destination + int64_t(r) * destinationStride;
+    for (int32_t i = 0; i < columns; i += 64) {
+      const __mmask64 m = columns - i >= 64 ? ~__mmask64(0) : (__mmask64(1) << (columns - i)) - 1;
+      const __m512i x = _mm512_maskz_loadu_epi8(m, d + i);
+      const auto [v, store] = op(x, _mm512_maskz_loadu_epi8(m, s + i));
+      _mm512_mask_storeu_epi8(d + i, store & m, v);
+    }
+  }
+  _mm256_zeroupper();
+}
+FENNICK_AVX512 void MaxPlanes8Avx512(const uint8_t* s, uint8_t* d, int32_t rows, int32_t columns, int32_t ss,
+                                     int32_t ds) {
+  BytesRows512(s, d, rows, columns, ss, ds, [](__m512i x, __m512i y) FENNICK_AVX512 {
+    const __m512i v = _mm512_max_epu8(x, y);
+    return std::pair{v, _mm512_cmpneq_epu8_mask(x, v)};
+  });
+  _mm_mfence();
+}
+// Mul8(s, d) = ((s * d + 128) * 257) >> 16 per byte, in 16-bit lanes
+FENNICK_AVX512 void MultiplyInPlace8Avx512(const uint8_t* s, uint8_t* d, int32_t rows, int32_t columns, int32_t ss,
+                                           int32_t ds) {
+  BytesRows512(s, d, rows, columns, ss, ds, [](__m512i x, __m512i y) FENNICK_AVX512 {
+    const __m512i zero = _mm512_setzero_si512(), bias = _mm512_set1_epi16(128), scale = _mm512_set1_epi16(257);
+    const auto mul = [&](__m512i a, __m512i b) FENNICK_AVX512 {
+      return _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(a, b), bias), scale);
+    };
+    const __m512i low = mul(_mm512_unpacklo_epi8(x, zero), _mm512_unpacklo_epi8(y, zero));
+    const __m512i high = mul(_mm512_unpackhi_epi8(x, zero), _mm512_unpackhi_epi8(y, zero));
+    return std::pair{_mm512_packus_epi16(low, high), ~__mmask64(0)};
+  });
+}
+struct Prototype512 {
+  const char* name;
+  void (*run)(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t);
+  BlendInvoke avx2Form;
+};
+const Prototype512 kPrototypes512[] = {
+    {"MaxPlanes8", MaxPlanes8Avx512, Bind(avx2::MaxPlanes8)},
+    {"MultiplyInPlace8", MultiplyInPlace8Avx512, Bind(avx2::MultiplyInPlace8)},
+};
+
 const int kRegistered = [] {
   for (int32_t side : {kInCacheSide, kOutOfCacheSide}) {
     const std::string size = SizeName(side);
@@ -316,6 +374,24 @@ const int kRegistered = [] {
       add("oracle_O2", r.o2);
       add("oracle_O3", r.o3);
       if (Avx2Runs()) add("oracle_O3_avx2", r.o3avx2);
+      for (const Prototype512& proto : kPrototypes512)
+        if (std::strcmp(proto.name, r.name) == 0 && __builtin_cpu_supports("avx512bw") && Avx2Runs()) {
+          auto checked = std::make_shared<bool>(false);
+          Register(r.name, "avx512_prototype", size, r.traffic * int64_t(side) * side, [=] {
+            Planes& p = PlanesOf(side, 1);
+            if (!*checked) {  // the bytes of the AVX2 form, or the prototype is no guide
+              const size_t bytes = size_t(p.PlaneBytes());
+              std::vector<uint8_t> keep(p.pointers[1], p.pointers[1] + bytes), ours(bytes);
+              proto.run(p.pointers[0], p.pointers[1], side, side, p.strides[0], p.strides[1]);
+              std::memcpy(ours.data(), p.pointers[1], bytes);
+              std::memcpy(p.pointers[1], keep.data(), bytes);
+              proto.avx2Form(p.pointers, p.strides, side, side, 0);
+              if (std::memcmp(ours.data(), p.pointers[1], bytes) != 0) std::abort();
+              *checked = true;
+            }
+            proto.run(p.pointers[0], p.pointers[1], side, side, p.strides[0], p.strides[1]);
+          });
+        }
       for (const Peer& peer : kPeers)
         if (std::strcmp(peer.routine, r.name) == 0) {
           const int32_t elementSize = r.elementSize;

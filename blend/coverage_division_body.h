@@ -43,14 +43,15 @@ inline void CombineCoverage(Scalar scalar, Vector vector, T* a, T* b, int32_t ro
               rows, columns, Plane{b, bStride}, Plane{a, aStride});
 }
 
-// d = mode(a, b) with streaming stores in the body and a full fence at exit.
+// d = mode(a, b) with the tier's result stores in the body and a full fence at exit.
 template <class T, class Scalar, class Vector>
 inline void DivisionMode(Scalar scalar, Vector vector, const T* a, T* destination, const T* b, int32_t rows,
                          int32_t columns, int32_t aStride, int32_t destinationStride, int32_t bStride) {
   const RoundTowardZero rounding;
+  const bool stream = StreamsResults(rows, columns, sizeof(T), FENNICK_BLEND_TIER::kStreamingBytes);
   WalkRowsOver<FENNICK_BLEND_TIER::Vector, 16>([&](int32_t i, T* d, const T* x, const T* y) { d[i] = scalar(x[i], y[i]); },
                [&]<class V>(V, int32_t k, T* d, const T* x, const T* y) {
-                 StoreStreamingAt16(d + k, vector(LoadUnaligned<V>(x + k), LoadUnaligned<V>(y + k)));
+                 StoreResult(d + k, vector(LoadUnaligned<V>(x + k), LoadUnaligned<V>(y + k)), stream);
                },
                rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
   FenceMemory();

@@ -102,7 +102,7 @@ void MinPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows, int32
       destinationStride);
 }
 
-// The body's streaming stores are followed by a store fence so that the
+// The body's result stores (streaming ones at least at 128 bits) are followed by a store fence so that the
 // results are in memory, in order, when the call returns.
 void SoftMinimum8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int32_t rows, int32_t columns,
                   int32_t aStride, int32_t bStride, int32_t destinationStride) {
@@ -112,13 +112,14 @@ void SoftMinimum8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int3
     const auto spread = SubEpi16(MaxEpi16(x, y), lo);
     return SubEpi16(lo, MulRound255Epu16(spread, SubEpi16(lo, MulRound255Epu16(x, y))));
   };
+  const bool stream = StreamsResults(rows, columns, 1, kStreamingBytes);
   WalkRowsOver<Vector, 16>(
       [](int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
         const uint32_t lo = x[i] < y[i] ? x[i] : y[i], hi = x[i] < y[i] ? y[i] : x[i];
         d[i] = uint8_t(lo - Mul8(hi - lo, lo - Mul8(x[i], y[i])));
       },
       [&]<class V>(V, int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
-        StoreStreamingAt16(d + i, PerWordEpu8(LoadUnaligned<V>(x + i), LoadUnaligned<V>(y + i), softMinimum));
+        StoreResult(d + i, PerWordEpu8(LoadUnaligned<V>(x + i), LoadUnaligned<V>(y + i), softMinimum), stream);
       },
       rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
   FenceStores();
@@ -126,16 +127,17 @@ void SoftMinimum8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int3
 
 void SoftMinimum16(const uint16_t* a, const uint16_t* b, uint16_t* destination, int32_t rows, int32_t columns,
                    int32_t aStride, int32_t bStride, int32_t destinationStride) {
+  const bool stream = StreamsResults(rows, columns, 2, kStreamingBytes);
   WalkRowsOver<Vector, 8>(
       [](int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
         const uint32_t lo = x[i] < y[i] ? x[i] : y[i], hi = x[i] < y[i] ? y[i] : x[i];
         d[i] = uint16_t(lo - Mul16(hi - lo, uint16_t(lo - Mul16(x[i], y[i]))));
       },
-      []<class V>(V, int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
+      [&]<class V>(V, int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
         const V p = LoadUnaligned<V>(x + i), q = LoadUnaligned<V>(y + i);
         const V lo = MinEpu16(p, q);
         const V spread = SubEpi16(MaxEpu16(p, q), lo);
-        StoreStreamingAt16(d + i, SubEpi16(lo, MulQ15Epu16(spread, SubEpi16(lo, MulQ15Epu16(p, q)))));
+        StoreResult(d + i, SubEpi16(lo, MulQ15Epu16(spread, SubEpi16(lo, MulQ15Epu16(p, q)))), stream);
       },
       rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
   FenceStores();

@@ -1,6 +1,7 @@
 // Products of two planes, optionally with complements of the inputs or of the
 // result. A destination equal to a source is allowed: each block is read
-// before it is written.
+// before it is written. Where this says streaming stores, the 256-bit forms
+// stream only calls that write 1 MiB or more (blend/result_stores.h).
 //
 // Streaming stores bypass the cache and are weakly ordered, so every routine
 // here that uses them ends with a fence: when it returns, its results are in
@@ -24,14 +25,12 @@ using namespace simd;
 
 namespace {
 
-// Streaming stores when the destination row is neither source row, else
-// ordinary ones (the choice is the same for every block of a row).
+// The tier's result stores (blend/result_stores.h) when the destination row is
+// neither source row, else ordinary ones (the choice is the same for every
+// block of a row).
 template <class V>
-inline void StoreBeside(void* at, const void* destinationRow, const void* aRow, const void* bRow, V v) {
-  if (destinationRow == aRow || destinationRow == bRow)
-    StoreAt16(at, v);
-  else
-    StoreStreamingAt16(at, v);
+inline void StoreBeside(void* at, const void* destinationRow, const void* aRow, const void* bRow, V v, bool stream) {
+  StoreResult(at, v, stream && destinationRow != aRow && destinationRow != bRow);
 }
 
 inline uint8_t ByteMask(uint8_t flag) { return flag != 0 ? 0xFF : 0x00; }
@@ -63,9 +62,10 @@ void MultiplyInPlace16(const uint16_t* source, uint16_t* destination, int32_t ro
 
 void MultiplyPlanes8(const uint8_t* a, uint8_t* destination, const uint8_t* b, int32_t rows, int32_t columns,
                      int32_t aStride, int32_t destinationStride, int32_t bStride) {
+  const bool stream = StreamsResults(rows, columns, 1, kStreamingBytes);
   WalkRowsOver<Vector, 32>([](int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) { d[i] = Mul8(x[i], y[i]); },
-               []<class V>(V, int32_t k, uint8_t* d, const uint8_t* x, const uint8_t* y) {
-                 StoreStreamingAt16(d + k, MulRound255Epu8(LoadUnaligned<V>(x + k), LoadUnaligned<V>(y + k)));
+               [&]<class V>(V, int32_t k, uint8_t* d, const uint8_t* x, const uint8_t* y) {
+                 StoreResult(d + k, MulRound255Epu8(LoadUnaligned<V>(x + k), LoadUnaligned<V>(y + k)), stream);
                },
                rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
   FenceMemory();
@@ -73,9 +73,10 @@ void MultiplyPlanes8(const uint8_t* a, uint8_t* destination, const uint8_t* b, i
 
 void MultiplyPlanes16(const uint16_t* a, uint16_t* destination, const uint16_t* b, int32_t rows, int32_t columns,
                       int32_t aStride, int32_t destinationStride, int32_t bStride) {
+  const bool stream = StreamsResults(rows, columns, 2, kStreamingBytes);
   WalkRowsOver<Vector, 16>([](int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) { d[i] = Mul16(x[i], y[i]); },
-               []<class V>(V, int32_t k, uint16_t* d, const uint16_t* x, const uint16_t* y) {
-                 StoreStreamingAt16(d + k, MulQ15Epu16(LoadUnaligned<V>(x + k), LoadUnaligned<V>(y + k)));
+               [&]<class V>(V, int32_t k, uint16_t* d, const uint16_t* x, const uint16_t* y) {
+                 StoreResult(d + k, MulQ15Epu16(LoadUnaligned<V>(x + k), LoadUnaligned<V>(y + k)), stream);
                },
                rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
   FenceStores();
@@ -83,11 +84,12 @@ void MultiplyPlanes16(const uint16_t* a, uint16_t* destination, const uint16_t* 
 
 void ComplementMultiply8(const uint8_t* a, uint8_t* destination, const uint8_t* b, int32_t rows, int32_t columns,
                          int32_t aStride, int32_t destinationStride, int32_t bStride) {
+  const bool stream = StreamsResults(rows, columns, 1, kStreamingBytes);
   WalkRowsOver<Vector, 16>(
       [](int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) { d[i] = uint8_t(255 - Mul8(255 - x[i], y[i])); },
-      []<class V>(V, int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
-        StoreStreamingAt16(d + i,
-                           Complement(MulRound255Epu8(Complement(LoadUnaligned<V>(x + i)), LoadUnaligned<V>(y + i))));
+      [&]<class V>(V, int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
+        StoreResult(d + i, Complement(MulRound255Epu8(Complement(LoadUnaligned<V>(x + i)), LoadUnaligned<V>(y + i))),
+                    stream);
       },
       rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
   FenceMemory();
@@ -95,11 +97,12 @@ void ComplementMultiply8(const uint8_t* a, uint8_t* destination, const uint8_t* 
 
 void ComplementMultiply16(const uint16_t* a, uint16_t* destination, const uint16_t* b, int32_t rows, int32_t columns,
                           int32_t aStride, int32_t destinationStride, int32_t bStride) {
+  const bool stream = StreamsResults(rows, columns, 2, kStreamingBytes);
   WalkRowsOver<Vector, 16>([](int32_t i, uint16_t* d, const uint16_t* x,
                   const uint16_t* y) { d[i] = uint16_t(kFull16 - Mul16(kFull16 - x[i], y[i])); },
-               []<class V>(V, int32_t k, uint16_t* d, const uint16_t* x, const uint16_t* y) {
-                 StoreStreamingAt16(d + k,
-                                    InvertQ15(MulQ15Epu16(InvertQ15(LoadUnaligned<V>(x + k)), LoadUnaligned<V>(y + k))));
+               [&]<class V>(V, int32_t k, uint16_t* d, const uint16_t* x, const uint16_t* y) {
+                 StoreResult(d + k, InvertQ15(MulQ15Epu16(InvertQ15(LoadUnaligned<V>(x + k)), LoadUnaligned<V>(y + k))),
+                             stream);
                },
                rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
   FenceStores();
@@ -109,18 +112,19 @@ void MultiplyWithInversions8(const uint8_t* a, const uint8_t* b, uint8_t* destin
                              int32_t aStride, int32_t bStride, int32_t destinationStride, uint8_t invertA,
                              uint8_t invertB, uint8_t invertResult) {
   const uint8_t ia = ByteMask(invertA), ib = ByteMask(invertB), ir = ByteMask(invertResult);
+  const bool stream = StreamsResults(rows, columns, 1, kStreamingBytes);
   WalkRowsOver<Vector, 16>([&](int32_t i, uint8_t* d, const uint8_t* x,
                    const uint8_t* y) { d[i] = uint8_t(ir ^ Mul8(x[i] ^ ia, y[i] ^ ib)); },
                [&]<class V>(V, int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
                  const V va = Set1Epi8<V>(int8_t(ia)), vb = Set1Epi8<V>(int8_t(ib)), vr = Set1Epi8<V>(int8_t(ir));
                  const V product = MulRound255Epu8(Xor(LoadUnaligned<V>(x + i), va), Xor(LoadUnaligned<V>(y + i), vb));
-                 StoreBeside(d + i, d, x, y, Xor(product, vr));
+                 StoreBeside(d + i, d, x, y, Xor(product, vr), stream);
                },
                rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
   FenceMemory();
 }
 
-// Rows whose destination is neither source use streaming stores, so the
+// Rows whose destination is neither source use the tier's result stores, so the
 // routine ends with a store fence like the other 16-bit products, also when
 // every row used ordinary stores.
 void MultiplyWithInversions16(const uint16_t* a, const uint16_t* b, uint16_t* destination, int32_t rows,
@@ -128,6 +132,7 @@ void MultiplyWithInversions16(const uint16_t* a, const uint16_t* b, uint16_t* de
                               uint8_t invertA, uint8_t invertB, uint8_t invertResult) {
   const auto invertIf = [](auto mask, auto x) { return Select(mask, InvertQ15(x), x); };
   const auto wordMask = []<class V>(V, uint8_t flag) { return Set1Epi16<V>(flag != 0 ? -1 : 0); };
+  const bool stream = StreamsResults(rows, columns, 2, kStreamingBytes);
   WalkRowsOver<Vector, 8>(
       [&](int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
         d[i] = uint16_t(InvertIf16(Mul16(InvertIf16(x[i], invertA), InvertIf16(y[i], invertB)), invertResult));
@@ -135,7 +140,7 @@ void MultiplyWithInversions16(const uint16_t* a, const uint16_t* b, uint16_t* de
       [&]<class V>(V, int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
         const V ma = wordMask(V{}, invertA), mb = wordMask(V{}, invertB), mr = wordMask(V{}, invertResult);
         const V product = MulQ15Epu16(invertIf(ma, LoadUnaligned<V>(x + i)), invertIf(mb, LoadUnaligned<V>(y + i)));
-        StoreBeside(d + i, d, x, y, invertIf(mr, product));
+        StoreBeside(d + i, d, x, y, invertIf(mr, product), stream);
       },
       rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
   FenceStores();

@@ -8,5 +8,9 @@
 
 namespace fennick::avx2 {
 using Vector = __m256i;
+// streaming stores for calls that write 1 MiB or more (blend/result_stores.h)
+inline constexpr int64_t kStreamingBytes = int64_t(1) << 20;
 }
+#include "blend/result_stores.h"
+
 #define FENNICK_BLEND_TIER avx2

@@ -6,5 +6,9 @@
 
 namespace fennick::sse2 {
 using Vector = __m128i;
+// streaming stores wherever the 128-bit forms stream (blend/result_stores.h)
+inline constexpr int64_t kStreamingBytes = 0;
 }
+#include "blend/result_stores.h"
+
 #define FENNICK_BLEND_TIER sse2

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "frame/registration.h"
 #include "support/started_host.h"
 
 namespace fennick::bench {
@@ -47,6 +48,8 @@ void Register(const std::string& routine, const std::string& variant, const std:
       });
   if (prepare) registered->UseManualTime();
 }
+
+bool Avx2Runs() { return GateOpen(Gate::FastAVX2, ProcessorFeatures()); }
 
 namespace {
 

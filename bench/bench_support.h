@@ -45,6 +45,10 @@ uint8_t* SharedBuffer(int index, size_t bytes);
 void Register(const std::string& routine, const std::string& variant, const std::string& size, int64_t bytes,
               std::function<void()> run, std::function<void()> prepare = nullptr);
 
+// Whether this processor runs the AVX2 tier (HasFastAVX2), and with it the
+// oracles built with -mavx2 (fennick::ref_o3_avx2).
+bool Avx2Runs();
+
 // Starts the plug-in in the substitute host once, so live slots hold our
 // routines, and gives the host a plain block copy in 'memo' slot 0.
 void EnsureStarted();

@@ -1,12 +1,15 @@
-// Blend routines on 256 x 256 and 8192 x 8192 planes against the oracle at -O2
-// without vectorisation, the oracle at -O3, the pixman and OpenCV operations a
+// Blend routines (their 128-bit and 256-bit forms) on 256 x 256 and 8192 x 8192
+// planes against the oracle at -O2 without vectorisation, the oracle at -O3 and
+// at -O3 -mavx2, the pixman and OpenCV operations a
 // user would pick instead, and memcpy moving the same number of bytes (the
 // bandwidth bound). Every timed call of an 8-bit row starts from the same
 // random planes (pixman's opaque pixels too), so in-place calls never settle
 // into all-zero or unchanged planes.
 // OpenCV runs on one thread, like the routines.
+#include <immintrin.h>
 #include <pixman.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "bench_support.h"
@@ -78,21 +82,22 @@ Planes& PlanesOf(int32_t side, int32_t elementSize) {
 
 struct BenchRoutine {
   const char* name;
-  BlendInvoke ours, o2, o3;
+  BlendInvoke ours, o2, o3, o3avx2;
   int32_t elementSize;
   int traffic;  // planes read plus planes written per call
   uint32_t parameter;
 };
 
-// The routine serving `slot`, its two oracle builds, and what one call moves.
-template <class Signature, class Oracle, class OracleO3>
+// The routine serving `slot`, its three oracle builds, and what one call moves.
+template <class Signature, class Oracle, class OracleO3, class OracleO3Avx2>
 BenchRoutine Bench(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine, Oracle* o2, OracleO3* o3,
-                   int32_t size, int traffic, uint32_t parameter) {
-  return {slot.name, Bind(routine), Bind(o2), Bind(o3), size, traffic, parameter};
+                   OracleO3Avx2* o3avx2, int32_t size, int traffic, uint32_t parameter) {
+  return {slot.name, Bind(routine), Bind(o2), Bind(o3), Bind(o3avx2), size, traffic, parameter};
 }
 // The oracles carry the routine's name.
-#define BENCH_ROUTINE(tier, routine, size, traffic, parameter) \
-  Bench(k##routine, &tier::routine, &ref::routine, &ref_o3::routine, size, traffic, parameter)
+#define BENCH_ROUTINE(tier, routine, size, traffic, parameter)                                           \
+  Bench(k##routine, &tier::routine, &ref::routine, &ref_o3::routine, &ref_o3_avx2::routine, size, traffic, \
+        parameter)
 
 const BenchRoutine kRoutines[] = {
     BENCH_ROUTINE(sse2, ScalePlane8, 1, 2, 200),
@@ -145,6 +150,61 @@ const BenchRoutine kRoutines[] = {
     BENCH_ROUTINE(sse, OverlayThroughMask8, 1, 4, 0),
     BENCH_ROUTINE(sse, OverlayValueThroughMask8, 1, 3, 140),
 };
+
+// The 256-bit forms, timed beside the 128-bit ones where they run.
+struct WideForm {
+  const char* name;
+  BlendInvoke wide;
+};
+template <class Signature>
+WideForm Wide(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine) {
+  return {slot.name, Bind(routine)};
+}
+const WideForm kWideForms[] = {
+    Wide(kMaxPlanes8, avx2::MaxPlanes8),
+    Wide(kMinPlanes8, avx2::MinPlanes8),
+    Wide(kSoftMinimum8, avx2::SoftMinimum8),
+    Wide(kSoftMinimum16, avx2::SoftMinimum16),
+    Wide(kEraseThroughMask8, avx2::EraseThroughMask8),
+    Wide(kEraseThroughMask16, avx2::EraseThroughMask16),
+    Wide(kCopyWhereMaskHigh8, avx2::CopyWhereMaskHigh8),
+    Wide(kFillWhereMaskHigh8, avx2::FillWhereMaskHigh8),
+    Wide(kFillWhereMaskZero8, avx2::FillWhereMaskZero8),
+    Wide(kFillWhereMaskZero16, avx2::FillWhereMaskZero16),
+    Wide(kMultiplyInPlace8, avx2::MultiplyInPlace8),
+    Wide(kMultiplyInPlace16, avx2::MultiplyInPlace16),
+    Wide(kMultiplyPlanes8, avx2::MultiplyPlanes8),
+    Wide(kMultiplyPlanes16, avx2::MultiplyPlanes16),
+    Wide(kComplementMultiply8, avx2::ComplementMultiply8),
+    Wide(kComplementMultiply16, avx2::ComplementMultiply16),
+    Wide(kMultiplyWithInversions8, avx2::MultiplyWithInversions8),
+    Wide(kMultiplyWithInversions16, avx2::MultiplyWithInversions16),
+    Wide(kCombineCoverageOver8, avx2::CombineCoverageOver8),
+    Wide(kCombineCoverageOver16, avx2::CombineCoverageOver16),
+    Wide(kCombineCoverageUnder8, avx2::CombineCoverageUnder8),
+    Wide(kCombineCoverageUnder16, avx2::CombineCoverageUnder16),
+    Wide(kMixCoverageThroughMask8, avx2::MixCoverageThroughMask8),
+    Wide(kColorBurn8, avx2::ColorBurn8),
+    Wide(kColorBurn16, avx2::ColorBurn16),
+    Wide(kDividePlanes16, avx2::DividePlanes16),
+    Wide(kScalePlane8, avx2::ScalePlane8),
+    Wide(kScalePlane16, avx2::ScalePlane16),
+    Wide(kBlendThroughMask8, avx2::BlendThroughMask8),
+    Wide(kBlendThroughMask16, avx2::BlendThroughMask16),
+    Wide(kBlendValueThroughMask8, avx2::BlendValueThroughMask8),
+    Wide(kMultiplyThroughMask8, avx2::MultiplyThroughMask8),
+    Wide(kMultiplyThroughMask16, avx2::MultiplyThroughMask16),
+    Wide(kMultiplyWithOpacity8, avx2::MultiplyWithOpacity8),
+    Wide(kDarkenThroughMask8, avx2::DarkenThroughMask8),
+    Wide(kDarkenValueThroughMask8, avx2::DarkenValueThroughMask8),
+    Wide(kLightenThroughMask8, avx2::LightenThroughMask8),
+    Wide(kLightenValueThroughMask8, avx2::LightenValueThroughMask8),
+};
+const WideForm* WideFormOf(const char* name) {
+  for (const WideForm& w : kWideForms)
+    if (std::strcmp(w.name, name) == 0) return &w;
+  return nullptr;
+}
 
 std::string SizeName(int32_t side) { return std::to_string(side) + "x" + std::to_string(side); }
 
@@ -239,6 +299,61 @@ const Peer kPeers[] = {
     {"ColorBurn8", "pixman_COLOR_BURN_argb", [](Planes& p) { CompositePixels(PIXMAN_OP_COLOR_BURN, p, 0, 1); }},
 };
 
+// --- 512-bit prototypes (timed only, never installed) ---------------------------
+// Two 8-bit routines with 512-bit vectors and masked tails, to see what a
+// 512-bit tier would buy over the AVX2 forms on processors with AVX-512. The
+// maximum stores only the bytes that change (a subset of the blocks the
+// installed forms store).
+#define FENNICK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+// Runs op(d, s) -> (value, store mask) over 64-byte steps of every row, the
+// last step masked.
+template <class Op>
+FENNICK_AVX512 inline void BytesRows512(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
+                                        int32_t sourceStride, int32_t destinationStride, Op op) {
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint8_t* s = source + int64_t(r) * sourceStride;
+    uint8_t* d = destination + int64_t(r) * destinationStride;
+    for (int32_t i = 0; i < columns; i += 64) {
+      const __mmask64 m = columns - i >= 64 ? ~__mmask64(0) : (__mmask64(1) << (columns - i)) - 1;
+      const __m512i x = _mm512_maskz_loadu_epi8(m, d + i);
+      const auto [v, store] = op(x, _mm512_maskz_loadu_epi8(m, s + i));
+      _mm512_mask_storeu_epi8(d + i, store & m, v);
+    }
+  }
+  _mm256_zeroupper();
+}
+FENNICK_AVX512 void MaxPlanes8Avx512(const uint8_t* s, uint8_t* d, int32_t rows, int32_t columns, int32_t ss,
+                                     int32_t ds) {
+  BytesRows512(s, d, rows, columns, ss, ds, [](__m512i x, __m512i y) FENNICK_AVX512 {
+    const __m512i v = _mm512_max_epu8(x, y);
+    return std::pair{v, _mm512_cmpneq_epu8_mask(x, v)};
+  });
+  _mm_mfence();
+}
+// Mul8(s, d) = ((s * d + 128) * 257) >> 16 per byte, in 16-bit lanes
+FENNICK_AVX512 void MultiplyInPlace8Avx512(const uint8_t* s, uint8_t* d, int32_t rows, int32_t columns, int32_t ss,
+                                           int32_t ds) {
+  BytesRows512(s, d, rows, columns, ss, ds, [](__m512i x, __m512i y) FENNICK_AVX512 {
+    const __m512i zero = _mm512_setzero_si512(), bias = _mm512_set1_epi16(128), scale = _mm512_set1_epi16(257);
+    const auto mul = [&](__m512i a, __m512i b) FENNICK_AVX512 {
+      return _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(a, b), bias), scale);
+    };
+    const __m512i low = mul(_mm512_unpacklo_epi8(x, zero), _mm512_unpacklo_epi8(y, zero));
+    const __m512i high = mul(_mm512_unpackhi_epi8(x, zero), _mm512_unpackhi_epi8(y, zero));
+    return std::pair{_mm512_packus_epi16(low, high), ~__mmask64(0)};
+  });
+}
+struct Prototype512 {
+  const char* name;
+  void (*run)(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t);
+  BlendInvoke avx2Form;
+};
+const Prototype512 kPrototypes512[] = {
+    {"MaxPlanes8", MaxPlanes8Avx512, Bind(avx2::MaxPlanes8)},
+    {"MultiplyInPlace8", MultiplyInPlace8Avx512, Bind(avx2::MultiplyInPlace8)},
+};
+
 const int kRegistered = [] {
   for (int32_t side : {kInCacheSide, kOutOfCacheSide}) {
     const std::string size = SizeName(side);
@@ -262,9 +377,30 @@ const int kRegistered = [] {
           invoke(p.pointers, p.strides, side, side, parameter);
         }, restore);
       };
-      add("fennick", r.ours);
+      const WideForm* wide = WideFormOf(r.name);
+      add(wide != nullptr ? "fennick_sse2" : "fennick", r.ours);
+      if (wide != nullptr && Avx2Runs()) add("fennick_avx2", wide->wide);
       add("oracle_O2", r.o2);
       add("oracle_O3", r.o3);
+      if (Avx2Runs()) add("oracle_O3_avx2", r.o3avx2);
+      for (const Prototype512& proto : kPrototypes512)
+        if (std::strcmp(proto.name, r.name) == 0 && __builtin_cpu_supports("avx512bw") && Avx2Runs()) {
+          auto checked = std::make_shared<bool>(false);
+          Register(r.name, "avx512_prototype", size, r.traffic * int64_t(side) * side, [=] {
+            Planes& p = PlanesOf(side, 1);
+            if (!*checked) {  // the bytes of the AVX2 form, or the prototype is no guide
+              const size_t bytes = size_t(p.PlaneBytes());
+              std::vector<uint8_t> keep(p.pointers[1], p.pointers[1] + bytes), ours(bytes);
+              proto.run(p.pointers[0], p.pointers[1], side, side, p.strides[0], p.strides[1]);
+              std::memcpy(ours.data(), p.pointers[1], bytes);
+              std::memcpy(p.pointers[1], keep.data(), bytes);
+              proto.avx2Form(p.pointers, p.strides, side, side, 0);
+              if (std::memcmp(ours.data(), p.pointers[1], bytes) != 0) std::abort();
+              *checked = true;
+            }
+            proto.run(p.pointers[0], p.pointers[1], side, side, p.strides[0], p.strides[1]);
+          });
+        }
       for (const Peer& peer : kPeers)
         if (std::strcmp(peer.routine, r.name) == 0) {
           const int32_t elementSize = r.elementSize;

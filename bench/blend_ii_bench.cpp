@@ -2,8 +2,12 @@
 // the record of its plain, opacity and mask workers against the oracle at -O2
 // without vectorisation and at -O3, OpenCV's absdiff, add, min and max where
 // they compute the same mode, and memcpy moving the same bytes.
+#include <immintrin.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <opencv2/core.hpp>
@@ -60,30 +64,37 @@ FloatPlanes& FloatPlanesOf(int32_t side) {
 using Entry = void (*)(const FloatBlendRecord*);
 using OracleEntry = void (*)(const ref::FloatBlendRecord*);
 using OracleO3Entry = void (*)(const ref_o3::FloatBlendRecord*);
+using OracleO3Avx2Entry = void (*)(const ref_o3_avx2::FloatBlendRecord*);
 
 struct FloatBench {
   const char* name;
-  Entry ours;
+  Entry ours, wide;
   OracleEntry o2;
   OracleO3Entry o3;
+  OracleO3Avx2Entry o3avx2;
   const char* peer;
   void (*peerRun)(FloatPlanes&);
 };
 
 const FloatBench kEntries[] = {
-    {kDifferenceFloat.name, sse2::DifferenceFloat, ref::DifferenceFloat, ref_o3::DifferenceFloat, "opencv_absdiff",
+    {kDifferenceFloat.name, sse2::DifferenceFloat, avx2::DifferenceFloat, ref::DifferenceFloat, ref_o3::DifferenceFloat,
+     ref_o3_avx2::DifferenceFloat, "opencv_absdiff",
      [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
        cv::absdiff(d, p.Mat(0), d); }},
-    {kLightenFloat.name, sse2::LightenFloat, ref::LightenFloat, ref_o3::LightenFloat, "opencv_max",
+    {kLightenFloat.name, sse2::LightenFloat, avx2::LightenFloat, ref::LightenFloat, ref_o3::LightenFloat,
+     ref_o3_avx2::LightenFloat, "opencv_max",
      [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
        cv::max(d, p.Mat(0), d); }},
-    {kDarkenFloat.name, sse2::DarkenFloat, ref::DarkenFloat, ref_o3::DarkenFloat, "opencv_min",
+    {kDarkenFloat.name, sse2::DarkenFloat, avx2::DarkenFloat, ref::DarkenFloat, ref_o3::DarkenFloat,
+     ref_o3_avx2::DarkenFloat, "opencv_min",
      [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
        cv::min(d, p.Mat(0), d); }},
-    {kAddFloat.name, sse2::AddFloat, ref::AddFloat, ref_o3::AddFloat, "opencv_add",
+    {kAddFloat.name, sse2::AddFloat, avx2::AddFloat, ref::AddFloat, ref_o3::AddFloat, ref_o3_avx2::AddFloat,
+     "opencv_add",
      [](FloatPlanes& p) { cv::Mat d = p.Mat(1);
        cv::add(d, p.Mat(0), d); }},
-    {kOverlayFloat.name, sse2::OverlayFloat, ref::OverlayFloat, ref_o3::OverlayFloat, nullptr, nullptr},
+    {kOverlayFloat.name, sse2::OverlayFloat, avx2::OverlayFloat, ref::OverlayFloat, ref_o3::OverlayFloat,
+     ref_o3_avx2::OverlayFloat, nullptr, nullptr},
 };
 
 // The records of the plain, opacity and mask workers.
@@ -94,6 +105,70 @@ struct Worker {
   int traffic;  // planes read plus planes written
 };
 const Worker kWorkers[] = {{"", false, 255, 3}, {"Opacity", false, 180, 3}, {"Mask", true, 255, 4}};
+
+// --- 512-bit prototypes (timed only, never installed) ---------------------------
+// The plain float workers with 512-bit vectors and masked tails, the same
+// operations in the same order under rounding toward zero, to see what a
+// 512-bit tier would buy over the AVX2 forms on processors with AVX-512.
+#define FENNICK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+template <class Op>
+FENNICK_AVX512 inline void FloatRows512(const float* source, float* destination, int32_t side, Op op) {
+  const unsigned saved = _mm_getcsr();
+  _mm_setcsr(saved | 0x6000u);
+  for (int32_t r = 0; r < side; ++r) {
+    const float* s = source + int64_t(r) * side;
+    float* d = destination + int64_t(r) * side;
+    int32_t i = 0;
+    for (; i + 16 <= side; i += 16) _mm512_storeu_ps(d + i, op(_mm512_loadu_ps(d + i), _mm512_loadu_ps(s + i)));
+    if (i < side) {
+      const __mmask16 m = __mmask16((1u << (side - i)) - 1);
+      _mm512_mask_storeu_ps(d + i, m, op(_mm512_maskz_loadu_ps(m, d + i), _mm512_maskz_loadu_ps(m, s + i)));
+    }
+  }
+  _mm_setcsr(saved);
+  _mm256_zeroupper();
+}
+// s + d
+FENNICK_AVX512 void AddFloat512(const float* s, float* d, int32_t side) {
+  FloatRows512(s, d, side, [](__m512 x, __m512 y) FENNICK_AVX512 { return _mm512_add_ps(y, x); });
+}
+// (abs(s - d) - d) * w + d at w = 1 (opacity 255, no mask)
+FENNICK_AVX512 void DifferenceFloat512(const float* s, float* d, int32_t side) {
+  FloatRows512(s, d, side, [](__m512 x, __m512 y) FENNICK_AVX512 {
+    const __m512 w = _mm512_set1_ps(1.0f);
+    return _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(_mm512_abs_ps(_mm512_sub_ps(y, x)), x), w), x);
+  });
+}
+// min(d, s)
+FENNICK_AVX512 void MinPlanesFloat512(const float* s, float* d, int32_t side) {
+  FloatRows512(s, d, side, [](__m512 x, __m512 y) FENNICK_AVX512 { return _mm512_min_ps(x, y); });
+}
+
+// Registers the prototype of `routine` where the processor has AVX-512; its
+// first call checks on a copy of the planes that it gives the bytes of the
+// AVX2 form (a prototype that differs is no guide).
+void RegisterPrototype512(const std::string& routine, const std::string& size, int32_t side, int64_t bytes,
+                          void (*prototype)(const float*, float*, int32_t), std::function<void()> avx2Form) {
+  if (!__builtin_cpu_supports("avx512bw") || !Avx2Runs()) return;
+  auto checked = std::make_shared<bool>(false);
+  Register(routine, "avx512_prototype", size, bytes, [=] {
+    FloatPlanes& p = FloatPlanesOf(side);
+    if (!*checked) {
+      const size_t planeBytes = size_t(p.PlaneBytes());
+      std::vector<uint8_t> keep(planeBytes), ours(planeBytes);
+      std::memcpy(keep.data(), p.planes[1], planeBytes);
+      prototype(p.planes[0], p.planes[1], side);
+      std::memcpy(ours.data(), p.planes[1], planeBytes);
+      std::memcpy(p.planes[1], keep.data(), planeBytes);
+      avx2Form();
+      if (std::memcmp(ours.data(), p.planes[1], planeBytes) != 0) std::abort();
+      std::memcpy(p.planes[1], keep.data(), planeBytes);
+      *checked = true;
+    }
+    prototype(p.planes[0], p.planes[1], side);
+  });
+}
 
 const int kRegistered = [] {
   for (int32_t side : kFloatSides) {
@@ -107,13 +182,16 @@ const int kRegistered = [] {
         const int64_t bytes = w.traffic * int64_t(side) * side * 4;
         const bool mask = w.mask;
         const uint8_t opacity = w.opacity;
-        const Entry ours = e.ours;
         const OracleEntry o2 = e.o2;
         const OracleO3Entry o3 = e.o3;
-        Register(name, "fennick", size, bytes, [=] {
-          const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
-          ours(&r);
-        });
+        const OracleO3Avx2Entry o3avx2 = e.o3avx2;
+        for (const auto& [variant, form] : {std::pair{"fennick_sse2", e.ours}, std::pair{"fennick_avx2", e.wide}}) {
+          if (form == e.wide && !Avx2Runs()) continue;
+          Register(name, variant, size, bytes, [=] {
+            const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
+            form(&r);
+          });
+        }
         Register(name, "oracle_O2", size, bytes, [=] {
           const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
           o2(reinterpret_cast<const ref::FloatBlendRecord*>(&r));
@@ -122,6 +200,11 @@ const int kRegistered = [] {
           const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
           o3(reinterpret_cast<const ref_o3::FloatBlendRecord*>(&r));
         });
+        if (Avx2Runs())
+          Register(name, "oracle_O3_avx2", size, bytes, [=] {
+            const FloatBlendRecord r = FloatPlanesOf(side).Record(mask, opacity);
+            o3avx2(reinterpret_cast<const ref_o3_avx2::FloatBlendRecord*>(&r));
+          });
         if (e.peer != nullptr && w.suffix[0] == '\0') {
           const auto run = e.peerRun;
           Register(name, e.peer, size, bytes, [=] { run(FloatPlanesOf(side)); });
@@ -136,12 +219,29 @@ const int kRegistered = [] {
     // The float minimum takes the planes directly: source read, destination read and written.
     const int64_t bytes = 3 * int64_t(side) * side * 4;
     const auto planes = [side] { return FloatPlanesOf(side).planes; };
-    Register(kMinPlanesFloat.name, "fennick", size, bytes,
+    Register(kMinPlanesFloat.name, "fennick_sse2", size, bytes,
              [=] { sse2::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
+    if (Avx2Runs()) {
+      Register(kMinPlanesFloat.name, "fennick_avx2", size, bytes,
+               [=] { avx2::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
+      Register(kMinPlanesFloat.name, "oracle_O3_avx2", size, bytes,
+               [=] { ref_o3_avx2::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
+    }
     Register(kMinPlanesFloat.name, "oracle_O2", size, bytes,
              [=] { ref::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
     Register(kMinPlanesFloat.name, "oracle_O3", size, bytes,
              [=] { ref_o3::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
+    const auto record = [side] { return FloatPlanesOf(side).Record(false, 255); };
+    RegisterPrototype512(kAddFloat.name, size, side, bytes, AddFloat512, [=] {
+      const FloatBlendRecord r = record();
+      avx2::AddFloat(&r);
+    });
+    RegisterPrototype512(kDifferenceFloat.name, size, side, bytes, DifferenceFloat512, [=] {
+      const FloatBlendRecord r = record();
+      avx2::DifferenceFloat(&r);
+    });
+    RegisterPrototype512(kMinPlanesFloat.name, size, side, bytes, MinPlanesFloat512,
+                         [=] { avx2::MinPlanesFloat(planes()[0], planes()[1], side, side, side * 4, side * 4); });
     Register(kMinPlanesFloat.name, "opencv_min", size, bytes, [=] {
       cv::Mat d = FloatPlanesOf(side).Mat(1);
       cv::min(d, FloatPlanesOf(side).Mat(0), d);

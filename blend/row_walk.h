@@ -4,6 +4,8 @@
 // vector body of whole blocks of B samples and a scalar tail.
 #pragma once
 
+#include <immintrin.h>
+
 #include <cstdint>
 #include <type_traits>
 
@@ -60,6 +62,38 @@ inline void WalkRows(Scalar scalar, Vector vector, int32_t rows, int32_t columns
     [&](auto*... p) {
       WalkRow<B>(
           columns, head, [&](int32_t i) { scalar(i, w, p...); }, [&](int32_t i) { vector(i, w, p...); });
+    }(planes.Row(r)...);
+  }
+}
+
+// As WalkRows<B>, with the body in vectors V (__m128i or __m256i, passed as
+// the first argument so that one generic body serves both widths):
+// `vector(V{}, k, w, p...)` computes the samples of one vector of the written
+// plane from k. The head, the blocks of B samples and the tail are those of
+// WalkRows<B> whatever the width: where a vector holds two blocks, the blocks
+// go in pairs and a block left over takes 128-bit vectors.
+template <class V, int B, RowStart start = RowStart::AlignedBody, class Scalar, class Vector, class W, class... P>
+inline void WalkRowsOver(Scalar scalar, Vector vector, int32_t rows, int32_t columns, Plane<W> written,
+                         Plane<P>... planes) {
+  constexpr int32_t lanes = int32_t(sizeof(V) / sizeof(W)), narrowLanes = int32_t(16 / sizeof(W));
+  static_assert(B % narrowLanes == 0 && (B % lanes == 0 || 2 * B == lanes));
+  constexpr int32_t step = B > lanes ? B : lanes;
+  if (columns <= 0) return;
+  for (int32_t r = 0; r < rows; ++r) {
+    W* const w = written.Row(r);
+    [&](auto*... p) {
+      int32_t i = 0;
+      for (const int32_t end = start == RowStart::AlignedBody ? HeadLength(w, columns) : 0; i < end; ++i)
+        scalar(i, w, p...);
+      for (; i + step <= columns; i += step)
+        for (int32_t k = i; k < i + step; k += lanes) vector(V{}, k, w, p...);
+      if constexpr (step > B) {
+        if (i + B <= columns) {
+          for (int32_t k = i; k < i + B; k += narrowLanes) vector(__m128i{}, k, w, p...);
+          i += B;
+        }
+      }
+      for (; i < columns; ++i) scalar(i, w, p...);
     }(planes.Row(r)...);
   }
 }

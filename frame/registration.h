@@ -66,6 +66,15 @@ extern const RoutineTable kResamplingRows;
 namespace avx {
 extern const RoutineTable kMemoryRows;  // stored by RegisterMemoryRoutinesAVX
 }
+namespace avx2 {
+// blend: stored after the SSE and SSE2 rows, one table per unit
+extern const RoutineTable kBlendMaskCombinationRows;
+extern const RoutineTable kBlendFloatRows;
+extern const RoutineTable kBlendProductRows;
+extern const RoutineTable kBlendCoverageDivisionRows;
+extern const RoutineTable kBlendMaskMixingRows;
+extern const RoutineTable kBlendPlaneScalingRows;
+}  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation
 extern const RoutineTable kPathCheckingRows;  // slot 24 holds the checking variant

@@ -27,7 +27,7 @@ import shutil
 from collections import OrderedDict
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ORACLES = ("oracle_O2", "oracle_O3")
+ORACLES = ("oracle_O2", "oracle_O3", "oracle_O3_avx2", "fennick_sse2")
 BOUND = "memcpy"
 SUITE_ORDER = ["blnd", "conv", "core", "filt", "memo", "pntg", "rsmp", "sele", "path"]
 SUITE_COLOURS = {"blnd": "#4e79a7", "conv": "#f28e2b", "core": "#bab0ac", "filt": "#e15759", "memo": "#76b7b2",
@@ -94,7 +94,9 @@ def ratios(rows, suites):
         others = [(v, e) for v, e in variants.items() if not v.startswith("fennick") and "rate" in e]
         for name, entry in ours:
             label = routine if name == "fennick" else "%s (%s)" % (routine, name[len("fennick"):].lstrip("_"))
-            against = OrderedDict((v, entry["rate"] / e["rate"]) for v, e in others)
+            # a 256-bit form is also divided by the 128-bit form of the same routine
+            narrower = [(v, e) for v, e in ours if name == "fennick_avx2" and v == "fennick_sse2"]
+            against = OrderedDict((v, entry["rate"] / e["rate"]) for v, e in narrower + others)
             peers = OrderedDict((v, r) for v, r in against.items()
                                 if v not in ORACLES and not (v == BOUND and suite != "memo"))
             records.append({"routine": routine, "label": label, "size": size, "suite": suite, "rate": entry["rate"],

@@ -18,13 +18,16 @@ declare -A expected=(
   [core2duo]="$always,HasSSE3=1,HasSSSE3=1,HasSSE41=0,AVX=0,HasFastAVX=0,HasFastAVX2=0"
   [Nehalem]="$always,HasSSE3=1,HasSSSE3=1,HasSSE41=1,AVX=0,HasFastAVX=0,HasFastAVX2=0"
   [SandyBridge]="$always,HasSSE3=1,HasSSSE3=1,HasSSE41=1,AVX=1,osSavesVectorState=1,HasFastAVX=1,HasFastAVX2=0"
+  # AVX2 (family 6, not an excluded signature): the 256-bit tier runs; every
+  # model above lacks AVX2, and the probe checks that no AVX2 row is installed there.
+  [Haswell]="$always,HasSSE3=1,HasSSSE3=1,HasSSE41=1,AVX=1,osSavesVectorState=1,HasFastAVX=1,HasFastAVX2=1"
   # SSE4.1 reported without SSSE3, as only a virtual machine does: the SSE4.1
   # routines also use SSSE3 instructions and must stay out.
   [qemu64,+sse4.1]="$always,HasSSE3=1,HasSSSE3=0,HasSSE41=1,AVX=0,HasFastAVX=0,HasFastAVX2=0"
   # AVX enabled, but family 0x15 model 1 is one of the excluded signatures.
   [Opteron_G4]="$always,HasSSE3=1,HasSSSE3=1,HasSSE41=1,AVX=1,osSavesVectorState=1,signature=0x00600F12,HasFastAVX=0,HasFastAVX2=0"
 )
-models=(qemu64 qemu64,+sse4.1 core2duo Nehalem SandyBridge Opteron_G4)
+models=(qemu64 qemu64,+sse4.1 core2duo Nehalem SandyBridge Opteron_G4 Haswell)
 tests=(build/default/tests/*_tests)
 logs=build/qemu
 rm -rf "$logs"

@@ -129,6 +129,47 @@ static inline __m256 AndPs(__m256 a, __m256 b) { return _mm256_and_ps(a, b); }
 static inline __m256 OrPs(__m256 a, __m256 b) { return _mm256_or_ps(a, b); }
 static inline __m256 AndNotPs(__m256 a, __m256 b) { return _mm256_andnot_ps(a, b); }
 
+
+// --- blend bodies written once over the width (see simd/sse2.h) ---------------------
+
+template <class V>
+  requires std::same_as<V, __m256i>
+static inline V LoadAt16(const void* p) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+static inline void StoreAt16(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+// one 32-byte streaming store where p is aligned to 32 bytes, else two of 16
+static inline void StoreStreamingAt16(void* p, __m256i v) {
+  if ((reinterpret_cast<uintptr_t>(p) & 31) == 0) {
+    _mm256_stream_si256(static_cast<__m256i*>(p), v);
+  } else {
+    _mm_stream_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+    _mm_stream_si128(static_cast<__m128i*>(p) + 1, _mm256_extracti128_si256(v, 1));
+  }
+}
+// each 16-byte block of v to p whose 16 bits of `blocks` (low half first) are not all 0
+static inline void StoreBlocksWithBits(void* p, __m256i v, uint32_t blocks) {
+  if ((blocks & 0xFFFFu) != 0) _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+  if ((blocks >> 16) != 0) _mm_storeu_si128(static_cast<__m128i*>(p) + 1, _mm256_extracti128_si256(v, 1));
+}
+static inline void StoreChangedBlocks(void* p, __m256i old, __m256i v) {
+  StoreBlocksWithBits(p, v, ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(old, v))));
+}
+static inline void StoreBlocksWhereAny(void* p, __m256i v, __m256i flags) {
+  StoreBlocksWithBits(p, v, uint32_t(_mm256_movemask_epi8(flags)));
+}
+static inline __m256i MinEpu8(__m256i a, __m256i b) { return _mm256_min_epu8(a, b); }
+template <class F>
+  requires std::same_as<F, __m256>
+static inline F LoadUnalignedPs(const float* p) {
+  return _mm256_loadu_ps(p);
+}
+static inline void StoreUnalignedPs(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
+static inline __m256 SubPs(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+static inline __m256 MinPs(__m256 a, __m256 b) { return _mm256_min_ps(a, b); }
+static inline __m256 GreaterPs(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
+static inline __m256 AtLeastPs(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GE_OS); }
+
 }  // namespace fennick::simd
 
 #include "simd/sse2.h"

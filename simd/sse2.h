@@ -154,6 +154,44 @@ static inline __m128 AndPs(__m128 a, __m128 b) { return _mm_and_ps(a, b); }
 static inline __m128 OrPs(__m128 a, __m128 b) { return _mm_or_ps(a, b); }
 static inline __m128 AndNotPs(__m128 a, __m128 b) { return _mm_andnot_ps(a, b); }
 
+
+// --- blend bodies written once over the width: blocks at 16-byte-aligned addresses,
+// unsigned byte minimum, float lanes -----------------------------------------------
+
+// *p, p aligned to 16 bytes
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V LoadAt16(const void* p) {
+  return _mm_load_si128(static_cast<const __m128i*>(p));
+}
+// *p = v, p aligned to 16 bytes
+static inline void StoreAt16(void* p, __m128i v) { _mm_store_si128(static_cast<__m128i*>(p), v); }
+// *p = v bypassing the caches, p aligned to 16 bytes; needs a fence before others read it
+static inline void StoreStreamingAt16(void* p, __m128i v) { _mm_stream_si128(static_cast<__m128i*>(p), v); }
+// each 16-byte block of v to p (aligned to 16 bytes) where it differs from the block of old
+static inline void StoreChangedBlocks(void* p, __m128i old, __m128i v) {
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(old, v)) != 0xFFFF) StoreAt16(p, v);
+}
+// each 16-byte block of v to p (aligned to 16 bytes) where the block of flags has a top bit set
+static inline void StoreBlocksWhereAny(void* p, __m128i v, __m128i flags) {
+  if (_mm_movemask_epi8(flags) != 0) StoreAt16(p, v);
+}
+// min(a, b) unsigned bytes
+static inline __m128i MinEpu8(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
+// the floats at p, any address; v to p, any address
+template <class F = __m128>
+  requires std::same_as<F, __m128>
+static inline F LoadUnalignedPs(const float* p) {
+  return _mm_loadu_ps(p);
+}
+static inline void StoreUnalignedPs(float* p, __m128 v) { _mm_storeu_ps(p, v); }
+// a - b, min(a, b) (b where either is NaN), per float lane
+static inline __m128 SubPs(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
+static inline __m128 MinPs(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
+// a > b, a >= b ? all ones : 0 (false where either is NaN; signalling), per float lane
+static inline __m128 GreaterPs(__m128 a, __m128 b) { return _mm_cmpgt_ps(a, b); }
+static inline __m128 AtLeastPs(__m128 a, __m128 b) { return _mm_cmpge_ps(a, b); }
+
 }  // namespace fennick::simd
 
 #include "simd/vector.h"

@@ -1,14 +1,17 @@
 #include "blend_cases.h"
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "blend/blend_routines.h"
 #include "blend_invoke.h"
+#include "frame/registration.h"
 #include "reference/blend_ii_reference.h"
 #include "reference/blend_reference.h"
+#include "support/upper_state.h"
 
 namespace fennick::test {
 namespace {
@@ -35,6 +38,23 @@ template <class Signature, class Oracle>
 BlendCase ModeCase(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine, Oracle* oracle, int planes,
                    Parameter parameter, int written, std::span<const int> aliasable) {
   return Case(slot, routine, oracle, 1, planes, 16, parameter, written, aliasable, true);
+}
+
+// The 256-bit form of the case of `slot`: the same planes, blocks and aliases.
+template <class Signature>
+BlendCase Wide(const std::vector<BlendCase>& cases, HostSlot<Signature> slot, std::type_identity_t<Signature>* routine) {
+  static std::vector<std::unique_ptr<std::string>> names;
+  for (const BlendCase& c : cases)
+    if (c.slot == slot.slot && !c.avx2) {
+      BlendCase wide = c;
+      names.push_back(std::make_unique<std::string>(std::string(c.name) + "_avx2"));
+      wide.name = names.back()->c_str();
+      wide.address = reinterpret_cast<Routine>(routine);
+      wide.routine = Bind(routine);
+      wide.avx2 = true;
+      return wide;
+    }
+  throw std::invalid_argument(std::string("no 128-bit case for ") + slot.name);
 }
 
 const std::vector<BlendCase>& AllCases() {
@@ -115,6 +135,49 @@ const std::vector<BlendCase>& AllCases() {
         ModeCase(kOverlayValueThroughMask8, sse::OverlayValueThroughMask8, ref::OverlayValueThroughMask8, 2, Sample, 0,
                  kAliasSecond),
     };
+    if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) {
+      const std::vector<BlendCase> wide = {
+          Wide(c, kMaxPlanes8, avx2::MaxPlanes8),
+          Wide(c, kMinPlanes8, avx2::MinPlanes8),
+          Wide(c, kSoftMinimum8, avx2::SoftMinimum8),
+          Wide(c, kSoftMinimum16, avx2::SoftMinimum16),
+          Wide(c, kEraseThroughMask8, avx2::EraseThroughMask8),
+          Wide(c, kEraseThroughMask16, avx2::EraseThroughMask16),
+          Wide(c, kCopyWhereMaskHigh8, avx2::CopyWhereMaskHigh8),
+          Wide(c, kFillWhereMaskHigh8, avx2::FillWhereMaskHigh8),
+          Wide(c, kFillWhereMaskZero8, avx2::FillWhereMaskZero8),
+          Wide(c, kFillWhereMaskZero16, avx2::FillWhereMaskZero16),
+          Wide(c, kMultiplyInPlace8, avx2::MultiplyInPlace8),
+          Wide(c, kMultiplyInPlace16, avx2::MultiplyInPlace16),
+          Wide(c, kMultiplyPlanes8, avx2::MultiplyPlanes8),
+          Wide(c, kMultiplyPlanes16, avx2::MultiplyPlanes16),
+          Wide(c, kComplementMultiply8, avx2::ComplementMultiply8),
+          Wide(c, kComplementMultiply16, avx2::ComplementMultiply16),
+          Wide(c, kMultiplyWithInversions8, avx2::MultiplyWithInversions8),
+          Wide(c, kMultiplyWithInversions16, avx2::MultiplyWithInversions16),
+          Wide(c, kCombineCoverageOver8, avx2::CombineCoverageOver8),
+          Wide(c, kCombineCoverageOver16, avx2::CombineCoverageOver16),
+          Wide(c, kCombineCoverageUnder8, avx2::CombineCoverageUnder8),
+          Wide(c, kCombineCoverageUnder16, avx2::CombineCoverageUnder16),
+          Wide(c, kMixCoverageThroughMask8, avx2::MixCoverageThroughMask8),
+          Wide(c, kColorBurn8, avx2::ColorBurn8),
+          Wide(c, kColorBurn16, avx2::ColorBurn16),
+          Wide(c, kDividePlanes16, avx2::DividePlanes16),
+          Wide(c, kScalePlane8, avx2::ScalePlane8),
+          Wide(c, kScalePlane16, avx2::ScalePlane16),
+          Wide(c, kBlendThroughMask8, avx2::BlendThroughMask8),
+          Wide(c, kBlendThroughMask16, avx2::BlendThroughMask16),
+          Wide(c, kBlendValueThroughMask8, avx2::BlendValueThroughMask8),
+          Wide(c, kMultiplyThroughMask8, avx2::MultiplyThroughMask8),
+          Wide(c, kMultiplyThroughMask16, avx2::MultiplyThroughMask16),
+          Wide(c, kMultiplyWithOpacity8, avx2::MultiplyWithOpacity8),
+          Wide(c, kDarkenThroughMask8, avx2::DarkenThroughMask8),
+          Wide(c, kDarkenValueThroughMask8, avx2::DarkenValueThroughMask8),
+          Wide(c, kLightenThroughMask8, avx2::LightenThroughMask8),
+          Wide(c, kLightenValueThroughMask8, avx2::LightenValueThroughMask8),
+      };
+      c.insert(c.end(), wide.begin(), wide.end());
+    }
     return c;
   }();
   return cases;
@@ -140,6 +203,14 @@ void RunOnPlanes(const BlendCase& blend, const BlendInvoke& invoke, std::vector<
     strides[k] = planes[from].Stride();
   }
   invoke(pointers, strides, rows, columns, parameter);
+  if (blend.avx2) ExpectUpperStateClean(blend.name);
+}
+
+Routine InstalledRoutine(int32_t slot) {
+  Routine installed = nullptr;
+  for (const BlendCase& c : AllCases())
+    if (c.slot == slot && (!c.avx2 || gFeatures.HasFastAVX2 != 0)) installed = c.address;
+  return installed;
 }
 
 uint32_t FlagParameter(uint32_t bits) {

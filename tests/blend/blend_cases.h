@@ -37,6 +37,7 @@ struct BlendCase {
   int written;                     // the plane whose alignment defines the body
   std::span<const int> aliasable;  // source planes that may be the written plane itself
   bool rowBuffers = false;         // rows of up to 4096 samples are computed from copies of the inputs
+  bool avx2 = false;               // the 256-bit form (named "<routine>_avx2"), listed where it runs
 };
 
 // Test names and failure messages show the routine's name.
@@ -46,9 +47,14 @@ std::span<const BlendCase> BlendCases();
 const BlendCase& FindBlendCase(const char* name);
 
 // Calls `invoke` (the case's routine or oracle) on the planes; plane `alias`,
-// if not -1, is replaced by the written plane.
+// if not -1, is replaced by the written plane. After a 256-bit form, the
+// upper halves of the vector registers must be clean.
 void RunOnPlanes(const BlendCase& blend, const BlendInvoke& invoke, std::vector<TestPlane>& planes, int32_t rows,
                  int32_t columns, uint32_t parameter, int alias = -1);
+
+// The routine that start-up installs into each slot of the cases: the AVX2
+// form where the processor runs it (gFeatures), else the 128-bit one.
+Routine InstalledRoutine(int32_t slot);
 
 // Three flag bytes from the low three bits of `bits`, with several encodings of "set".
 uint32_t FlagParameter(uint32_t bits);

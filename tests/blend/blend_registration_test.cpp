@@ -19,16 +19,20 @@ namespace {
 struct FloatRoutine {
   const char* name;
   int32_t slot;
-  Routine address;
+  Routine address, wide;  // the 128-bit and the 256-bit form
 };
 template <class Signature>
-FloatRoutine Float(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine) {
-  return {slot.name, slot.slot, reinterpret_cast<Routine>(routine)};
+FloatRoutine Float(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine,
+                   std::type_identity_t<Signature>* wide) {
+  return {slot.name, slot.slot, reinterpret_cast<Routine>(routine), reinterpret_cast<Routine>(wide)};
 }
 const FloatRoutine kFloatRoutines[] = {
-    Float(kDarkenFloat, sse2::DarkenFloat),   Float(kLightenFloat, sse2::LightenFloat),
-    Float(kOverlayFloat, sse2::OverlayFloat), Float(kDifferenceFloat, sse2::DifferenceFloat),
-    Float(kAddFloat, sse2::AddFloat),         Float(kMinPlanesFloat, sse2::MinPlanesFloat),
+    Float(kDarkenFloat, sse2::DarkenFloat, avx2::DarkenFloat),
+    Float(kLightenFloat, sse2::LightenFloat, avx2::LightenFloat),
+    Float(kOverlayFloat, sse2::OverlayFloat, avx2::OverlayFloat),
+    Float(kDifferenceFloat, sse2::DifferenceFloat, avx2::DifferenceFloat),
+    Float(kAddFloat, sse2::AddFloat, avx2::AddFloat),
+    Float(kMinPlanesFloat, sse2::MinPlanesFloat, avx2::MinPlanesFloat),
 };
 
 TEST(BlendRegistration, RowsInStoreOrderWithTheirGates) {
@@ -92,13 +96,80 @@ TEST(BlendRegistration, RowsInStoreOrderWithTheirGates) {
                                 Row(kMinPlanesFloat, Gate::SSE2, sse2::MinPlanesFloat)});
 }
 
+// The 256-bit forms, unit by unit, after the 128-bit rows, only into slots
+// those rows fill.
+TEST(BlendRegistration, AvxTwoRowsFollowTheSseRows) {
+  ExpectRows(avx2::kBlendMaskCombinationRows, {Row(kMaxPlanes8, Gate::FastAVX2, avx2::MaxPlanes8),
+                                               Row(kMinPlanes8, Gate::FastAVX2, avx2::MinPlanes8),
+                                               Row(kSoftMinimum8, Gate::FastAVX2, avx2::SoftMinimum8),
+                                               Row(kSoftMinimum16, Gate::FastAVX2, avx2::SoftMinimum16),
+                                               Row(kEraseThroughMask8, Gate::FastAVX2, avx2::EraseThroughMask8),
+                                               Row(kEraseThroughMask16, Gate::FastAVX2, avx2::EraseThroughMask16),
+                                               Row(kCopyWhereMaskHigh8, Gate::FastAVX2, avx2::CopyWhereMaskHigh8),
+                                               Row(kFillWhereMaskHigh8, Gate::FastAVX2, avx2::FillWhereMaskHigh8),
+                                               Row(kFillWhereMaskZero8, Gate::FastAVX2, avx2::FillWhereMaskZero8),
+                                               Row(kFillWhereMaskZero16, Gate::FastAVX2, avx2::FillWhereMaskZero16)});
+  ExpectRows(avx2::kBlendFloatRows, {Row(kDarkenFloat, Gate::FastAVX2, avx2::DarkenFloat),
+                                     Row(kLightenFloat, Gate::FastAVX2, avx2::LightenFloat),
+                                     Row(kOverlayFloat, Gate::FastAVX2, avx2::OverlayFloat),
+                                     Row(kDifferenceFloat, Gate::FastAVX2, avx2::DifferenceFloat),
+                                     Row(kAddFloat, Gate::FastAVX2, avx2::AddFloat),
+                                     Row(kMinPlanesFloat, Gate::FastAVX2, avx2::MinPlanesFloat)});
+  ExpectRows(avx2::kBlendProductRows,
+             {Row(kMultiplyInPlace8, Gate::FastAVX2, avx2::MultiplyInPlace8),
+              Row(kMultiplyInPlace16, Gate::FastAVX2, avx2::MultiplyInPlace16),
+              Row(kMultiplyPlanes8, Gate::FastAVX2, avx2::MultiplyPlanes8),
+              Row(kMultiplyPlanes16, Gate::FastAVX2, avx2::MultiplyPlanes16),
+              Row(kComplementMultiply8, Gate::FastAVX2, avx2::ComplementMultiply8),
+              Row(kComplementMultiply16, Gate::FastAVX2, avx2::ComplementMultiply16),
+              Row(kMultiplyWithInversions8, Gate::FastAVX2, avx2::MultiplyWithInversions8),
+              Row(kMultiplyWithInversions16, Gate::FastAVX2, avx2::MultiplyWithInversions16)});
+  ExpectRows(avx2::kBlendCoverageDivisionRows,
+             {Row(kCombineCoverageOver8, Gate::FastAVX2, avx2::CombineCoverageOver8),
+              Row(kCombineCoverageOver16, Gate::FastAVX2, avx2::CombineCoverageOver16),
+              Row(kCombineCoverageUnder8, Gate::FastAVX2, avx2::CombineCoverageUnder8),
+              Row(kCombineCoverageUnder16, Gate::FastAVX2, avx2::CombineCoverageUnder16),
+              Row(kMixCoverageThroughMask8, Gate::FastAVX2, avx2::MixCoverageThroughMask8),
+              Row(kColorBurn8, Gate::FastAVX2, avx2::ColorBurn8),
+              Row(kColorBurn16, Gate::FastAVX2, avx2::ColorBurn16),
+              Row(kDividePlanes16, Gate::FastAVX2, avx2::DividePlanes16)});
+  ExpectRows(avx2::kBlendPlaneScalingRows,
+             {Row(kScalePlane8, Gate::FastAVX2, avx2::ScalePlane8),
+              Row(kScalePlane16, Gate::FastAVX2, avx2::ScalePlane16)});
+  ExpectRows(avx2::kBlendMaskMixingRows,
+             {Row(kBlendThroughMask8, Gate::FastAVX2, avx2::BlendThroughMask8),
+              Row(kBlendThroughMask16, Gate::FastAVX2, avx2::BlendThroughMask16),
+              Row(kBlendValueThroughMask8, Gate::FastAVX2, avx2::BlendValueThroughMask8),
+              Row(kMultiplyThroughMask8, Gate::FastAVX2, avx2::MultiplyThroughMask8),
+              Row(kMultiplyThroughMask16, Gate::FastAVX2, avx2::MultiplyThroughMask16),
+              Row(kMultiplyWithOpacity8, Gate::FastAVX2, avx2::MultiplyWithOpacity8),
+              Row(kDarkenThroughMask8, Gate::FastAVX2, avx2::DarkenThroughMask8),
+              Row(kDarkenValueThroughMask8, Gate::FastAVX2, avx2::DarkenValueThroughMask8),
+              Row(kLightenThroughMask8, Gate::FastAVX2, avx2::LightenThroughMask8),
+              Row(kLightenValueThroughMask8, Gate::FastAVX2, avx2::LightenValueThroughMask8)});
+  const Registrar* blend = nullptr;
+  for (const Registrar& r : Registrars())
+    if (r.suite == Suite::Blend) blend = &r;
+  ASSERT_NE(blend, nullptr);
+  ASSERT_GE(blend->tables.size(), 2u);
+  EXPECT_EQ(blend->tables[0], &sse2::kBlendRows);
+  for (size_t t = 1; t < blend->tables.size(); ++t)
+    for (const RoutineRow& wide : *blend->tables[t]) {
+      EXPECT_EQ(wide.gate, Gate::FastAVX2) << wide.name;
+      bool filled = false;
+      for (const RoutineRow& row : sse2::kBlendRows) filled = filled || row.slot == wide.slot;
+      EXPECT_TRUE(filled) << wide.name << " in slot " << wide.slot;
+    }
+}
+
 TEST(BlendRegistration, EveryRoutineIsInstalledInItsLiveSlot) {
   ExpectLiveTableFollowsRows(Suite::Blend);
   ASSERT_TRUE(gFeatures.HasSSE && gFeatures.HasSSE2);
   for (const BlendCase& c : BlendCases())
-    EXPECT_EQ(LiveTable(Suite::Blend)[c.slot], c.address) << c.name << " in slot " << c.slot;
+    EXPECT_EQ(LiveTable(Suite::Blend)[c.slot], InstalledRoutine(c.slot)) << c.name << " in slot " << c.slot;
   for (const FloatRoutine& f : kFloatRoutines)
-    EXPECT_EQ(LiveTable(Suite::Blend)[f.slot], f.address) << f.name << " in slot " << f.slot;
+    EXPECT_EQ(LiveTable(Suite::Blend)[f.slot], gFeatures.HasFastAVX2 ? f.wide : f.address)
+        << f.name << " in slot " << f.slot;
   EXPECT_EQ(StartedHost().ChangedSlots(FourCharCode("blnd"), 6).size(), 55u);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blend_cases.h"
+#include "frame/registration.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
 
@@ -45,6 +46,19 @@ const StoreCase kStoreCases[] = {
     {"FillWhereMaskZero8", FillForMaskZero},
     {"FillWhereMaskZero16", FillForMaskZero},
 };
+// The 256-bit forms store the same 16-byte blocks, where they run.
+const StoreCase kWideStoreCases[] = {
+    {"MaxPlanes8_avx2", FillForMax},
+    {"MinPlanes8_avx2", FillForMin},
+    {"FillWhereMaskZero8_avx2", FillForMaskZero},
+    {"FillWhereMaskZero16_avx2", FillForMaskZero},
+};
+std::vector<StoreCase> StoreCases() {
+  std::vector<StoreCase> cases(std::begin(kStoreCases), std::end(kStoreCases));
+  if (GateOpen(Gate::FastAVX2, ProcessorFeatures()))
+    cases.insert(cases.end(), std::begin(kWideStoreCases), std::end(kWideStoreCases));
+  return cases;
+}
 
 class BlendStores : public ::testing::TestWithParam<StoreCase> {
  protected:
@@ -100,7 +114,7 @@ TEST_P(BlendStores, WriteNothingWhenNothingChanges) {
   RunAroundReadOnlyPages(store, FindBlendCase(store.routine), 2, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blend, BlendStores, ::testing::ValuesIn(kStoreCases),
+INSTANTIATE_TEST_SUITE_P(Blend, BlendStores, ::testing::ValuesIn(StoreCases()),
                          [](const ::testing::TestParamInfo<StoreCase>& info) { return info.param.routine; });
 
 }  // namespace

@@ -76,6 +76,10 @@ SweepOptions OptionsFor(const BlendCase& blend, bool inPlace = false) {
   SweepOptions options;
   options.elementSize = blend.elementSize;
   options.blockLengths = blend.elementSize == 1 ? std::vector<int32_t>{16, 32} : std::vector<int32_t>{8, 16, 32};
+  if (blend.avx2) {
+    options.maxAlignment = 32;
+    options.blockLengths.push_back(2 * options.blockLengths.back());
+  }
   // around the 4096-sample row buffers: the longest buffered rows and direct ones
   if (blend.rowBuffers && !ReducedSweep()) options.extraWidths = {4095, 4096, 4097, 5000};
   if (blend.rowBuffers && ReducedSweep() && !inPlace) options.extraWidths = {4096, 4097};

@@ -3,10 +3,12 @@
 // denormal bits and exception flags), also when they have nothing to do.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "blend_cases.h"
 #include "caller_mxcsr.h"
+#include "frame/registration.h"
 #include "support/started_host.h"
 #include "support/sweep.h"
 
@@ -16,14 +18,23 @@ namespace {
 const char* const kDividing[] = {"CombineCoverageOver8",  "CombineCoverageOver16",  "CombineCoverageUnder8",
                                  "CombineCoverageUnder16", "MixCoverageThroughMask8", "ColorBurn8",
                                  "ColorBurn16",           "DividePlanes16"};
+// The dividing routines' names, each also with its 256-bit form where that runs.
+std::vector<std::string> Dividing() {
+  std::vector<std::string> names;
+  for (const char* name : kDividing) {
+    names.push_back(name);
+    if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) names.push_back(std::string(name) + "_avx2");
+  }
+  return names;
+}
 
-class DivisionRounding : public ::testing::TestWithParam<const char*> {
+class DivisionRounding : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override { StartedHost(); }
 };
 
 TEST_P(DivisionRounding, CallersMxcsrComesBackAndResultsMatch) {
-  const BlendCase& blend = FindBlendCase(GetParam());
+  const BlendCase& blend = FindBlendCase(GetParam().c_str());
   std::mt19937 random(0xD1F);
   const uint32_t full = blend.elementSize == 1 ? 255 : 32768;
   for (const CallerMxcsr& caller : kCallerMxcsr)
@@ -51,8 +62,8 @@ TEST_P(DivisionRounding, CallersMxcsrComesBackAndResultsMatch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Blend, DivisionRounding, ::testing::ValuesIn(kDividing),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Blend, DivisionRounding, ::testing::ValuesIn(Dividing()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace fennick::test

@@ -12,9 +12,11 @@
 
 #include "blend/blend_routines.h"
 #include "caller_mxcsr.h"
+#include "frame/registration.h"
 #include "reference/blend_ii_reference.h"
 #include "support/started_host.h"
 #include "support/sweep.h"
+#include "support/upper_state.h"
 
 namespace fennick::test {
 namespace {
@@ -26,6 +28,7 @@ struct FloatEntry {
   const char* name;
   Entry routine;
   OracleEntry oracle;
+  bool avx2 = false;  // the 256-bit form
 };
 void PrintTo(const FloatEntry& e, std::ostream* out) { *out << e.name; }
 
@@ -36,6 +39,20 @@ const FloatEntry kEntries[] = {
     {kAddFloat.name, sse2::AddFloat, ref::AddFloat},
     {kOverlayFloat.name, sse2::OverlayFloat, ref::OverlayFloat},
 };
+const FloatEntry kWideEntries[] = {
+    {"DifferenceFloat_avx2", avx2::DifferenceFloat, ref::DifferenceFloat, true},
+    {"LightenFloat_avx2", avx2::LightenFloat, ref::LightenFloat, true},
+    {"DarkenFloat_avx2", avx2::DarkenFloat, ref::DarkenFloat, true},
+    {"AddFloat_avx2", avx2::AddFloat, ref::AddFloat, true},
+    {"OverlayFloat_avx2", avx2::OverlayFloat, ref::OverlayFloat, true},
+};
+bool WideFormsRun() { return GateOpen(Gate::FastAVX2, ProcessorFeatures()); }
+// The 128-bit entries, and the 256-bit ones where they run.
+std::vector<FloatEntry> Entries() {
+  std::vector<FloatEntry> entries(std::begin(kEntries), std::end(kEntries));
+  if (WideFormsRun()) entries.insert(entries.end(), std::begin(kWideEntries), std::end(kWideEntries));
+  return entries;
+}
 
 // The shape of a record apart from its planes.
 struct RecordShape {
@@ -111,6 +128,7 @@ bool SweepCaseMatches(const FloatEntry& entry, const RecordShape& shape, const S
   const FloatBlendRecord mine = MakeRecord(shape, &actual[0], actual[1], &actual[2], c.rows, c.columns);
   const FloatBlendRecord theirs = MakeRecord(shape, &expected[0], expected[1], &expected[2], c.rows, c.columns);
   entry.routine(&mine);
+  if (entry.avx2) ExpectUpperStateClean(entry.name);
   entry.oracle(AsOracleRecord(theirs));
   if (!SamePlanes(actual[1], expected[1], c, "destination") || !SamePlanes(actual[0], expected[0], c, "source") ||
       !SamePlanes(actual[2], expected[2], c, "mask")) {
@@ -120,10 +138,11 @@ bool SweepCaseMatches(const FloatEntry& entry, const RecordShape& shape, const S
   return true;
 }
 
-SweepOptions FloatSweep() {
+SweepOptions FloatSweep(bool avx2) {
   SweepOptions options;
   options.elementSize = 4;
-  options.blockLengths = {4, 8};
+  options.blockLengths = avx2 ? std::vector<int32_t>{4, 8, 16} : std::vector<int32_t>{4, 8};
+  options.maxAlignment = avx2 ? 32 : 16;
   options.rows = {0, 1, 3};
   return options;
 }
@@ -135,7 +154,7 @@ class FloatCompositing : public ::testing::TestWithParam<FloatEntry> {
 
 TEST_P(FloatCompositing, EveryWorkerMatchesTheOracleBitForBit) {
   for (const RecordShape& shape : kShapes)
-    ForEachSweepCase(FloatSweep(), [&](const SweepCase& c, std::mt19937& random) {
+    ForEachSweepCase(FloatSweep(GetParam().avx2), [&](const SweepCase& c, std::mt19937& random) {
       return SweepCaseMatches(GetParam(), shape, c, random);
     });
 }
@@ -192,13 +211,13 @@ TEST_P(FloatCompositing, CallersMxcsrComesBackAndResultsMatch) {
         EXPECT_EQ(after, caller.value) << GetParam().name << " " << shape.name << " called " << caller.name;
         // the plain lighten is the host's own routine, whose handling of
         // denormals under denormals-are-zero is the host's affair
-        if (GetParam().routine == sse2::LightenFloat && std::strcmp(shape.name, "plain") == 0) continue;
+        if (std::strncmp(GetParam().name, "LightenFloat", 12) == 0 && std::strcmp(shape.name, "plain") == 0) continue;
         ASSERT_TRUE(SamePlanes(actual[1], expected[1], c, "destination"))
             << GetParam().name << " " << shape.name << " called " << caller.name;
       }
 }
 
-INSTANTIATE_TEST_SUITE_P(Blend, FloatCompositing, ::testing::ValuesIn(kEntries),
+INSTANTIATE_TEST_SUITE_P(Blend, FloatCompositing, ::testing::ValuesIn(Entries()),
                          [](const ::testing::TestParamInfo<FloatEntry>& info) { return info.param.name; });
 
 // --- the shortcuts through the host's tables ---------------------------------
@@ -368,28 +387,39 @@ TEST(FloatShortcuts, OverlayOfAConstantOneFollowsTheFormula) {
   for (int c = 0; c < 6; ++c) EXPECT_EQ(destination[c], expected[c]) << c;
 }
 
+// The float minimum's forms: the 128-bit one, and the 256-bit one where it runs.
+using MinimumForm = SignatureOf<kMinPlanesFloat>*;
+std::vector<std::pair<MinimumForm, bool>> MinimumForms() {
+  std::vector<std::pair<MinimumForm, bool>> forms = {{sse2::MinPlanesFloat, false}};
+  if (WideFormsRun()) forms.push_back({avx2::MinPlanesFloat, true});
+  return forms;
+}
+
 TEST(FloatShortcuts, MinPlanesFloatGivesTheCallersMxcsrBack) {
-  alignas(16) float source[7] = {0.5f, 1e-40f, 3.0f, 0.25f, 0.0f, 1.0f, 2.0f}, destination[7] = {1.0f};
-  for (const CallerMxcsr& caller : kCallerMxcsr)
-    for (int32_t rows : {0, 1}) {
-      const ScopedMxcsr mxcsr(caller.value);
-      sse2::MinPlanesFloat(source, destination, rows, 7, 28, 28);
-      EXPECT_EQ(_mm_getcsr(), caller.value) << caller.name << ", rows " << rows;
-    }
+  alignas(16) float source[17] = {0.5f, 1e-40f, 3.0f, 0.25f, 0.0f, 1.0f, 2.0f}, destination[17] = {1.0f};
+  for (const auto& [minimum, avx2] : MinimumForms())
+    for (const CallerMxcsr& caller : kCallerMxcsr)
+      for (int32_t rows : {0, 1}) {
+        const ScopedMxcsr mxcsr(caller.value);
+        minimum(source, destination, rows, 17, 68, 68);
+        EXPECT_EQ(_mm_getcsr(), caller.value) << caller.name << ", rows " << rows << (avx2 ? ", 256 bits" : "");
+        if (avx2) ExpectUpperStateClean("MinPlanesFloat_avx2");
+      }
 }
 
 // MinPlanesFloat itself over the sweep.
 TEST(FloatShortcuts, MinPlanesFloatMatchesTheOracle) {
   StartedHost();
-  ForEachSweepCase(FloatSweep(), [](const SweepCase& c, std::mt19937& random) {
+  for (const auto& [minimum, avx2] : MinimumForms())
+  ForEachSweepCase(FloatSweep(avx2), [minimum](const SweepCase& c, std::mt19937& random) {
     std::vector<TestPlane> actual;
     for (int k = 0; k < 2; ++k) {
       actual.emplace_back(c, k);
       FillFloats(actual.back(), random);
     }
     std::vector<TestPlane> expected = actual;
-    sse2::MinPlanesFloat(actual[0].Row<float>(0), actual[1].Row<float>(0), c.rows, c.columns, actual[0].Stride(),
-                         actual[1].Stride());
+    minimum(actual[0].Row<float>(0), actual[1].Row<float>(0), c.rows, c.columns, actual[0].Stride(),
+            actual[1].Stride());
     ref::MinPlanesFloat(expected[0].Row<float>(0), expected[1].Row<float>(0), c.rows, c.columns,
                         expected[0].Stride(), expected[1].Stride());
     return SamePlanes(actual[1], expected[1], c, "destination") && SamePlanes(actual[0], expected[0], c, "source");

@@ -129,146 +129,146 @@ typedef void FennickScreenPlanes8(const uint8_t* source, uint8_t* destination, i
 /* 'blnd' 1 ScalePlane8: stored under HasSSE2.
    x = Mul8(factor, x); factor 0..255. */
 #define FENNICK_BLND_SCALE_PLANE8 1
-#define FENNICK_BLND_SCALE_PLANE8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_SCALE_PLANE8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickScalePlane8(uint8_t* plane, uint32_t rows, uint32_t columns, int32_t stride,
                                 int16_t factor);
 
 /* 'blnd' 3 BlendValueThroughMask8: stored under HasSSE2. */
 #define FENNICK_BLND_BLEND_VALUE_THROUGH_MASK8 3
-#define FENNICK_BLND_BLEND_VALUE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_BLEND_VALUE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickBlendValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask,
                                            int32_t rows, int32_t columns, int32_t destinationStride,
                                            int32_t maskStride);
 
 /* 'blnd' 2 BlendThroughMask8: stored under HasSSE2. */
 #define FENNICK_BLND_BLEND_THROUGH_MASK8 2
-#define FENNICK_BLND_BLEND_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_BLEND_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickBlendThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask,
                                       int32_t rows, int32_t columns, int32_t sourceStride,
                                       int32_t destinationStride, int32_t maskStride);
 
 /* 'blnd' 30 CopyWhereMaskHigh8: stored under HasSSE2. */
 #define FENNICK_BLND_COPY_WHERE_MASK_HIGH8 30
-#define FENNICK_BLND_COPY_WHERE_MASK_HIGH8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_COPY_WHERE_MASK_HIGH8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickCopyWhereMaskHigh8(const uint8_t* source, uint8_t* destination, const uint8_t* mask,
                                        int32_t rows, int32_t columns, int32_t sourceStride,
                                        int32_t destinationStride, int32_t maskStride);
 
 /* 'blnd' 31 FillWhereMaskHigh8: stored under HasSSE2. */
 #define FENNICK_BLND_FILL_WHERE_MASK_HIGH8 31
-#define FENNICK_BLND_FILL_WHERE_MASK_HIGH8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_FILL_WHERE_MASK_HIGH8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillWhereMaskHigh8(int16_t value, uint8_t* destination, const uint8_t* mask, int32_t rows,
                                        int32_t columns, int32_t destinationStride, int32_t maskStride);
 
 /* 'blnd' 24 MultiplyInPlace8: stored under HasSSE2. */
 #define FENNICK_BLND_MULTIPLY_IN_PLACE8 24
-#define FENNICK_BLND_MULTIPLY_IN_PLACE8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MULTIPLY_IN_PLACE8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMultiplyInPlace8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                      int32_t columns, int32_t sourceStride, int32_t destinationStride);
 
 /* 'blnd' 28 MaxPlanes8: stored under HasSSE2. */
 #define FENNICK_BLND_MAX_PLANES8 28
-#define FENNICK_BLND_MAX_PLANES8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MAX_PLANES8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMaxPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                                int32_t sourceStride, int32_t destinationStride);
 
 /* 'blnd' 29 MinPlanes8: stored under HasSSE2. */
 #define FENNICK_BLND_MIN_PLANES8 29
-#define FENNICK_BLND_MIN_PLANES8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MIN_PLANES8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMinPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                                int32_t sourceStride, int32_t destinationStride);
 
 /* 'blnd' 53 CombineCoverageOver8: stored under HasSSE2. */
 #define FENNICK_BLND_COMBINE_COVERAGE_OVER8 53
-#define FENNICK_BLND_COMBINE_COVERAGE_OVER8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_COMBINE_COVERAGE_OVER8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickCombineCoverageOver8(uint8_t* a, uint8_t* b, int32_t rows, int32_t columns,
                                          int32_t aStride, int32_t bStride);
 
 /* 'blnd' 54 EraseThroughMask8: stored under HasSSE2. */
 #define FENNICK_BLND_ERASE_THROUGH_MASK8 54
-#define FENNICK_BLND_ERASE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_ERASE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickEraseThroughMask8(uint8_t* a, uint8_t* b, int32_t rows, int32_t columns, int32_t aStride,
                                       int32_t bStride);
 
 /* 'blnd' 96 CombineCoverageUnder8: stored under HasSSE2. */
 #define FENNICK_BLND_COMBINE_COVERAGE_UNDER8 96
-#define FENNICK_BLND_COMBINE_COVERAGE_UNDER8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_COMBINE_COVERAGE_UNDER8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickCombineCoverageUnder8(uint8_t* a, uint8_t* b, int32_t rows, int32_t columns,
                                           int32_t aStride, int32_t bStride);
 
 /* 'blnd' 7 DarkenThroughMask8: stored under HasSSE2. */
 #define FENNICK_BLND_DARKEN_THROUGH_MASK8 7
-#define FENNICK_BLND_DARKEN_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_DARKEN_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickDarkenThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask,
                                        int32_t rows, int32_t columns, int32_t sourceStride,
                                        int32_t destinationStride, int32_t maskStride);
 
 /* 'blnd' 8 DarkenValueThroughMask8: stored under HasSSE2. */
 #define FENNICK_BLND_DARKEN_VALUE_THROUGH_MASK8 8
-#define FENNICK_BLND_DARKEN_VALUE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_DARKEN_VALUE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickDarkenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask,
                                             int32_t rows, int32_t columns, int32_t destinationStride,
                                             int32_t maskStride);
 
 /* 'blnd' 10 LightenThroughMask8: stored under HasSSE2. */
 #define FENNICK_BLND_LIGHTEN_THROUGH_MASK8 10
-#define FENNICK_BLND_LIGHTEN_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_LIGHTEN_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickLightenThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask,
                                         int32_t rows, int32_t columns, int32_t sourceStride,
                                         int32_t destinationStride, int32_t maskStride);
 
 /* 'blnd' 11 LightenValueThroughMask8: stored under HasSSE2. */
 #define FENNICK_BLND_LIGHTEN_VALUE_THROUGH_MASK8 11
-#define FENNICK_BLND_LIGHTEN_VALUE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_LIGHTEN_VALUE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickLightenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask,
                                              int32_t rows, int32_t columns, int32_t destinationStride,
                                              int32_t maskStride);
 
 /* 'blnd' 22 MultiplyThroughMask8: stored under HasSSE2. */
 #define FENNICK_BLND_MULTIPLY_THROUGH_MASK8 22
-#define FENNICK_BLND_MULTIPLY_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MULTIPLY_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMultiplyThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask,
                                          int32_t rows, int32_t columns, int32_t sourceStride,
                                          int32_t destinationStride, int32_t maskStride);
 
 /* 'blnd' 261 MultiplyThroughMask16: stored under HasSSE2. */
 #define FENNICK_BLND_MULTIPLY_THROUGH_MASK16 261
-#define FENNICK_BLND_MULTIPLY_THROUGH_MASK16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MULTIPLY_THROUGH_MASK16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMultiplyThroughMask16(const uint16_t* source, uint16_t* destination, const uint16_t* mask,
                                           int32_t rows, int32_t columns, int32_t sourceStride,
                                           int32_t destinationStride, int32_t maskStride);
 
 /* 'blnd' 66 ColorBurn8: stored under HasSSE2. */
 #define FENNICK_BLND_COLOR_BURN8 66
-#define FENNICK_BLND_COLOR_BURN8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_COLOR_BURN8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickColorBurn8(const uint8_t* a, uint8_t* destination, const uint8_t* b, int32_t rows,
                                int32_t columns, int32_t aStride, int32_t destinationStride, int32_t bStride);
 
 /* 'blnd' 72 MixCoverageThroughMask8: stored under HasSSE2.
    Also rewrites the mask plane. */
 #define FENNICK_BLND_MIX_COVERAGE_THROUGH_MASK8 72
-#define FENNICK_BLND_MIX_COVERAGE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MIX_COVERAGE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMixCoverageThroughMask8(const uint8_t* source, uint8_t* destination, uint8_t* mask,
                                             int32_t rows, int32_t columns, int32_t sourceStride,
                                             int32_t destinationStride, int32_t maskStride);
 
 /* 'blnd' 74 MultiplyPlanes8: stored under HasSSE2. */
 #define FENNICK_BLND_MULTIPLY_PLANES8 74
-#define FENNICK_BLND_MULTIPLY_PLANES8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MULTIPLY_PLANES8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMultiplyPlanes8(const uint8_t* a, uint8_t* destination, const uint8_t* b, int32_t rows,
                                     int32_t columns, int32_t aStride, int32_t destinationStride,
                                     int32_t bStride);
 
 /* 'blnd' 75 ComplementMultiply8: stored under HasSSE2. */
 #define FENNICK_BLND_COMPLEMENT_MULTIPLY8 75
-#define FENNICK_BLND_COMPLEMENT_MULTIPLY8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_COMPLEMENT_MULTIPLY8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickComplementMultiply8(const uint8_t* a, uint8_t* destination, const uint8_t* b,
                                         int32_t rows, int32_t columns, int32_t aStride,
                                         int32_t destinationStride, int32_t bStride);
 
 /* 'blnd' 97 MultiplyWithInversions8: stored under HasSSE2. */
 #define FENNICK_BLND_MULTIPLY_WITH_INVERSIONS8 97
-#define FENNICK_BLND_MULTIPLY_WITH_INVERSIONS8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MULTIPLY_WITH_INVERSIONS8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMultiplyWithInversions8(const uint8_t* a, const uint8_t* b, uint8_t* destination,
                                             int32_t rows, int32_t columns, int32_t aStride, int32_t bStride,
                                             int32_t destinationStride, uint8_t invertA, uint8_t invertB,
@@ -276,14 +276,14 @@ typedef void FennickMultiplyWithInversions8(const uint8_t* a, const uint8_t* b, 
 
 /* 'blnd' 106 FillWhereMaskZero8: stored under HasSSE2. */
 #define FENNICK_BLND_FILL_WHERE_MASK_ZERO8 106
-#define FENNICK_BLND_FILL_WHERE_MASK_ZERO8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_FILL_WHERE_MASK_ZERO8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillWhereMaskZero8(const uint8_t* mask, uint8_t* destination, int32_t rows,
                                        int32_t columns, int32_t maskStride, int32_t destinationStride,
                                        uint8_t value);
 
 /* 'blnd' 115 SoftMinimum8: stored under HasSSE2. */
 #define FENNICK_BLND_SOFT_MINIMUM8 115
-#define FENNICK_BLND_SOFT_MINIMUM8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_SOFT_MINIMUM8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickSoftMinimum8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int32_t rows,
                                  int32_t columns, int32_t aStride, int32_t bStride,
                                  int32_t destinationStride);
@@ -291,71 +291,71 @@ typedef void FennickSoftMinimum8(const uint8_t* a, const uint8_t* b, uint8_t* de
 /* 'blnd' 193 ScalePlane16: stored under HasSSE2.
    x = (x * factor + 16384) >> 15; factor 0..32768. */
 #define FENNICK_BLND_SCALE_PLANE16 193
-#define FENNICK_BLND_SCALE_PLANE16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_SCALE_PLANE16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickScalePlane16(uint16_t* plane, uint32_t rows, int32_t columns, int32_t stride,
                                  uint16_t factor);
 
 /* 'blnd' 235 BlendThroughMask16: stored under HasSSE2. */
 #define FENNICK_BLND_BLEND_THROUGH_MASK16 235
-#define FENNICK_BLND_BLEND_THROUGH_MASK16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_BLEND_THROUGH_MASK16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickBlendThroughMask16(const uint16_t* source, uint16_t* destination, const uint16_t* mask,
                                        int32_t rows, int32_t columns, int32_t sourceStride,
                                        int32_t destinationStride, int32_t maskStride);
 
 /* 'blnd' 194 MultiplyInPlace16: stored under HasSSE2. */
 #define FENNICK_BLND_MULTIPLY_IN_PLACE16 194
-#define FENNICK_BLND_MULTIPLY_IN_PLACE16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MULTIPLY_IN_PLACE16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMultiplyInPlace16(const uint16_t* source, uint16_t* destination, int32_t rows,
                                       int32_t columns, int32_t sourceStride, int32_t destinationStride);
 
 /* 'blnd' 191 CombineCoverageOver16: stored under HasSSE2. */
 #define FENNICK_BLND_COMBINE_COVERAGE_OVER16 191
-#define FENNICK_BLND_COMBINE_COVERAGE_OVER16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_COMBINE_COVERAGE_OVER16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickCombineCoverageOver16(uint16_t* a, uint16_t* b, int32_t rows, int32_t columns,
                                           int32_t aStride, int32_t bStride);
 
 /* 'blnd' 192 EraseThroughMask16: stored under HasSSE2. */
 #define FENNICK_BLND_ERASE_THROUGH_MASK16 192
-#define FENNICK_BLND_ERASE_THROUGH_MASK16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_ERASE_THROUGH_MASK16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickEraseThroughMask16(uint16_t* a, uint16_t* b, int32_t rows, int32_t columns,
                                        int32_t aStride, int32_t bStride);
 
 /* 'blnd' 198 CombineCoverageUnder16: stored under HasSSE2. */
 #define FENNICK_BLND_COMBINE_COVERAGE_UNDER16 198
-#define FENNICK_BLND_COMBINE_COVERAGE_UNDER16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_COMBINE_COVERAGE_UNDER16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickCombineCoverageUnder16(uint16_t* a, uint16_t* b, int32_t rows, int32_t columns,
                                            int32_t aStride, int32_t bStride);
 
 /* 'blnd' 216 DividePlanes16: stored under HasSSE2. */
 #define FENNICK_BLND_DIVIDE_PLANES16 216
-#define FENNICK_BLND_DIVIDE_PLANES16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_DIVIDE_PLANES16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickDividePlanes16(const uint16_t* a, uint16_t* destination, const uint16_t* b, int32_t rows,
                                    int32_t columns, int32_t aStride, int32_t destinationStride,
                                    int32_t bStride);
 
 /* 'blnd' 218 ColorBurn16: stored under HasSSE2. */
 #define FENNICK_BLND_COLOR_BURN16 218
-#define FENNICK_BLND_COLOR_BURN16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_COLOR_BURN16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickColorBurn16(const uint16_t* a, uint16_t* destination, const uint16_t* b, int32_t rows,
                                 int32_t columns, int32_t aStride, int32_t destinationStride, int32_t bStride);
 
 /* 'blnd' 219 MultiplyPlanes16: stored under HasSSE2. */
 #define FENNICK_BLND_MULTIPLY_PLANES16 219
-#define FENNICK_BLND_MULTIPLY_PLANES16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MULTIPLY_PLANES16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMultiplyPlanes16(const uint16_t* a, uint16_t* destination, const uint16_t* b,
                                      int32_t rows, int32_t columns, int32_t aStride,
                                      int32_t destinationStride, int32_t bStride);
 
 /* 'blnd' 221 ComplementMultiply16: stored under HasSSE2. */
 #define FENNICK_BLND_COMPLEMENT_MULTIPLY16 221
-#define FENNICK_BLND_COMPLEMENT_MULTIPLY16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_COMPLEMENT_MULTIPLY16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickComplementMultiply16(const uint16_t* a, uint16_t* destination, const uint16_t* b,
                                          int32_t rows, int32_t columns, int32_t aStride,
                                          int32_t destinationStride, int32_t bStride);
 
 /* 'blnd' 195 MultiplyWithInversions16: stored under HasSSE2. */
 #define FENNICK_BLND_MULTIPLY_WITH_INVERSIONS16 195
-#define FENNICK_BLND_MULTIPLY_WITH_INVERSIONS16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MULTIPLY_WITH_INVERSIONS16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMultiplyWithInversions16(const uint16_t* a, const uint16_t* b, uint16_t* destination,
                                              int32_t rows, int32_t columns, int32_t aStride, int32_t bStride,
                                              int32_t destinationStride, uint8_t invertA, uint8_t invertB,
@@ -363,14 +363,14 @@ typedef void FennickMultiplyWithInversions16(const uint16_t* a, const uint16_t* 
 
 /* 'blnd' 222 FillWhereMaskZero16: stored under HasSSE2. */
 #define FENNICK_BLND_FILL_WHERE_MASK_ZERO16 222
-#define FENNICK_BLND_FILL_WHERE_MASK_ZERO16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_FILL_WHERE_MASK_ZERO16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillWhereMaskZero16(const uint16_t* mask, uint16_t* destination, int32_t rows,
                                         int32_t columns, int32_t maskStride, int32_t destinationStride,
                                         uint16_t value);
 
 /* 'blnd' 223 SoftMinimum16: stored under HasSSE2. */
 #define FENNICK_BLND_SOFT_MINIMUM16 223
-#define FENNICK_BLND_SOFT_MINIMUM16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_SOFT_MINIMUM16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickSoftMinimum16(const uint16_t* a, const uint16_t* b, uint16_t* destination, int32_t rows,
                                   int32_t columns, int32_t aStride, int32_t bStride,
                                   int32_t destinationStride);
@@ -378,7 +378,7 @@ typedef void FennickSoftMinimum16(const uint16_t* a, const uint16_t* b, uint16_t
 /* 'blnd' 56 MultiplyWithOpacity8: stored under HasSSE2.
    No aligned head: whole blocks of 16 from the row start with unaligned access. */
 #define FENNICK_BLND_MULTIPLY_WITH_OPACITY8 56
-#define FENNICK_BLND_MULTIPLY_WITH_OPACITY8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MULTIPLY_WITH_OPACITY8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMultiplyWithOpacity8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                          int32_t columns, int32_t sourceStride, int32_t destinationStride,
                                          uint8_t opacity);
@@ -386,33 +386,33 @@ typedef void FennickMultiplyWithOpacity8(const uint8_t* source, uint8_t* destina
 /* --- compositing of float layers: each reads one FennickFloatBlendRecord --- */
 /* 'blnd' 279 DarkenFloat: stored under HasSSE2. */
 #define FENNICK_BLND_DARKEN_FLOAT 279
-#define FENNICK_BLND_DARKEN_FLOAT_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_DARKEN_FLOAT_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickDarkenFloat(const FennickFloatBlendRecord* record);
 
 /* 'blnd' 278 LightenFloat: stored under HasSSE2. */
 #define FENNICK_BLND_LIGHTEN_FLOAT 278
-#define FENNICK_BLND_LIGHTEN_FLOAT_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_LIGHTEN_FLOAT_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickLightenFloat(const FennickFloatBlendRecord* record);
 
 /* 'blnd' 322 OverlayFloat: stored under HasSSE2. */
 #define FENNICK_BLND_OVERLAY_FLOAT 322
-#define FENNICK_BLND_OVERLAY_FLOAT_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_OVERLAY_FLOAT_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickOverlayFloat(const FennickFloatBlendRecord* record);
 
 /* 'blnd' 277 DifferenceFloat: stored under HasSSE2. */
 #define FENNICK_BLND_DIFFERENCE_FLOAT 277
-#define FENNICK_BLND_DIFFERENCE_FLOAT_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_DIFFERENCE_FLOAT_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickDifferenceFloat(const FennickFloatBlendRecord* record);
 
 /* 'blnd' 280 AddFloat: stored under HasSSE2. */
 #define FENNICK_BLND_ADD_FLOAT 280
-#define FENNICK_BLND_ADD_FLOAT_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_ADD_FLOAT_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickAddFloat(const FennickFloatBlendRecord* record);
 
 /* 'blnd' 291 MinPlanesFloat: stored under HasSSE2, then under HasSSE2.
    d = (d < s) ? d : s on float planes (strides in bytes, multiples of 4). */
 #define FENNICK_BLND_MIN_PLANES_FLOAT 291
-#define FENNICK_BLND_MIN_PLANES_FLOAT_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_BLND_MIN_PLANES_FLOAT_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickMinPlanesFloat(const float* source, float* destination, int32_t rows, int32_t columns,
                                    int32_t sourceStride, int32_t destinationStride);
 

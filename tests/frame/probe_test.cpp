@@ -215,8 +215,11 @@ TEST_F(ProbeInputs, BenchTimesEveryInstalledSlotAgainstItsOracle) {
   size_t slots = 0;
   for (size_t at = rows.find("\"slot\":"); at != std::string::npos; at = rows.find("\"slot\":", at + 1)) ++slots;
   EXPECT_EQ(slots, size_t(150)) << rows;
-  EXPECT_NE(rows.find("\"routine\": \"MultiplyPlanes8\", \"form\": \"sse2\", \"timed\": true"), std::string::npos)
-      << rows;
+  // The form is the module's own choice on this processor (sse2 or avx2).
+  const size_t multiply = rows.find("\"routine\": \"MultiplyPlanes8\", \"form\": \"");
+  ASSERT_NE(multiply, std::string::npos) << rows;
+  const std::string line = rows.substr(multiply, rows.find('\n', multiply) - multiply);
+  EXPECT_NE(line.find("\"timed\": true"), std::string::npos) << line;
   for (const char* bad : {"--size 0x5", "--size 48", "--repeat 0", "--repeat x"}) {
     const ProbeRun refused = RunProbe(kPlugin + " --bench " + bad);
     EXPECT_EQ(refused.status, 2) << bad << "\n" << refused.output;

@@ -7,6 +7,9 @@
 // what it looks for.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <mutex>
+
 #include <xmmintrin.h>
 
 #include <climits>
@@ -53,6 +56,23 @@ const std::vector<SlotCase>& Cases() {
 const SlotCase* CaseFor(Suite suite, int32_t slot, Routine routine) {
   for (const SlotCase& c : Cases())
     if (c.suite == suite && c.slot == slot && c.routine == routine) return &c;
+  // Another form of the same slot (a higher tier's row) is called through the
+  // case of a form that calls its routine by its type, so a routine is covered
+  // the day its row lands.
+  static std::mutex mutex;
+  static std::deque<SlotCase> forms;
+  const std::lock_guard lock(mutex);
+  for (const SlotCase& c : forms)
+    if (c.suite == suite && c.slot == slot && c.routine == routine) return &c;
+  for (const SlotCase& c : Cases()) {
+    if (c.suite != suite || c.slot != slot || !c.makeCallOf) continue;
+    SlotCase form = c;
+    form.routine = routine;
+    form.makeCall = [makeCallOf = c.makeCallOf, routine](const SharedInputs& inputs, uint32_t) {
+      return makeCallOf(inputs, routine);
+    };
+    return &forms.emplace_back(std::move(form));
+  }
   return nullptr;
 }
 

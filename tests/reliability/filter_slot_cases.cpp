@@ -77,7 +77,9 @@ void ShapedKernelPlane(PlaneSet& set, std::mt19937&) {
   record->kernel = kernel;
 }
 
-// Radius 1, range 10 (the histogram method), a table falling off with the difference.
+// Radius 1, range 10 (the histogram method), a table falling off with the
+// difference; the plane is a whole number of 16 bytes, so the record stays
+// aligned as the host's is when the plane ends at a guard page.
 void RangeWeightPlane(PlaneSet& set, std::mt19937&) {
   uint8_t* base = set[2].First();
   auto* parameters = reinterpret_cast<RangeWeightParameters*>(base);
@@ -165,7 +167,7 @@ std::vector<SlotCase> FilterCases() {
                     },
                     ShapedKernelPlane));
   c.push_back(Typed(kRangeWeightedMean8, &sse41::RangeWeightedMean8,
-                    {Source(1, 1, 1, 1, 1, 255), Output(1), {1, 1, 32 + 511 * 4, 0, 0, 0, false, 0}},
+                    {Source(1, 1, 1, 1, 1, 255), Output(1), {1, 1, 32 + 512 * 4, 0, 0, 0, false, 0}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint8_t>(1, 1), p[1]->At<uint8_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride(), reinterpret_cast<const RangeWeightParameters*>(p[2]->First()));

@@ -72,15 +72,15 @@ std::vector<const SlotCase*> InstalledCases() {
 
 // --- the checks: each returns "" or what went wrong -------------------------
 
-std::string StateFaults(const SlotCase& c, CheckedCaller& caller, uint32_t* raised = nullptr) {
-  const std::unique_ptr<SlotCall> call = c.makeCall(c.makeInputs(11), 11);
+// Each check takes the case's inputs, made before any planted routine is in place.
+std::string StateFaults(const SlotCase& c, const SharedInputs& inputs, CheckedCaller& caller, uint32_t* raised = nullptr) {
+  const std::unique_ptr<SlotCall> call = c.makeCall(inputs, 11);
   const CallOutcome outcome = call->InvokeChecked(caller);
   if (raised != nullptr) *raised = outcome.raisedFlags;
   return outcome.Clean() ? "" : outcome.Describe();
 }
 
-std::string ThreadFaults(const SlotCase& c, unsigned threads) {
-  const SharedInputs inputs = c.makeInputs(23);
+std::string ThreadFaults(const SlotCase& c, const SharedInputs& inputs, unsigned threads) {
   std::vector<std::unique_ptr<SlotCall>> calls;
   for (unsigned t = 0; t < threads; ++t) calls.push_back(c.makeCall(inputs, 23));
   const std::vector<uint8_t> sharedBefore = calls[0]->Inputs();
@@ -117,8 +117,8 @@ std::vector<std::pair<int32_t, int32_t>> DegenerateCounts(const SlotCase& c) {
   return counts;
 }
 
-std::string DegenerateFaults(const SlotCase& c) {
-  const std::unique_ptr<SlotCall> call = c.makeCall(c.makeInputs(31), 31);
+std::string DegenerateFaults(const SlotCase& c, const SharedInputs& inputs) {
+  const std::unique_ptr<SlotCall> call = c.makeCall(inputs, 31);
   const std::vector<uint8_t> before = call->Outputs(), shared = call->Inputs();
   for (const auto& [rows, columns] : DegenerateCounts(c)) {
     call->InvokeWithCounts(rows, columns);
@@ -136,10 +136,12 @@ std::string DegenerateFaults(const SlotCase& c) {
   return "";
 }
 
-std::string GuardFaults(const SlotCase& c) {
-  return c.makeCall(c.makeInputs(41), 41)->RunFlushAgainstGuardPages(c.moved);
+std::string GuardFaults(const SlotCase& c, const SharedInputs& inputs) {
+  return c.makeCall(inputs, 41)->RunFlushAgainstGuardPages(c.moved);
 }
-std::string HugeStrideFaults(const SlotCase& c) { return c.makeCall(c.makeInputs(43), 43)->RunWithHugeStrides(c.moved); }
+std::string HugeStrideFaults(const SlotCase& c, const SharedInputs& inputs) {
+  return c.makeCall(inputs, 43)->RunWithHugeStrides(c.moved);
+}
 
 // --- every installed slot ----------------------------------------------------
 
@@ -159,7 +161,7 @@ TEST(SlotWalk, EverySlotKeepsTheCallersState) {
   int typed = 0;
   for (const SlotCase* c : InstalledCases()) {
     uint32_t flags = 0;
-    EXPECT_EQ(StateFaults(*c, caller, &flags), "") << c->name;
+    EXPECT_EQ(StateFaults(*c, c->makeInputs(11), caller, &flags), "") << c->name;
     ++raised[flags];
     typed += c->makeCallOf ? 1 : 0;
   }
@@ -173,7 +175,7 @@ TEST(SlotWalk, EverySlotGivesTheSingleThreadedResultOnEveryThread) {
   int run = 0;
   for (const SlotCase* c : InstalledCases()) {
     if (!c->concurrent) continue;
-    EXPECT_EQ(ThreadFaults(*c, threads), "") << c->name;
+    EXPECT_EQ(ThreadFaults(*c, c->makeInputs(23), threads), "") << c->name;
     ++run;
   }
   std::printf("%d slots on %u threads at once\n", run, threads);
@@ -182,7 +184,7 @@ TEST(SlotWalk, EverySlotGivesTheSingleThreadedResultOnEveryThread) {
 TEST(SlotWalk, DegenerateCountsWriteNothingAndGiveTheDocumentedResult) {
   size_t calls = 0;
   for (const SlotCase* c : InstalledCases()) {
-    EXPECT_EQ(DegenerateFaults(*c), "") << c->name;
+    EXPECT_EQ(DegenerateFaults(*c, c->makeInputs(31)), "") << c->name;
     calls += DegenerateCounts(*c).size();
   }
   std::printf("%zu degenerate calls\n", calls);
@@ -191,13 +193,14 @@ TEST(SlotWalk, DegenerateCountsWriteNothingAndGiveTheDocumentedResult) {
 TEST(SlotWalk, EveryMovableSlotStaysInsideItsPlanes) {
   int moved = 0, stretched = 0;
   for (const SlotCase* c : InstalledCases()) {
-    const auto call = c->makeCall(c->makeInputs(41), 41);
+    const SharedInputs inputs = c->makeInputs(41);
+    const auto call = c->makeCall(inputs, 41);
     if (!call->Movable()) continue;
-    EXPECT_EQ(GuardFaults(*c), "") << c->name;
+    EXPECT_EQ(GuardFaults(*c, inputs), "") << c->name;
     ++moved;
     // valgrind cannot map the reservations of many GiB that these need
     if (!call->Stretchable() || UnderValgrind()) continue;
-    EXPECT_EQ(HugeStrideFaults(*c), "") << c->name;
+    EXPECT_EQ(HugeStrideFaults(*c, inputs), "") << c->name;
     ++stretched;
   }
   std::printf("%d slots between guard pages, %d with strides past 2^30 bytes\n", moved, stretched);
@@ -211,10 +214,11 @@ TEST(SlotWalk, NullOptionalAddressesAreNeverWrittenThrough) {
   int run = 0;
   for (const SlotCase& c : OptionalAddressSlotCases()) {
     if (LiveTable(c.suite)[c.slot] != c.routine) continue;  // another routine serves the slot here
-    EXPECT_EQ(StateFaults(c, caller), "") << c.name;
-    EXPECT_EQ(ThreadFaults(c, threads), "") << c.name;
-    EXPECT_EQ(DegenerateFaults(c), "") << c.name;
-    EXPECT_EQ(GuardFaults(c), "") << c.name;
+    const SharedInputs inputs = c.makeInputs(17);
+    EXPECT_EQ(StateFaults(c, inputs, caller), "") << c.name;
+    EXPECT_EQ(ThreadFaults(c, inputs, threads), "") << c.name;
+    EXPECT_EQ(DegenerateFaults(c, inputs), "") << c.name;
+    EXPECT_EQ(GuardFaults(c, inputs), "") << c.name;
     ++run;
   }
   std::printf("%d calls with null optional addresses\n", run);
@@ -230,7 +234,7 @@ TEST(SlotWalk, ZeroLengthNoiseTableIsNotReadByEmptyCalls) {
   int run = 0;
   for (const SlotCase* c : InstalledCases()) {
     if (!c->readsNoise) continue;
-    EXPECT_EQ(DegenerateFaults(*c), "") << c->name;
+    EXPECT_EQ(DegenerateFaults(*c, c->makeInputs(31)), "") << c->name;
     ++run;
   }
   StartedHost().RegisterNoiseTable();
@@ -310,13 +314,14 @@ std::string WithPlanted(Suite suite, int32_t slot, F* planted, Check check) {
   StartedHost();  // also in a death test's fresh process
   const SlotCase* c = CaseFor(suite, slot, LiveTable(suite)[slot]);
   if (c == nullptr) return "no case";
+  const SharedInputs inputs = c->makeInputs(61);  // prepared by the real routine
   ScopedLiveSlot swap(suite, slot, planted);
-  return check(*c);
+  return check(*c, inputs);
 }
 
 TEST(SlotWalkPlantedFaults, EachCheckCatchesItsFault) {
   CheckedCaller caller(77);
-  const auto state = [&caller](const SlotCase& c) { return StateFaults(c, caller); };
+  const auto state = [&caller](const SlotCase& c, const SharedInputs& inputs) { return StateFaults(c, inputs, caller); };
   EXPECT_NE(WithPlanted(Suite::Memory, 3, &FillBytesLeavingRoundTowardZero, state).find("MXCSR control bits"),
             std::string::npos);
   EXPECT_NE(WithPlanted(Suite::Memory, 3, &fennick_plant_clobber_rbx, state).find("RBX changed"), std::string::npos);

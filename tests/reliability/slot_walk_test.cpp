@@ -77,7 +77,11 @@ std::string StateFaults(const SlotCase& c, const SharedInputs& inputs, CheckedCa
   const std::unique_ptr<SlotCall> call = c.makeCall(inputs, 11);
   const CallOutcome outcome = call->InvokeChecked(caller);
   if (raised != nullptr) *raised = outcome.raisedFlags;
-  return outcome.Clean() ? "" : outcome.Describe();
+  std::string faults = outcome.Clean() ? "" : outcome.Describe();
+  if (const uint32_t stray = outcome.raisedFlags & ~c.mayRaise)
+    faults += (faults.empty() ? "" : "; ") + std::string("raised MXCSR flags ") + std::to_string(stray) +
+              " its arithmetic does not allow";
+  return faults;
 }
 
 std::string ThreadFaults(const SlotCase& c, const SharedInputs& inputs, unsigned threads) {
@@ -291,10 +295,17 @@ TEST(ModuleSlots, EveryTypedSlotOfTheBuiltModuleKeepsTheCallersStateAndItsResult
 
 // Each stands in for the installed routine of its slot, with its argument list.
 void FillBytesLeavingRoundTowardZero(void* destination, int32_t count, uint8_t value);
+void FillBytesDividingByZero(void* destination, int32_t count, uint8_t value);
 extern "C" void fennick_plant_clobber_rbx();
 void FillByteRectIgnoringEmptyRows(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value);
 void FillByteRectOneBytePast(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value);
 
+void FillBytesDividingByZero(void* destination, int32_t count, uint8_t value) {
+  if (count > 0) std::memset(destination, value, size_t(count));
+  volatile float zero = 0.0f;
+  volatile float quotient = 1.0f / zero;
+  (void)quotient;
+}
 void FillBytesLeavingRoundTowardZero(void* destination, int32_t count, uint8_t value) {
   if (count > 0) std::memset(destination, value, size_t(count));
   _mm_setcsr(_mm_getcsr() | 0x6000);
@@ -324,6 +335,11 @@ TEST(SlotWalkPlantedFaults, EachCheckCatchesItsFault) {
   const auto state = [&caller](const SlotCase& c, const SharedInputs& inputs) { return StateFaults(c, inputs, caller); };
   EXPECT_NE(WithPlanted(Suite::Memory, 3, &FillBytesLeavingRoundTowardZero, state).find("MXCSR control bits"),
             std::string::npos);
+  // A byte fill computes in integers: a division by zero raises a flag it may not.
+  if (ProcessorVectorSupport().exceptionFlags) {
+    EXPECT_NE(WithPlanted(Suite::Memory, 3, &FillBytesDividingByZero, state).find("raised MXCSR flags 4 "),
+              std::string::npos);
+  }
   EXPECT_NE(WithPlanted(Suite::Memory, 3, &fennick_plant_clobber_rbx, state).find("RBX changed"), std::string::npos);
   EXPECT_NE(WithPlanted(Suite::Memory, 4, &FillByteRectIgnoringEmptyRows, DegenerateFaults).find("wrote with rows 0"),
             std::string::npos);

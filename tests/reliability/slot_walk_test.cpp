@@ -162,8 +162,9 @@ TEST(SlotWalk, EveryInstalledSlotHasACase) {
 TEST(SlotWalk, EverySlotKeepsTheCallersState) {
   CheckedCaller caller(0x5107);
   std::map<uint32_t, int> raised;
-  int typed = 0;
+  int typed = 0, floating = 0;
   for (const SlotCase* c : InstalledCases()) {
+    floating += c->mayRaise != 0 ? 1 : 0;
     uint32_t flags = 0;
     EXPECT_EQ(StateFaults(*c, c->makeInputs(11), caller, &flags), "") << c->name;
     ++raised[flags];
@@ -172,6 +173,7 @@ TEST(SlotWalk, EverySlotKeepsTheCallersState) {
   std::printf("%d slots wrapped directly (every register), %zu through their test adapters\n", typed,
               InstalledCases().size() - size_t(typed));
   for (const auto& [flags, count] : raised) std::printf("MXCSR flags 0x%02X raised by %d slots\n", flags, count);
+  std::printf("%d slots compute in floating point and may raise inexact and invalid\n", floating);
 }
 
 TEST(SlotWalk, EverySlotGivesTheSingleThreadedResultOnEveryThread) {

@@ -77,9 +77,9 @@ void ShapedKernelPlane(PlaneSet& set, std::mt19937&) {
   record->kernel = kernel;
 }
 
-// Radius 1, range 10 (the histogram method), a table falling off with the difference.
-// The plane is a whole number of 8-byte words, so the record it starts with is
-// aligned as a host's would be even when the plane ends at a guard page.
+// Radius 1, range 10 (the histogram method), a table falling off with the
+// difference; the plane is a whole number of 16 bytes, so the record stays
+// aligned as the host's is when the plane ends at a guard page.
 void RangeWeightPlane(PlaneSet& set, std::mt19937&) {
   uint8_t* base = set[2].First();
   auto* parameters = reinterpret_cast<RangeWeightParameters*>(base);
@@ -112,21 +112,21 @@ std::vector<SlotCase> FilterCases() {
                       call(f, p[0]->At<uint8_t>(2, 2), p[1]->At<uint8_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride(), 2);
                     }));
-  c.push_back(Typed(kBoxMean16, &sse2::BoxMean16, {Source(2, 2, 2, 2, 2, 32768), Output(2)},
+  c.push_back(ComputesInFloat(Typed(kBoxMean16, &sse2::BoxMean16, {Source(2, 2, 2, 2, 2, 32768), Output(2)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint16_t>(2, 2), p[1]->At<uint16_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride(), 2);
-                    }));
-  c.push_back(Typed(kBoxMeanVertical8, &sse::BoxMeanVertical8, {Source(1, 0, 0, 2, 0, 255), Output(1)},
+                    })));
+  c.push_back(ComputesInFloat(Typed(kBoxMeanVertical8, &sse::BoxMeanVertical8, {Source(1, 0, 0, 2, 0, 255), Output(1)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint8_t>(0, 0), p[1]->At<uint8_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride(), 3);
-                    }));
-  c.push_back(Typed(kLocalDeviation8, &scalar::LocalDeviation8, {Source(1, 1, 1, 1, 1, 255), Output(1)},
+                    })));
+  c.push_back(ComputesInFloat(Typed(kLocalDeviation8, &scalar::LocalDeviation8, {Source(1, 1, 1, 1, 1, 255), Output(1)},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint8_t>(1, 1), p[1]->At<uint8_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride());
-                    }));
+                    })));
   c.push_back(Typed(kConvolveColumns8, &sse2::ConvolveColumns8,
                     {Source(1, 1, 0, 1, 0, 255), Output(1), {4, 1, 24, 0, 0}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
@@ -150,10 +150,10 @@ std::vector<SlotCase> FilterCases() {
                              [](auto& call, auto* f, Views& p, int32_t, int32_t) {
                                call(f, p[0]->First(), p[1]->First(), p[2]->First());
                              })));
-  c.push_back(RowConvolution(kConvolveRowFloat8, &sse2::ConvolveRowFloat8));
-  c.push_back(RowConvolution(kConvolveRowFloat12, &sse2::ConvolveRowFloat12));
-  c.push_back(RowConvolution(kConvolveRowFloat16, &sse2::ConvolveRowFloat16));
-  c.push_back(RowConvolution(kConvolveRowFloat20, &sse2::ConvolveRowFloat20));
+  c.push_back(ComputesInFloat(RowConvolution(kConvolveRowFloat8, &sse2::ConvolveRowFloat8)));
+  c.push_back(ComputesInFloat(RowConvolution(kConvolveRowFloat12, &sse2::ConvolveRowFloat12)));
+  c.push_back(ComputesInFloat(RowConvolution(kConvolveRowFloat16, &sse2::ConvolveRowFloat16)));
+  c.push_back(ComputesInFloat(RowConvolution(kConvolveRowFloat20, &sse2::ConvolveRowFloat20)));
   c.push_back(Typed(kTranspose32, &sse2::Transpose32,
                     {{4, kSlotRows, kSlotColumns, 0, 0xFFFFFFFF}, {4, kSlotColumns, kSlotRows, 0, 0xFFFFFFFF}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
@@ -166,16 +166,16 @@ std::vector<SlotCase> FilterCases() {
                            p[1]->Stride(), reinterpret_cast<const ShapedMeanRecord*>(p[2]->First() + 64));
                     },
                     ShapedKernelPlane));
-  c.push_back(Typed(kRangeWeightedMean8, &sse41::RangeWeightedMean8,
+  c.push_back(ComputesInFloat(Typed(kRangeWeightedMean8, &sse41::RangeWeightedMean8,
                     {Source(1, 1, 1, 1, 1, 255), Output(1), {1, 1, 32 + 512 * 4, 0, 0, 0, false, 0}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->At<uint8_t>(1, 1), p[1]->At<uint8_t>(0, 0), rows, columns, p[0]->Stride(),
                            p[1]->Stride(), reinterpret_cast<const RangeWeightParameters*>(p[2]->First()));
                     },
-                    RangeWeightPlane));
+                    RangeWeightPlane)));
   // Rows and columns stand for the two set counts; the list's storage holds
   // every possible match, so it never grows.
-  c.push_back(Typed(kMatchDescriptors128, &sse2::MatchDescriptors128,
+  c.push_back(ComputesInFloat(Typed(kMatchDescriptors128, &sse2::MatchDescriptors128,
                     {{1, 1, int32_t(kDescriptors * kDescriptorBytes), 0, 255},
                      {1, 1, int32_t(kDescriptors * kDescriptorBytes), 0, 0, 0, false, 0},
                      {4, 1, int32_t(2 * kDescriptors), 0, 0},
@@ -186,10 +186,10 @@ std::vector<SlotCase> FilterCases() {
                       call(f, p[0]->First(), rows > 0 ? kDescriptors : 0u, p[1]->First(), columns > 0 ? kDescriptors : 0u,
                            p[2]->At<uint32_t>(0, 0), &list, 1.1f);
                     },
-                    DescriptorSets));
-  c.push_back(Reprojection<uint8_t>(kReprojectRows8, &sse41::ReprojectRows8, 255));
-  c.push_back(Reprojection<uint16_t>(kReprojectRows16, &sse41::ReprojectRows16, 32768));
-  c.push_back(Reprojection<float>(kReprojectRowsFloat, &sse41::ReprojectRowsFloat, 0));
+                    DescriptorSets)));
+  c.push_back(ComputesInFloat(Reprojection<uint8_t>(kReprojectRows8, &sse41::ReprojectRows8, 255)));
+  c.push_back(ComputesInFloat(Reprojection<uint16_t>(kReprojectRows16, &sse41::ReprojectRows16, 32768)));
+  c.push_back(ComputesInFloat(Reprojection<float>(kReprojectRowsFloat, &sse41::ReprojectRowsFloat, 0)));
   return c;
 }
 

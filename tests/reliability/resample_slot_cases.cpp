@@ -80,11 +80,11 @@ std::vector<SlotCase> ResamplingCases() {
   std::vector<SlotCase> c;
   c.push_back(Horizontal<uint8_t>(kFilterHorizontal8, &sse2::FilterHorizontal8, 255));
   c.push_back(Horizontal<uint16_t>(kFilterHorizontal16, &sse::FilterHorizontal16, 32768));
-  c.push_back(Horizontal<float>(kFilterHorizontalFloat, &sse41::FilterHorizontalFloat, 0));
+  c.push_back(ComputesInFloat(Horizontal<float>(kFilterHorizontalFloat, &sse41::FilterHorizontalFloat, 0)));
   c.push_back(Vertical<uint8_t>(kFilterVertical8, &sse2::FilterVertical8, 255));
-  c.push_back(Vertical<float>(kFilterVerticalFloat, &sse2::FilterVerticalFloat, 0));
+  c.push_back(ComputesInFloat(Vertical<float>(kFilterVerticalFloat, &sse2::FilterVerticalFloat, 0)));
   // The source rows' margins: index -3 and up to W + 2 plus the taps.
-  c.push_back(Typed(kRescaleRows8, &sse::RescaleRows8,
+  c.push_back(ComputesInFloat(Typed(kRescaleRows8, &sse::RescaleRows8,
                     {{1, kSlotRows, kSourceWidth + 2 * kMargin + 2}, {1, kSlotRows, kSlotColumns, 0, 0},
                      Words32(kSlotRows), Words32(kSlotRows), {2, 1, kTaps * 128, 0, 0}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
@@ -99,7 +99,7 @@ std::vector<SlotCase> ResamplingCases() {
                       }
                       const std::vector<int16_t> weights = RandomWeights(random, kTaps, 128);
                       std::memcpy(set[4].First(), weights.data(), weights.size() * 2);
-                    }));
+                    })));
   c.push_back(Typed(kSamplePoints1D8, &sse::SamplePoints1D8,
                     {Words32(kSlotRows * kSlotColumns), {1, kSlotRows, kSourceWidth}, {1, kSlotRows, kSlotColumns}},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {

@@ -76,7 +76,19 @@ struct SlotCase {
   bool signedCounts = true;   // false: rows or columns are unsigned, so no count is negative
   MovedResults moved;
   bool readsNoise = false;    // dithers with the host's registered noise table
+  // MXCSR exception flags the call may raise: none for routines that compute
+  // in integers or restore MXCSR whole; inexact and invalid for floating-point
+  // arithmetic (NaN inputs, rounded products, quotients and roots).
+  uint32_t mayRaise = 0;
 };
+
+inline constexpr uint32_t kFloatArithmeticFlags = 0x21;  // precision and invalid
+
+// A case whose routine computes in floating point.
+inline SlotCase ComputesInFloat(SlotCase c) {
+  c.mayRaise = kFloatArithmeticFlags;
+  return c;
+}
 
 std::vector<SlotCase> BlendSlotCases();
 std::vector<SlotCase> PaintSlotCases();

@@ -92,15 +92,19 @@ std::vector<const SlotCase*> InstalledCases() {
 
 // --- the checks: each returns "" or what went wrong -------------------------
 
-std::string StateFaults(const SlotCase& c, CheckedCaller& caller, uint32_t* raised = nullptr) {
-  const std::unique_ptr<SlotCall> call = c.makeCall(c.makeInputs(11), 11);
+// Each check takes the case's inputs, made before any planted routine is in place.
+std::string StateFaults(const SlotCase& c, const SharedInputs& inputs, CheckedCaller& caller, uint32_t* raised = nullptr) {
+  const std::unique_ptr<SlotCall> call = c.makeCall(inputs, 11);
   const CallOutcome outcome = call->InvokeChecked(caller);
   if (raised != nullptr) *raised = outcome.raisedFlags;
-  return outcome.Clean() ? "" : outcome.Describe();
+  std::string faults = outcome.Clean() ? "" : outcome.Describe();
+  if (const uint32_t stray = outcome.raisedFlags & ~c.mayRaise)
+    faults += (faults.empty() ? "" : "; ") + std::string("raised MXCSR flags ") + std::to_string(stray) +
+              " its arithmetic does not allow";
+  return faults;
 }
 
-std::string ThreadFaults(const SlotCase& c, unsigned threads) {
-  const SharedInputs inputs = c.makeInputs(23);
+std::string ThreadFaults(const SlotCase& c, const SharedInputs& inputs, unsigned threads) {
   std::vector<std::unique_ptr<SlotCall>> calls;
   for (unsigned t = 0; t < threads; ++t) calls.push_back(c.makeCall(inputs, 23));
   const std::vector<uint8_t> sharedBefore = calls[0]->Inputs();
@@ -137,8 +141,8 @@ std::vector<std::pair<int32_t, int32_t>> DegenerateCounts(const SlotCase& c) {
   return counts;
 }
 
-std::string DegenerateFaults(const SlotCase& c) {
-  const std::unique_ptr<SlotCall> call = c.makeCall(c.makeInputs(31), 31);
+std::string DegenerateFaults(const SlotCase& c, const SharedInputs& inputs) {
+  const std::unique_ptr<SlotCall> call = c.makeCall(inputs, 31);
   const std::vector<uint8_t> before = call->Outputs(), shared = call->Inputs();
   for (const auto& [rows, columns] : DegenerateCounts(c)) {
     call->InvokeWithCounts(rows, columns);
@@ -156,10 +160,12 @@ std::string DegenerateFaults(const SlotCase& c) {
   return "";
 }
 
-std::string GuardFaults(const SlotCase& c) {
-  return c.makeCall(c.makeInputs(41), 41)->RunFlushAgainstGuardPages(c.moved);
+std::string GuardFaults(const SlotCase& c, const SharedInputs& inputs) {
+  return c.makeCall(inputs, 41)->RunFlushAgainstGuardPages(c.moved);
 }
-std::string HugeStrideFaults(const SlotCase& c) { return c.makeCall(c.makeInputs(43), 43)->RunWithHugeStrides(c.moved); }
+std::string HugeStrideFaults(const SlotCase& c, const SharedInputs& inputs) {
+  return c.makeCall(inputs, 43)->RunWithHugeStrides(c.moved);
+}
 
 // --- every installed slot ----------------------------------------------------
 
@@ -176,16 +182,18 @@ TEST(SlotWalk, EveryInstalledSlotHasACase) {
 TEST(SlotWalk, EverySlotKeepsTheCallersState) {
   CheckedCaller caller(0x5107);
   std::map<uint32_t, int> raised;
-  int typed = 0;
+  int typed = 0, floating = 0;
   for (const SlotCase* c : InstalledCases()) {
+    floating += c->mayRaise != 0 ? 1 : 0;
     uint32_t flags = 0;
-    EXPECT_EQ(StateFaults(*c, caller, &flags), "") << c->name;
+    EXPECT_EQ(StateFaults(*c, c->makeInputs(11), caller, &flags), "") << c->name;
     ++raised[flags];
     typed += c->makeCallOf ? 1 : 0;
   }
   std::printf("%d slots wrapped directly (every register), %zu through their test adapters\n", typed,
               InstalledCases().size() - size_t(typed));
   for (const auto& [flags, count] : raised) std::printf("MXCSR flags 0x%02X raised by %d slots\n", flags, count);
+  std::printf("%d slots compute in floating point and may raise inexact and invalid\n", floating);
 }
 
 TEST(SlotWalk, EverySlotGivesTheSingleThreadedResultOnEveryThread) {
@@ -193,7 +201,7 @@ TEST(SlotWalk, EverySlotGivesTheSingleThreadedResultOnEveryThread) {
   int run = 0;
   for (const SlotCase* c : InstalledCases()) {
     if (!c->concurrent) continue;
-    EXPECT_EQ(ThreadFaults(*c, threads), "") << c->name;
+    EXPECT_EQ(ThreadFaults(*c, c->makeInputs(23), threads), "") << c->name;
     ++run;
   }
   std::printf("%d slots on %u threads at once\n", run, threads);
@@ -202,7 +210,7 @@ TEST(SlotWalk, EverySlotGivesTheSingleThreadedResultOnEveryThread) {
 TEST(SlotWalk, DegenerateCountsWriteNothingAndGiveTheDocumentedResult) {
   size_t calls = 0;
   for (const SlotCase* c : InstalledCases()) {
-    EXPECT_EQ(DegenerateFaults(*c), "") << c->name;
+    EXPECT_EQ(DegenerateFaults(*c, c->makeInputs(31)), "") << c->name;
     calls += DegenerateCounts(*c).size();
   }
   std::printf("%zu degenerate calls\n", calls);
@@ -211,13 +219,14 @@ TEST(SlotWalk, DegenerateCountsWriteNothingAndGiveTheDocumentedResult) {
 TEST(SlotWalk, EveryMovableSlotStaysInsideItsPlanes) {
   int moved = 0, stretched = 0;
   for (const SlotCase* c : InstalledCases()) {
-    const auto call = c->makeCall(c->makeInputs(41), 41);
+    const SharedInputs inputs = c->makeInputs(41);
+    const auto call = c->makeCall(inputs, 41);
     if (!call->Movable()) continue;
-    EXPECT_EQ(GuardFaults(*c), "") << c->name;
+    EXPECT_EQ(GuardFaults(*c, inputs), "") << c->name;
     ++moved;
     // valgrind cannot map the reservations of many GiB that these need
     if (!call->Stretchable() || UnderValgrind()) continue;
-    EXPECT_EQ(HugeStrideFaults(*c), "") << c->name;
+    EXPECT_EQ(HugeStrideFaults(*c, inputs), "") << c->name;
     ++stretched;
   }
   std::printf("%d slots between guard pages, %d with strides past 2^30 bytes\n", moved, stretched);
@@ -231,10 +240,11 @@ TEST(SlotWalk, NullOptionalAddressesAreNeverWrittenThrough) {
   int run = 0;
   for (const SlotCase& c : OptionalAddressSlotCases()) {
     if (LiveTable(c.suite)[c.slot] != c.routine) continue;  // another routine serves the slot here
-    EXPECT_EQ(StateFaults(c, caller), "") << c.name;
-    EXPECT_EQ(ThreadFaults(c, threads), "") << c.name;
-    EXPECT_EQ(DegenerateFaults(c), "") << c.name;
-    EXPECT_EQ(GuardFaults(c), "") << c.name;
+    const SharedInputs inputs = c.makeInputs(17);
+    EXPECT_EQ(StateFaults(c, inputs, caller), "") << c.name;
+    EXPECT_EQ(ThreadFaults(c, inputs, threads), "") << c.name;
+    EXPECT_EQ(DegenerateFaults(c, inputs), "") << c.name;
+    EXPECT_EQ(GuardFaults(c, inputs), "") << c.name;
     ++run;
   }
   std::printf("%d calls with null optional addresses\n", run);
@@ -250,7 +260,7 @@ TEST(SlotWalk, ZeroLengthNoiseTableIsNotReadByEmptyCalls) {
   int run = 0;
   for (const SlotCase* c : InstalledCases()) {
     if (!c->readsNoise) continue;
-    EXPECT_EQ(DegenerateFaults(*c), "") << c->name;
+    EXPECT_EQ(DegenerateFaults(*c, c->makeInputs(31)), "") << c->name;
     ++run;
   }
   StartedHost().RegisterNoiseTable();
@@ -307,10 +317,17 @@ TEST(ModuleSlots, EveryTypedSlotOfTheBuiltModuleKeepsTheCallersStateAndItsResult
 
 // Each stands in for the installed routine of its slot, with its argument list.
 void FillBytesLeavingRoundTowardZero(void* destination, int32_t count, uint8_t value);
+void FillBytesDividingByZero(void* destination, int32_t count, uint8_t value);
 extern "C" void fennick_plant_clobber_rbx();
 void FillByteRectIgnoringEmptyRows(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value);
 void FillByteRectOneBytePast(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value);
 
+void FillBytesDividingByZero(void* destination, int32_t count, uint8_t value) {
+  if (count > 0) std::memset(destination, value, size_t(count));
+  volatile float zero = 0.0f;
+  volatile float quotient = 1.0f / zero;
+  (void)quotient;
+}
 void FillBytesLeavingRoundTowardZero(void* destination, int32_t count, uint8_t value) {
   if (count > 0) std::memset(destination, value, size_t(count));
   _mm_setcsr(_mm_getcsr() | 0x6000);
@@ -330,15 +347,21 @@ std::string WithPlanted(Suite suite, int32_t slot, F* planted, Check check) {
   StartedHost();  // also in a death test's fresh process
   const SlotCase* c = CaseFor(suite, slot, LiveTable(suite)[slot]);
   if (c == nullptr) return "no case";
+  const SharedInputs inputs = c->makeInputs(61);  // prepared by the real routine
   ScopedLiveSlot swap(suite, slot, planted);
-  return check(*c);
+  return check(*c, inputs);
 }
 
 TEST(SlotWalkPlantedFaults, EachCheckCatchesItsFault) {
   CheckedCaller caller(77);
-  const auto state = [&caller](const SlotCase& c) { return StateFaults(c, caller); };
+  const auto state = [&caller](const SlotCase& c, const SharedInputs& inputs) { return StateFaults(c, inputs, caller); };
   EXPECT_NE(WithPlanted(Suite::Memory, 3, &FillBytesLeavingRoundTowardZero, state).find("MXCSR control bits"),
             std::string::npos);
+  // A byte fill computes in integers: a division by zero raises a flag it may not.
+  if (ProcessorVectorSupport().exceptionFlags) {
+    EXPECT_NE(WithPlanted(Suite::Memory, 3, &FillBytesDividingByZero, state).find("raised MXCSR flags 4 "),
+              std::string::npos);
+  }
   EXPECT_NE(WithPlanted(Suite::Memory, 3, &fennick_plant_clobber_rbx, state).find("RBX changed"), std::string::npos);
   EXPECT_NE(WithPlanted(Suite::Memory, 4, &FillByteRectIgnoringEmptyRows, DegenerateFaults).find("wrote with rows 0"),
             std::string::npos);

@@ -157,11 +157,11 @@ std::vector<SlotCase> ConversionCases() {
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->First(), p[1]->As<uint16_t>(), rows, columns, p[0]->Stride(), p[1]->Stride());
                     }));
-  c.push_back(Typed(kConvertFloatTo8, &sse2::ConvertFloatTo8, {{4}, Bytes()},
+  c.push_back(ComputesInFloat(Typed(kConvertFloatTo8, &sse2::ConvertFloatTo8, {{4}, Bytes()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<float>(), p[1]->First(), rows, columns, p[0]->Stride(), p[1]->Stride(), uint8_t(0));
                     },
-                    FloatPlanes({0})));
+                    FloatPlanes({0}))));
   // dithered from the host's noise table
   c.push_back(Dithered(Typed(kConvert16To8, &sse2::Convert16To8, {Words(32768), Bytes()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
@@ -214,6 +214,7 @@ std::vector<SlotCase> FloatBlendCases() {
                       call(f, p[0]->As<float>(), p[1]->As<float>(), rows, columns, p[0]->Stride(), p[1]->Stride());
                     },
                     FloatPlanes({0, 1})));
+  for (SlotCase& composite : c) composite.mayRaise = kFloatArithmeticFlags;
   return c;
 }
 
@@ -246,6 +247,7 @@ std::vector<SlotCase> NullAddressCases() {
                         },
                         FloatPlanes({0, 1, 2})));
       c.back().name = name;
+      c.back().mayRaise = kFloatArithmeticFlags;
     }
   }
   return c;

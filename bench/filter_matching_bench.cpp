@@ -22,6 +22,7 @@ namespace {
 enum Buffer { kFirstSet = 40, kSecondSet, kMask, kInput, kOutput, kPlane, kPlaneOut };
 
 bool HasSSE41() { return ProcessorFeatures().HasSSE41 != 0; }
+bool HasAVX2() { return ProcessorFeatures().HasFastAVX2 != 0; }
 
 // --- matching -----------------------------------------------------------------
 constexpr uint32_t kSetSize = 2000;
@@ -172,8 +173,11 @@ void RegisterRangeWeightedMean() {
     static RangeWeightParameters parameters[16];
     RangeWeightParameters* p = &parameters[radius];
     p->radius = radius, p->range = range, p->weights = table + 255;
-    Register("RangeWeightedMean8", "fennick", size, bytes,
+    Register("RangeWeightedMean8", "fennick_sse41", size, bytes,
              [=] { sse41::RangeWeightedMean8(centre(), out(), kSide, kSide, kStride, kSide, p); });
+    if (HasAVX2())
+      Register("RangeWeightedMean8", "fennick_avx2", size, bytes,
+               [=] { avx2::RangeWeightedMean8(centre(), out(), kSide, kSide, kStride, kSide, p); });
     Register("RangeWeightedMean8", "oracle_O2", size, bytes, [=] {
       ref::RangeWeightedMean8(centre(), out(), kSide, kSide, kStride, kSide, radius, range, table + 255);
     });

@@ -36,4 +36,8 @@ SignatureOf<kReprojectRowsFloat> ReprojectRowsFloat;
 SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
 }  // namespace sse41
 
+namespace avx2 {
+SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
+}  // namespace avx2
+
 }  // namespace fennick

@@ -129,6 +129,39 @@ static inline __m256 AndPs(__m256 a, __m256 b) { return _mm256_and_ps(a, b); }
 static inline __m256 OrPs(__m256 a, __m256 b) { return _mm256_or_ps(a, b); }
 static inline __m256 AndNotPs(__m256 a, __m256 b) { return _mm256_andnot_ps(a, b); }
 
+
+// --- double and float lanes of the range-weighted mean --------------------------------
+
+template <class D>
+  requires std::same_as<D, __m256d>
+static inline D ZeroPd() {
+  return _mm256_setzero_pd();
+}
+template <class D>
+  requires std::same_as<D, __m256d>
+static inline D Set1Pd(double x) {
+  return _mm256_set1_pd(x);
+}
+static inline __m256d AddPd(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+static inline __m256d MulPd(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+static inline __m256d DivPd(__m256d a, __m256d b) { return _mm256_div_pd(a, b); }
+static inline __m256d MinPd(__m256d a, __m256d b) { return _mm256_min_pd(a, b); }
+static inline __m256d MaxPd(__m256d a, __m256d b) { return _mm256_max_pd(a, b); }
+static inline __m256d AndPd(__m256d a, __m256d b) { return _mm256_and_pd(a, b); }
+static inline __m256d NotEqualPd(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_NEQ_UQ); }
+// int32(trunc(x)) of the four double lanes, in a 128-bit vector
+static inline __m128i TruncateToInt32(__m256d x) { return _mm256_cvttpd_epi32(x); }
+template <class F>
+  requires std::same_as<F, __m256>
+static inline F LoadUnalignedPs(const float* p) {
+  return _mm256_loadu_ps(p);
+}
+template <class F>
+  requires std::same_as<F, __m256>
+static inline F LaneIndicesPs() {
+  return _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+}
+
 }  // namespace fennick::simd
 
 #include "simd/sse2.h"

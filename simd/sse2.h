@@ -154,6 +154,44 @@ static inline __m128 AndPs(__m128 a, __m128 b) { return _mm_and_ps(a, b); }
 static inline __m128 OrPs(__m128 a, __m128 b) { return _mm_or_ps(a, b); }
 static inline __m128 AndNotPs(__m128 a, __m128 b) { return _mm_andnot_ps(a, b); }
 
+
+// --- double and float lanes of the range-weighted mean --------------------------------
+
+// every double lane 0 or x
+template <class D = __m128d>
+  requires std::same_as<D, __m128d>
+static inline D ZeroPd() {
+  return _mm_setzero_pd();
+}
+template <class D = __m128d>
+  requires std::same_as<D, __m128d>
+static inline D Set1Pd(double x) {
+  return _mm_set1_pd(x);
+}
+// a + b, a * b, a / b, min(a, b), max(a, b) (b where either is a NaN), a & b, per double lane
+static inline __m128d AddPd(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
+static inline __m128d MulPd(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
+static inline __m128d DivPd(__m128d a, __m128d b) { return _mm_div_pd(a, b); }
+static inline __m128d MinPd(__m128d a, __m128d b) { return _mm_min_pd(a, b); }
+static inline __m128d MaxPd(__m128d a, __m128d b) { return _mm_max_pd(a, b); }
+static inline __m128d AndPd(__m128d a, __m128d b) { return _mm_and_pd(a, b); }
+// a != b (unordered: true for NaNs) ? all ones : 0, per double lane
+static inline __m128d NotEqualPd(__m128d a, __m128d b) { return _mm_cmpneq_pd(a, b); }
+// int32(trunc(x)) of each double lane, in the low 32-bit lanes of a 128-bit vector (zeros above)
+static inline __m128i TruncateToInt32(__m128d x) { return _mm_cvttpd_epi32(x); }
+// the floats at p, any address
+template <class F = __m128>
+  requires std::same_as<F, __m128>
+static inline F LoadUnalignedPs(const float* p) {
+  return _mm_loadu_ps(p);
+}
+// float lane i <- i
+template <class F = __m128>
+  requires std::same_as<F, __m128>
+static inline F LaneIndicesPs() {
+  return _mm_setr_ps(0, 1, 2, 3);
+}
+
 }  // namespace fennick::simd
 
 #include "simd/vector.h"

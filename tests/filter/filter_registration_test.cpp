@@ -31,6 +31,8 @@ TEST(FilterRegistration, RowsInStoreOrder) {
                                         Row(kReprojectRows16, Gate::SSE41, sse41::ReprojectRows16),
                                         Row(kReprojectRowsFloat, Gate::SSE41, sse41::ReprojectRowsFloat),
                                         Row(kRangeWeightedMean8, Gate::SSE41, sse41::RangeWeightedMean8)});
+  test::ExpectRows(avx2::kRangeWeightedMeanRows,
+                   {Row(kRangeWeightedMean8, Gate::FastAVX2, avx2::RangeWeightedMean8)});
 }
 
 // Slots handed back to (the box means, the float row convolutions) keep the host's own routine in the

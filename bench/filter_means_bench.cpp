@@ -10,6 +10,7 @@
 
 #include "bench_support.h"
 #include "filter/filter_routines.h"
+#include "frame/cpu_features.h"
 #define FENNICK_ORACLES "reference/filter_means_reference.h"
 #include "both_oracles.h"
 
@@ -48,6 +49,8 @@ struct Planes {
 using Planes8 = Planes<uint8_t>;
 using Planes16 = Planes<uint16_t>;
 
+bool HasAVX2() { return ProcessorFeatures().HasFastAVX2 != 0; }
+
 std::string Size(int32_t r) { return "4096x4096_r" + std::to_string(r); }
 
 // The plain oracle costs (2r + 1)^2 per output: only the smaller windows.
@@ -64,10 +67,15 @@ void RegisterBoxMeans() {
       cv::Mat out = Planes8::DestinationView();
       cv::blur(Planes8::SourceView(), out, window, cv::Point(-1, -1), cv::BORDER_REPLICATE);
     });
-    Register("BoxMean16", "fennick", Size(r), Planes16::kBytes, [r] {
+    Register("BoxMean16", "fennick_sse2", Size(r), Planes16::kBytes, [r] {
       sse2::BoxMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
-                Planes16::DestinationStride(), r);
+                      Planes16::DestinationStride(), r);
     });
+    if (HasAVX2())
+      Register("BoxMean16", "fennick_avx2", Size(r), Planes16::kBytes, [r] {
+        avx2::BoxMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                        Planes16::DestinationStride(), r);
+      });
     Register("BoxMean16", "opencv_blur", Size(r), Planes16::kBytes, [window] {
       cv::Mat out = Planes16::DestinationView();
       cv::blur(Planes16::SourceView(), out, window, cv::Point(-1, -1), cv::BORDER_REPLICATE);

@@ -67,6 +67,7 @@ namespace avx {
 extern const RoutineTable kMemoryRows;  // stored by RegisterMemoryRoutinesAVX
 }
 namespace avx2 {
+extern const RoutineTable kBoxMeanRows;            // filter
 extern const RoutineTable kRangeWeightedMeanRows;  // filter
 }
 extern const RoutineTable kCoreRows;

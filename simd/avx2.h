@@ -162,6 +162,23 @@ static inline F LaneIndicesPs() {
   return _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
 }
 
+// --- column sums and window division of the box means ------------------------------------
+
+static inline __m256i MulAddEpi16(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }
+static inline __m256i MulEvenEpu32(__m256i a, __m256i b) { return _mm256_mul_epu32(a, b); }
+template <int n>
+static inline __m256i ShiftRightEpu64(__m256i x) { return _mm256_srli_epi64(x, n); }
+static inline __m256i ShiftRightEpu32By(__m256i x, __m128i count) { return _mm256_srl_epi32(x, count); }
+static inline __m256i TruncateToInteger(__m256 x) { return _mm256_cvttps_epi32(x); }
+// 64-bit lanes 0, 2, 1, 3: the interleaves of each block then take the lanes in order
+static inline __m256i ForWidening(__m256i x) { return _mm256_permute4x64_epi64(x, _MM_SHUFFLE(3, 1, 2, 0)); }
+static inline __m256i AfterNarrowing(__m256i x) { return _mm256_permute4x64_epi64(x, _MM_SHUFFLE(3, 1, 2, 0)); }
+static inline __m256i CarryIntoNextBlockEpi32(__m256i x) {
+  return _mm256_permute2x128_si256(_mm256_shuffle_epi32(x, 0xFF), x, 0x08);
+}
+static inline __m256i BroadcastFinalEpi32(__m256i x) { return _mm256_permutevar8x32_epi32(x, _mm256_set1_epi32(7)); }
+static inline int32_t FirstEpi32(__m256i x) { return _mm256_cvtsi256_si32(x); }
+
 }  // namespace fennick::simd
 
 #include "simd/sse2.h"

@@ -192,6 +192,33 @@ static inline F LaneIndicesPs() {
   return _mm_setr_ps(0, 1, 2, 3);
 }
 
+// --- column sums and window division of the box means ------------------------------------
+
+// a0 * b0 + a1 * b1 of each pair of signed 16-bit lanes, as a 32-bit lane
+static inline __m128i MulAddEpi16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
+// the full 64-bit products of the even 32-bit lanes (unsigned)
+static inline __m128i MulEvenEpu32(__m128i a, __m128i b) { return _mm_mul_epu32(a, b); }
+// x >> n logical per 64-bit lane
+template <int n>
+static inline __m128i ShiftRightEpu64(__m128i x) { return _mm_srli_epi64(x, n); }
+// x >> count logical per 32-bit lane, count in the low 64 bits of a 128-bit vector
+static inline __m128i ShiftRightEpu32By(__m128i x, __m128i count) { return _mm_srl_epi32(x, count); }
+// x truncated toward zero to a 32-bit integer, per float lane
+static inline __m128i TruncateToInteger(__m128 x) { return _mm_cvttps_epi32(x); }
+// The 64-bit lanes arranged so that the interleaves of every 16-byte block with
+// another (InterleaveLow/High) take the vector's lanes in order: the low
+// interleave its first half, the high one its second; and back after a
+// narrowing of two such vectors. At 128 bits both are the identity.
+static inline __m128i ForWidening(__m128i x) { return x; }
+static inline __m128i AfterNarrowing(__m128i x) { return x; }
+// every 32-bit lane of each 16-byte block above the first <- the block below's lane 3
+// (the carry of a running sum into the next block); 0 at 128 bits
+static inline __m128i CarryIntoNextBlockEpi32(__m128i) { return _mm_setzero_si128(); }
+// every 32-bit lane <- the vector's last
+static inline __m128i BroadcastFinalEpi32(__m128i x) { return _mm_shuffle_epi32(x, 0xFF); }
+// the 32-bit value of lane 0
+static inline int32_t FirstEpi32(__m128i x) { return _mm_cvtsi128_si32(x); }
+
 }  // namespace fennick::simd
 
 #include "simd/vector.h"

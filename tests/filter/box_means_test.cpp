@@ -6,6 +6,8 @@
 #include <string>
 
 #include "filter/filter_routines.h"
+#include "frame/cpu_features.h"
+#include "frame/registration.h"
 #include "memory/memory_slots.h"
 #include "filter_means_test_support.h"
 #include "reference/filter_means_reference.h"
@@ -25,20 +27,35 @@ WindowedRoutine<uint8_t> Square8(int32_t r) {
           }};
 }
 
+// The forms of the 16-bit box mean on this processor: SSE2, and AVX2 where
+// the processor has it.
+struct Form16 {
+  const char* name;
+  SignatureOf<kBoxMean16>* routine;
+};
+std::vector<Form16> Forms16() {
+  std::vector<Form16> forms = {{"sse2", sse2::BoxMean16}};
+  if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) forms.push_back({"avx2", avx2::BoxMean16});
+  return forms;
+}
+
 // 16-bit samples stay within 0..32768, where every window sum fits 32 bits.
-WindowedRoutine<uint16_t> Square16(int32_t r) {
-  return {"BoxMean16 r=" + std::to_string(r), test::Around(r),
-          [r](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
-            sse2::BoxMean16(s, d, rows, columns, ss, ds, r);
+WindowedRoutine<uint16_t> Square16(int32_t r, const Form16& form) {
+  return {std::string("BoxMean16 (") + form.name + ") r=" + std::to_string(r),
+          test::Around(r),
+          [r, form](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
+            form.routine(s, d, rows, columns, ss, ds, r);
           },
           [r](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
             ref::BoxMean16(s, d, rows, columns, ss, ds, r);
           },
-          0, 32768};
+          0,
+          32768};
 }
 
 WindowedRoutine<uint8_t> Vertical8(int32_t n) {
-  return {"BoxMeanVertical8 n=" + std::to_string(n), {0, 0, n - 1, 0},
+  return {"BoxMeanVertical8 n=" + std::to_string(n),
+          {0, 0, n - 1, 0},
           [n](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
             sse::BoxMeanVertical8(s, d, rows, columns, ss, ds, n);
           },
@@ -52,7 +69,8 @@ class BoxMeans : public ::testing::Test {
   void SetUp() override { test::StartedHost(); }
   static test::SweepOptions Options() {
     test::SweepOptions options;
-    options.blockLengths = {8, 16};
+    options.blockLengths = {8, 16, 32};
+    options.maxAlignment = 32;
     return options;
   }
   // Large windows: fewer start alignments and narrow rows, the oracle being costly.
@@ -73,8 +91,11 @@ TEST_F(BoxMeans, BoxMean8MatchesWindowSums) {
 }
 
 TEST_F(BoxMeans, BoxMean16MatchesWindowSums) {
-  for (int32_t r : {0, 1, 7, 8, 10, 11}) test::SweepAgainstOracle(Options(), Square16(r));
-  for (int32_t r : {100, 101, 179}) test::SweepAgainstOracle(LargeWindowOptions(2), Square16(r), LargeWindowColumns());
+  for (const Form16& form : Forms16()) {
+    for (int32_t r : {0, 1, 7, 8, 10, 11}) test::SweepAgainstOracle(Options(), Square16(r, form));
+    for (int32_t r : {100, 101, 179})
+      test::SweepAgainstOracle(LargeWindowOptions(2), Square16(r, form), LargeWindowColumns());
+  }
 }
 
 // Heights from 210 on include window sums whose single-precision product
@@ -95,11 +116,12 @@ TEST_F(BoxMeans, ConstantInputGivesTheConstant) {
   }
   for (int32_t r : {0, 1, 10, 11, 100, 179}) {
     const int32_t side = 2 * r + 11;
-    for (int value : {0, 1, 12345, 32767, 32768}) {
-      std::vector<uint16_t> source(size_t(side) * side, uint16_t(value)), out(121, 0);
-      sse2::BoxMean16(source.data() + r * side + r, out.data(), 11, 11, 2 * side, 22, r);
-      EXPECT_EQ(out, std::vector<uint16_t>(121, uint16_t(value))) << "r " << r << " value " << value;
-    }
+    for (int value : {0, 1, 12345, 32767, 32768})
+      for (const Form16& form : Forms16()) {
+        std::vector<uint16_t> source(size_t(side) * side, uint16_t(value)), out(121, 0);
+        form.routine(source.data() + r * side + r, out.data(), 11, 11, 2 * side, 22, r);
+        EXPECT_EQ(out, std::vector<uint16_t>(121, uint16_t(value))) << form.name << " r " << r << " value " << value;
+      }
   }
   for (int32_t n : {1, 209, 210, 1000}) {
     std::vector<uint8_t> source(size_t(n + 10) * 17, 255), out(11 * 17, 0);
@@ -109,23 +131,26 @@ TEST_F(BoxMeans, ConstantInputGivesTheConstant) {
 }
 
 // One window per output: (2r+1)^2 samples, all zero but the centre.
-uint16_t MeanOfCentre16(int32_t r, uint16_t centre) {
+uint16_t MeanOfCentre16(int32_t r, uint16_t centre, const Form16& form) {
   const int32_t side = 2 * r + 1;
   std::vector<uint16_t> source(size_t(side) * side, 0);
   source[size_t(r) * side + r] = centre;
   uint16_t out = 0xFFFF;
-  sse2::BoxMean16(source.data() + r * side + r, &out, 1, 1, 2 * side, 2, r);
+  form.routine(source.data() + r * side + r, &out, 1, 1, 2 * side, 2, r);
   return out;
 }
 
 // A = 441 divides in single precision, A = 529 by the reciprocal; halves go up.
 TEST_F(BoxMeans, BoxMean16RoundsHalvesUpByBothDivisions) {
-  EXPECT_EQ(MeanOfCentre16(10, 220), 0);
-  EXPECT_EQ(MeanOfCentre16(10, 221), 1);
-  EXPECT_EQ(MeanOfCentre16(11, 264), 0);
-  EXPECT_EQ(MeanOfCentre16(11, 265), 1);
-  EXPECT_EQ(MeanOfCentre16(11, 264 + 529), 1);
-  EXPECT_EQ(MeanOfCentre16(11, 265 + 529), 2);
+  for (const Form16& form : Forms16()) {
+    SCOPED_TRACE(form.name);
+    EXPECT_EQ(MeanOfCentre16(10, 220, form), 0);
+    EXPECT_EQ(MeanOfCentre16(10, 221, form), 1);
+    EXPECT_EQ(MeanOfCentre16(11, 264, form), 0);
+    EXPECT_EQ(MeanOfCentre16(11, 265, form), 1);
+    EXPECT_EQ(MeanOfCentre16(11, 264 + 529, form), 1);
+    EXPECT_EQ(MeanOfCentre16(11, 265 + 529, form), 2);
+  }
 }
 
 // Rows of 8192 - 2r + 1 columns are computed as a piece of 8192 - 2r columns
@@ -135,13 +160,13 @@ TEST_F(BoxMeans, WideRowsSplitIntoPiecesWithTheirOwnClearedSums) {
   test::ScopedLiveSlot fill(kFillBytes, test::RecordByteFill);
   for (int32_t r : {3, 8}) {
     const int32_t columns = 8192 - 2 * r + 1;
-    for (int depth : {8, 16}) {
+    for (int form = -1; form < int(Forms16().size()); ++form) {
       test::gRecordedCalls.clear();
-      if (depth == 8)
+      if (form < 0)
         test::RunBetweenGuardPages(Square8(r), 2, columns);
       else
-        test::RunBetweenGuardPages(Square16(r), 2, columns);
-      const uint64_t sumBytes = depth == 8 && r <= 7 ? 2 : 4;
+        test::RunBetweenGuardPages(Square16(r, Forms16()[size_t(form)]), 2, columns);
+      const uint64_t sumBytes = form < 0 && r <= 7 ? 2 : 4;
       ASSERT_EQ(test::gRecordedCalls.size(), 4u);  // two pieces, two runs
       for (size_t call = 0; call < 4; call += 2) {
         EXPECT_EQ(test::gRecordedCalls[call][1], 8192 * sumBytes);
@@ -174,11 +199,13 @@ TEST_F(BoxMeans, ColumnSumsAreClearedOncePerCall) {
     EXPECT_EQ(test::gRecordedCalls[0][1], uint64_t(50 + 2 * k.r) * k.sumBytes) << k.name;
     EXPECT_EQ(test::gRecordedCalls[0][2], 0u);
   }
-  test::gRecordedCalls.clear();
-  std::vector<uint16_t> source(size_t(60) * 13), out(150);
-  sse2::BoxMean16(source.data() + 5 * 60 + 5, out.data(), 3, 50, 120, 100, 5);
-  ASSERT_EQ(test::gRecordedCalls.size(), 1u);
-  EXPECT_EQ(test::gRecordedCalls[0][1], 60u * 4);
+  for (const Form16& form : Forms16()) {
+    test::gRecordedCalls.clear();
+    std::vector<uint16_t> source(size_t(60) * 13), out(150);
+    form.routine(source.data() + 5 * 60 + 5, out.data(), 3, 50, 120, 100, 5);
+    ASSERT_EQ(test::gRecordedCalls.size(), 1u) << form.name;
+    EXPECT_EQ(test::gRecordedCalls[0][1], 60u * 4) << form.name;
+  }
 }
 
 // Radii beyond the column-sum method go to the host's own routine with the
@@ -190,26 +217,31 @@ TEST_F(BoxMeans, LargeAndNegativeRadiiGoToTheHostsRoutine) {
   auto* d = reinterpret_cast<uint8_t*>(uintptr_t(0x200000));
   const struct {
     int32_t slot, radius;
-  } kCases[] = {{kBoxMean8.slot, 128}, {kBoxMean8.slot, 1000}, {kBoxMean8.slot, -1},
-                 {kBoxMean16.slot, 180}, {kBoxMean16.slot, -5}};
-  for (const auto& k : kCases) {
-    host::ClearRecords();
-    test::gRecordedCalls.clear();
-    if (k.slot == kBoxMean8.slot)
-      sse2::BoxMean8(s, d, 300, 200, -4096, 1024, k.radius);
-    else
-      sse2::BoxMean16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), 300, 200, -4096, 1024,
-                k.radius);
-    const std::vector<host::RecordedCall> calls = host::Calls();
-    ASSERT_EQ(calls.size(), 1u) << "radius " << k.radius;
-    EXPECT_EQ(calls[0].code, test::kFiltCode);
-    EXPECT_EQ(calls[0].slot, k.slot);
-    EXPECT_EQ(calls[0].args[0], test::Address(s));
-    EXPECT_EQ(calls[0].args[1], test::Address(d));
-    const int32_t counts[] = {300, 200, -4096, 1024};
-    for (int a = 0; a < 4; ++a) EXPECT_EQ(int32_t(calls[0].args[2 + a]), counts[a]) << "argument " << 2 + a;
-    EXPECT_TRUE(test::gRecordedCalls.empty());
-  }
+  } kCases[] = {{kBoxMean8.slot, 128},
+                {kBoxMean8.slot, 1000},
+                {kBoxMean8.slot, -1},
+                {kBoxMean16.slot, 180},
+                {kBoxMean16.slot, -5}};
+  for (const auto& k : kCases)
+    for (const Form16& form : Forms16()) {
+      if (k.slot == kBoxMean8.slot && form.routine != sse2::BoxMean16) continue;
+      host::ClearRecords();
+      test::gRecordedCalls.clear();
+      if (k.slot == kBoxMean8.slot)
+        sse2::BoxMean8(s, d, 300, 200, -4096, 1024, k.radius);
+      else
+        form.routine(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), 300, 200, -4096, 1024,
+                     k.radius);
+      const std::vector<host::RecordedCall> calls = host::Calls();
+      ASSERT_EQ(calls.size(), 1u) << form.name << " radius " << k.radius;
+      EXPECT_EQ(calls[0].code, test::kFiltCode);
+      EXPECT_EQ(calls[0].slot, k.slot);
+      EXPECT_EQ(calls[0].args[0], test::Address(s));
+      EXPECT_EQ(calls[0].args[1], test::Address(d));
+      const int32_t counts[] = {300, 200, -4096, 1024};
+      for (int a = 0; a < 4; ++a) EXPECT_EQ(int32_t(calls[0].args[2 + a]), counts[a]) << "argument " << 2 + a;
+      EXPECT_TRUE(test::gRecordedCalls.empty());
+    }
   host::ClearRecords();
   std::vector<uint8_t> source(size_t(255) * 256), out(2);
   sse2::BoxMean8(source.data() + 127 * 256 + 127, out.data(), 1, 2, 256, 2, 127);
@@ -276,9 +308,10 @@ TEST_F(BoxMeans, VerticalMeanKeepsItsSinglePrecisionDifference) {
 }
 
 TEST_F(BoxMeans, GuardPagesAroundSourceAndDestination) {
-  for (int32_t columns : {1, 7, 9, 33, 100}) {
+  for (int32_t columns : {1, 7, 9, 15, 16, 17, 33, 100}) {
     for (int32_t r : {0, 1, 7, 8, 101}) test::RunBetweenGuardPages(Square8(r), 3, columns);
-    for (int32_t r : {0, 1, 10, 11}) test::RunBetweenGuardPages(Square16(r), 3, columns);
+    for (const Form16& form : Forms16())
+      for (int32_t r : {0, 1, 10, 11}) test::RunBetweenGuardPages(Square16(r, form), 3, columns);
     for (int32_t n : {1, 3, 300}) test::RunBetweenGuardPages(Vertical8(n), 3, columns);
   }
 }
@@ -286,7 +319,7 @@ TEST_F(BoxMeans, GuardPagesAroundSourceAndDestination) {
 TEST_F(BoxMeans, FourThreadsAtOnce) {
   test::RunOnFourThreads(Square8(3), 64, 300);
   test::RunOnFourThreads(Square8(20), 64, 300);
-  test::RunOnFourThreads(Square16(15), 64, 300);
+  for (const Form16& form : Forms16()) test::RunOnFourThreads(Square16(15, form), 64, 300);
   test::RunOnFourThreads(Vertical8(9), 64, 300);
 }
 

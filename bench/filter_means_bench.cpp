@@ -59,10 +59,15 @@ bool OracleAffordable(int32_t r) { return r <= 8; }
 void RegisterBoxMeans() {
   for (int32_t r : kRadii) {
     const cv::Size window(2 * r + 1, 2 * r + 1);
-    Register("BoxMean8", "fennick", Size(r), Planes8::kBytes, [r] {
+    Register("BoxMean8", "fennick_sse2", Size(r), Planes8::kBytes, [r] {
       sse2::BoxMean8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
-               Planes8::DestinationStride(), r);
+                     Planes8::DestinationStride(), r);
     });
+    if (HasAVX2())
+      Register("BoxMean8", "fennick_avx2", Size(r), Planes8::kBytes, [r] {
+        avx2::BoxMean8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                       Planes8::DestinationStride(), r);
+      });
     Register("BoxMean8", "opencv_blur", Size(r), Planes8::kBytes, [window] {
       cv::Mat out = Planes8::DestinationView();
       cv::blur(Planes8::SourceView(), out, window, cv::Point(-1, -1), cv::BORDER_REPLICATE);

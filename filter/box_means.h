@@ -226,6 +226,83 @@ bool TakeSquareWindow(HostSlot<void(const Sample*, Sample*, int32_t, int32_t, in
   return rows >= 1 && columns >= 1;
 }
 
+// Small windows (A < 257): out = ((W + A/2) * R) >> 23 with 16-bit sums.
+template <class V>
+uint16_t MeanRunSmall(const uint16_t* sums, uint8_t* out, int32_t x, int32_t end, int32_t r, uint16_t h, uint32_t R) {
+  constexpr int32_t kStep = int32_t(sizeof(V) / sizeof(uint16_t));
+  V carry = Set1Epi16<V>(int16_t(h));
+  const V rLow = Set1Epi16<V>(int16_t(R & 0xFFFF)), rHigh = Set1Epi16<V>(int16_t(R >> 16));
+  for (; x + kStep <= end; x += kStep) {
+    const V w =
+        AddEpi16(RunningSumEpi16(SubEpi16(LoadUnaligned<V>(sums + x + 2 * r), LoadUnaligned<V>(sums + x - 1))), carry);
+    carry = BroadcastFinalEpi16(w);
+    // (w * R) >> 16 = w * R_high + ((w * R_low) >> 16), below 2^16 for every window
+    const V scaled = ShiftRightEpu16<7>(AddEpi16(MulHighEpu16(w, rLow), MulLowEpi16(w, rHigh)));
+    StoreLowHalf(out + x, AfterNarrowing(NarrowEpu16(scaled, scaled)));
+  }
+  h = uint16_t(FirstEpi32(carry));
+  for (; x < end; ++x) {
+    h = uint16_t(h + sums[x + 2 * r] - sums[x - 1]);
+    out[x] = uint8_t((uint32_t(h) * R) >> 23);
+  }
+  return h;
+}
+
+// Large windows: out = min(255, (((W + B) >> s) * R) >> 23) with 32-bit sums.
+template <int kShift, class V>
+uint32_t MeanRunLarge(const uint32_t* sums, uint8_t* out, int32_t x, int32_t end, int32_t r, uint32_t h, uint32_t R) {
+  constexpr int32_t kStep = int32_t(2 * sizeof(V) / sizeof(uint32_t));
+  V carry = Set1Epi32<V>(int32_t(h));
+  const V factor = Set1Epi16<V>(int16_t(R));
+  for (; x + kStep <= end; x += kStep) {
+    const auto [a, b] = NextWindows(sums, x, r, carry);
+    const V xa = ShiftRightEpu32<kShift>(a), xb = ShiftRightEpu32<kShift>(b);
+    const V low = NarrowWrapEpi32(xa, xb);
+    const V high = SaturatingNarrowEpi32(ShiftRightEpu32<16>(xa), ShiftRightEpu32<16>(xb));
+    // (x * R) >> 16 = x_high * R + ((x_low * R) >> 16), below 2^16 since R < 2^15
+    const V scaled = AfterNarrowing(ShiftRightEpu16<7>(AddEpi16(MulHighEpu16(low, factor), MulLowEpi16(high, factor))));
+    StoreLowHalf(out + x, AfterNarrowing(NarrowEpu16(scaled, scaled)));
+  }
+  h = uint32_t(FirstEpi32(carry));
+  for (; x < end; ++x) {
+    h += sums[x + 2 * r] - sums[x - 1];
+    out[x] = uint8_t(std::min<uint32_t>(255, ((h >> kShift) * R) >> 23));
+  }
+  return h;
+}
+
+// The 8-bit box mean in vectors of type V; `routine` is the form itself.
+template <class V>
+void BoxMean8Rows(SignatureOf<kBoxMean8>* routine, const uint8_t* source, uint8_t* destination, int32_t rows,
+                  int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t radius) {
+  if (!TakeSquareWindow(kBoxMean8, routine, 128, source, destination, rows, columns, sourceStride, destinationStride,
+                        radius))
+    return;
+  const int32_t r = radius;
+  const uint32_t area = uint32_t(2 * r + 1) * uint32_t(2 * r + 1);
+  auto row = [&](int32_t y) { return RowAt(destination, y, destinationStride); };
+  if (area < 257) {
+    ColumnSums<uint16_t> storage;
+    const uint16_t* sums = storage.sums();
+    const uint32_t R = (uint32_t(1) << 23) / area;
+    SlideColumnSums<V>(
+        source, rows, columns, sourceStride, r, storage.sums(), uint16_t(area / 2),
+        [&](int32_t y, int32_t x, int32_t end, uint16_t h) { return MeanRunSmall<V>(sums, row(y), x, end, r, h, R); });
+    return;
+  }
+  const bool preShift = r > 100;
+  const uint32_t scaledArea = preShift ? (area + 64) >> 7 : area;
+  const uint32_t R = (scaledArea / 2 + (uint32_t(1) << 23)) / scaledArea;
+  const uint32_t bias = ((uint32_t(1) << 22) / R) << (preShift ? 7 : 0);
+  ColumnSums<uint32_t> storage;
+  const uint32_t* sums = storage.sums();
+  SlideColumnSums<V>(source, rows, columns, sourceStride, r, storage.sums(), bias,
+                     [&](int32_t y, int32_t x, int32_t end, uint32_t h) {
+                       return preShift ? MeanRunLarge<7, V>(sums, row(y), x, end, r, h, R)
+                                       : MeanRunLarge<0, V>(sums, row(y), x, end, r, h, R);
+                     });
+}
+
 // The 16-bit box mean in vectors of type V; `routine` is the form itself,
 // which computes the pieces of rows too wide for one call.
 template <class V>

@@ -37,6 +37,7 @@ SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
 }  // namespace sse41
 
 namespace avx2 {
+SignatureOf<kBoxMean8> BoxMean8;
 SignatureOf<kBoxMean16> BoxMean16;
 SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
 }  // namespace avx2

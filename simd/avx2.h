@@ -178,6 +178,16 @@ static inline __m256i CarryIntoNextBlockEpi32(__m256i x) {
 }
 static inline __m256i BroadcastFinalEpi32(__m256i x) { return _mm256_permutevar8x32_epi32(x, _mm256_set1_epi32(7)); }
 static inline int32_t FirstEpi32(__m256i x) { return _mm256_cvtsi256_si32(x); }
+static inline __m256i CarryIntoNextBlockEpi16(__m256i x) {
+  const __m256i last = _mm256_shuffle_epi32(_mm256_shufflehi_epi16(x, 0xFF), 0xFF);
+  return _mm256_permute2x128_si256(last, last, 0x08);
+}
+static inline __m256i BroadcastFinalEpi16(__m256i x) {
+  return _mm256_permute4x64_epi64(_mm256_shufflehi_epi16(x, 0xFF), 0xFF);
+}
+static inline void StoreLowHalf(void* p, __m256i v) {
+  _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+}
 
 }  // namespace fennick::simd
 

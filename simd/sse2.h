@@ -218,6 +218,12 @@ static inline __m128i CarryIntoNextBlockEpi32(__m128i) { return _mm_setzero_si12
 static inline __m128i BroadcastFinalEpi32(__m128i x) { return _mm_shuffle_epi32(x, 0xFF); }
 // the 32-bit value of lane 0
 static inline int32_t FirstEpi32(__m128i x) { return _mm_cvtsi128_si32(x); }
+// every 16-bit lane of each 16-byte block above the first <- the block below's lane 7; 0 at 128 bits
+static inline __m128i CarryIntoNextBlockEpi16(__m128i) { return _mm_setzero_si128(); }
+// every 16-bit lane <- the vector's last
+static inline __m128i BroadcastFinalEpi16(__m128i x) { return _mm_shuffle_epi32(_mm_shufflehi_epi16(x, 0xFF), 0xFF); }
+// the low half of v to p (8 bytes at 128 bits), any address
+static inline void StoreLowHalf(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
 
 }  // namespace fennick::simd
 

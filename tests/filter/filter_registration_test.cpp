@@ -31,7 +31,8 @@ TEST(FilterRegistration, RowsInStoreOrder) {
                                         Row(kReprojectRows16, Gate::SSE41, sse41::ReprojectRows16),
                                         Row(kReprojectRowsFloat, Gate::SSE41, sse41::ReprojectRowsFloat),
                                         Row(kRangeWeightedMean8, Gate::SSE41, sse41::RangeWeightedMean8)});
-  test::ExpectRows(avx2::kBoxMeanRows, {Row(kBoxMean16, Gate::FastAVX2, avx2::BoxMean16)});
+  test::ExpectRows(avx2::kBoxMeanRows, {Row(kBoxMean8, Gate::FastAVX2, avx2::BoxMean8),
+                                        Row(kBoxMean16, Gate::FastAVX2, avx2::BoxMean16)});
   test::ExpectRows(avx2::kRangeWeightedMeanRows,
                    {Row(kRangeWeightedMean8, Gate::FastAVX2, avx2::RangeWeightedMean8)});
 }

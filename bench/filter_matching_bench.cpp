@@ -147,7 +147,9 @@ void RegisterRowConvolutions() {
     const int64_t planeBytes = int64_t(side) * side * 4;
     auto s = [=] { return SharedBuffer(kPlane, size_t(planeBytes)); };
     auto d = [=] { return SharedBuffer(kPlaneOut, size_t(planeBytes)); };
-    Register("Transpose32", "fennick", size, planeBytes, [=] { sse2::Transpose32(d(), side * 4, s(), side * 4, side, side); });
+    Register("Transpose32", "fennick_sse2", size, planeBytes, [=] { sse2::Transpose32(d(), side * 4, s(), side * 4, side, side); });
+    if (HasAVX2())
+      Register("Transpose32", "fennick_avx2", size, planeBytes, [=] { avx2::Transpose32(d(), side * 4, s(), side * 4, side, side); });
     Register("Transpose32", "oracle_O2", size, planeBytes, [=] { ref::Transpose32(d(), side * 4, s(), side * 4, side, side); });
     Register("Transpose32", "oracle_O3", size, planeBytes, [=] { ref_o3::Transpose32(d(), side * 4, s(), side * 4, side, side); });
     Register("Transpose32", "opencv", size, planeBytes, [=] {

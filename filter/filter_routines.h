@@ -40,6 +40,7 @@ namespace avx2 {
 SignatureOf<kBoxMean8> BoxMean8;
 SignatureOf<kBoxMean16> BoxMean16;
 SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
+SignatureOf<kTranspose32> Transpose32;
 }  // namespace avx2
 
 }  // namespace fennick

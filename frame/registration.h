@@ -69,6 +69,7 @@ extern const RoutineTable kMemoryRows;  // stored by RegisterMemoryRoutinesAVX
 namespace avx2 {
 extern const RoutineTable kBoxMeanRows;            // filter
 extern const RoutineTable kRangeWeightedMeanRows;  // filter
+extern const RoutineTable kRowConvolutionRows;     // filter
 }
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation

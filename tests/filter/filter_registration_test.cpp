@@ -35,6 +35,7 @@ TEST(FilterRegistration, RowsInStoreOrder) {
                                         Row(kBoxMean16, Gate::FastAVX2, avx2::BoxMean16)});
   test::ExpectRows(avx2::kRangeWeightedMeanRows,
                    {Row(kRangeWeightedMean8, Gate::FastAVX2, avx2::RangeWeightedMean8)});
+  test::ExpectRows(avx2::kRowConvolutionRows, {Row(kTranspose32, Gate::FastAVX2, avx2::Transpose32)});
 }
 
 // Slots handed back to (the box means, the float row convolutions) keep the host's own routine in the

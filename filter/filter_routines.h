@@ -39,6 +39,8 @@ SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
 namespace avx2 {
 SignatureOf<kBoxMean8> BoxMean8;
 SignatureOf<kBoxMean16> BoxMean16;
+SignatureOf<kMaskedBlockDistance128> MaskedBlockDistance128;
+SignatureOf<kMatchDescriptors128> MatchDescriptors128;
 SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
 SignatureOf<kTranspose32> Transpose32;
 }  // namespace avx2

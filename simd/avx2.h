@@ -189,6 +189,19 @@ static inline void StoreLowHalf(void* p, __m256i v) {
   _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
 }
 
+// --- descriptor distances ----------------------------------------------------------------
+
+template <class V>
+  requires std::same_as<V, __m256i>
+static inline V LoadAligned16(const void* p) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+static inline __m256i SumAbsDiffEpu8(__m256i a, __m256i b) { return _mm256_sad_epu8(a, b); }
+static inline __m256i AddEpi64(__m256i a, __m256i b) { return _mm256_add_epi64(a, b); }
+static inline __m128i FoldBlocksEpi64(__m256i x) {
+  return _mm_add_epi64(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
+}
+
 }  // namespace fennick::simd
 
 #include "simd/sse2.h"

@@ -225,6 +225,21 @@ static inline __m128i BroadcastFinalEpi16(__m128i x) { return _mm_shuffle_epi32(
 // the low half of v to p (8 bytes at 128 bits), any address
 static inline void StoreLowHalf(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
 
+// --- descriptor distances ----------------------------------------------------------------
+
+// the 16-byte-aligned vector at p (any address at 256 bits, where p need only be 16-byte aligned)
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V LoadAligned16(const void* p) {
+  return _mm_load_si128(static_cast<const __m128i*>(p));
+}
+// sum of |a - b| over each group of eight bytes, in the group's 64-bit lane
+static inline __m128i SumAbsDiffEpu8(__m128i a, __m128i b) { return _mm_sad_epu8(a, b); }
+// a + b, wrapping, per 64-bit lane
+static inline __m128i AddEpi64(__m128i a, __m128i b) { return _mm_add_epi64(a, b); }
+// the 64-bit lanes of every 16-byte block added lane by lane into one block (identity at 128 bits)
+static inline __m128i FoldBlocksEpi64(__m128i x) { return x; }
+
 }  // namespace fennick::simd
 
 #include "simd/vector.h"

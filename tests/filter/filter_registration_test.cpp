@@ -33,6 +33,9 @@ TEST(FilterRegistration, RowsInStoreOrder) {
                                         Row(kRangeWeightedMean8, Gate::SSE41, sse41::RangeWeightedMean8)});
   test::ExpectRows(avx2::kBoxMeanRows, {Row(kBoxMean8, Gate::FastAVX2, avx2::BoxMean8),
                                         Row(kBoxMean16, Gate::FastAVX2, avx2::BoxMean16)});
+  test::ExpectRows(avx2::kDescriptorMatchingRows,
+                   {Row(kMaskedBlockDistance128, Gate::FastAVX2, avx2::MaskedBlockDistance128),
+                    Row(kMatchDescriptors128, Gate::FastAVX2, avx2::MatchDescriptors128)});
   test::ExpectRows(avx2::kRangeWeightedMeanRows,
                    {Row(kRangeWeightedMean8, Gate::FastAVX2, avx2::RangeWeightedMean8)});
   test::ExpectRows(avx2::kRowConvolutionRows, {Row(kTranspose32, Gate::FastAVX2, avx2::Transpose32)});

@@ -141,18 +141,28 @@ void RegisterColumnConvolution() {
     const auto words = std::make_shared<std::vector<uint32_t>>(ColumnKernel(r));
     const auto* kernel = reinterpret_cast<const ColumnKernelRecord*>(words->data());
     const cv::Mat column = ColumnKernelForOpenCV(*words), unit = cv::Mat::ones(1, 1, CV_32F);
-    Register("ConvolveColumns8", "fennick", Size(r), Planes8::kBytes, [words, kernel] {
+    Register("ConvolveColumns8", "fennick_sse2", Size(r), Planes8::kBytes, [words, kernel] {
       sse2::ConvolveColumns8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
-                       Planes8::DestinationStride(), kernel);
+                             Planes8::DestinationStride(), kernel);
     });
+    if (HasAVX2())
+      Register("ConvolveColumns8", "fennick_avx2", Size(r), Planes8::kBytes, [words, kernel] {
+        avx2::ConvolveColumns8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                               Planes8::DestinationStride(), kernel);
+      });
     Register("ConvolveColumns8", "opencv_sepFilter2D", Size(r), Planes8::kBytes, [column, unit] {
       cv::Mat out = Planes8::DestinationView();
       cv::sepFilter2D(Planes8::SourceView(), out, CV_8U, unit, column, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
     });
-    Register("ConvolveColumns16", "fennick", Size(r), Planes16::kBytes, [words, kernel] {
+    Register("ConvolveColumns16", "fennick_sse2", Size(r), Planes16::kBytes, [words, kernel] {
       sse2::ConvolveColumns16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
-                        Planes16::DestinationStride(), kernel);
+                              Planes16::DestinationStride(), kernel);
     });
+    if (HasAVX2())
+      Register("ConvolveColumns16", "fennick_avx2", Size(r), Planes16::kBytes, [words, kernel] {
+        avx2::ConvolveColumns16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                                Planes16::DestinationStride(), kernel);
+      });
     Register("ConvolveColumns16", "opencv_sepFilter2D", Size(r), Planes16::kBytes, [column, unit] {
       cv::Mat out = Planes16::DestinationView();
       cv::sepFilter2D(Planes16::SourceView(), out, CV_16U, unit, column, cv::Point(-1, -1), 0,

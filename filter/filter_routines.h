@@ -39,6 +39,8 @@ SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
 namespace avx2 {
 SignatureOf<kBoxMean8> BoxMean8;
 SignatureOf<kBoxMean16> BoxMean16;
+SignatureOf<kConvolveColumns8> ConvolveColumns8;
+SignatureOf<kConvolveColumns16> ConvolveColumns16;
 SignatureOf<kMaskedBlockDistance128> MaskedBlockDistance128;
 SignatureOf<kMatchDescriptors128> MatchDescriptors128;
 SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;

@@ -33,7 +33,8 @@ const RoutineTable* const kCoreTables[] = {&kCoreRows};
 const RoutineTable* const kBlendTables[] = {&sse2::kBlendRows};
 const RoutineTable* const kConversionTables[] = {&sse2::kConversionRows};
 const RoutineTable* const kFilterTables[] = {&sse2::kFilterRows, &sse41::kFilterRows,
-                                             &avx2::kBoxMeanRows, &avx2::kDescriptorMatchingRows,
+                                             &avx2::kBoxMeanRows, &avx2::kColumnConvolutionRows,
+                                             &avx2::kDescriptorMatchingRows,
                                              &avx2::kRangeWeightedMeanRows,
                                              &avx2::kRowConvolutionRows};
 // The SSE4.1 and AVX tables are stored by their own registrars, called by the

@@ -68,6 +68,7 @@ extern const RoutineTable kMemoryRows;  // stored by RegisterMemoryRoutinesAVX
 }
 namespace avx2 {
 extern const RoutineTable kBoxMeanRows;            // filter
+extern const RoutineTable kColumnConvolutionRows;  // filter
 extern const RoutineTable kDescriptorMatchingRows;  // filter
 extern const RoutineTable kRangeWeightedMeanRows;  // filter
 extern const RoutineTable kRowConvolutionRows;     // filter

@@ -33,6 +33,8 @@ TEST(FilterRegistration, RowsInStoreOrder) {
                                         Row(kRangeWeightedMean8, Gate::SSE41, sse41::RangeWeightedMean8)});
   test::ExpectRows(avx2::kBoxMeanRows, {Row(kBoxMean8, Gate::FastAVX2, avx2::BoxMean8),
                                         Row(kBoxMean16, Gate::FastAVX2, avx2::BoxMean16)});
+  test::ExpectRows(avx2::kColumnConvolutionRows, {Row(kConvolveColumns8, Gate::FastAVX2, avx2::ConvolveColumns8),
+                                                  Row(kConvolveColumns16, Gate::FastAVX2, avx2::ConvolveColumns16)});
   test::ExpectRows(avx2::kDescriptorMatchingRows,
                    {Row(kMaskedBlockDistance128, Gate::FastAVX2, avx2::MaskedBlockDistance128),
                     Row(kMatchDescriptors128, Gate::FastAVX2, avx2::MatchDescriptors128)});

@@ -2,7 +2,10 @@
 // the range-weighted mean and row reprojection beside their scalar oracles
 // (-O2 without vectorisation and -O3) and the OpenCV routines a user would
 // call instead: BFMatcher and norm (L1), filter2D, transpose, bilateralFilter
-// and remap (single-threaded, like the routines).
+// and remap (single-threaded, like the routines); for matching also the fair
+// peer, one batchDistance and the scans of a mutual ratio test.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <opencv2/core.hpp>
@@ -22,6 +25,7 @@ namespace {
 enum Buffer { kFirstSet = 40, kSecondSet, kMask, kInput, kOutput, kPlane, kPlaneOut };
 
 bool HasSSE41() { return ProcessorFeatures().HasSSE41 != 0; }
+bool HasAVX2() { return ProcessorFeatures().HasFastAVX2 != 0; }
 
 // --- matching -----------------------------------------------------------------
 constexpr uint32_t kSetSize = 2000;
@@ -51,13 +55,18 @@ const DescriptorSets& Sets() {
 void RegisterMatching() {
   const int64_t work = int64_t(kSetSize) * kSetSize * 128;
   const std::string size = "2000x2000";
-  Register("MatchDescriptors128", "fennick", size, work, [] {
-    static std::vector<uint32_t> flags(2 * kSetSize);
-    static MatchList list{};
-    list.used = list.first;  // the host empties its list between searches
-    benchmark::DoNotOptimize(sse2::MatchDescriptors128(Sets().first.data(), kSetSize, Sets().second.data(), kSetSize,
-                                                 flags.data(), &list, 1.25f));
-  });
+  const std::pair<const char*, SignatureOf<kMatchDescriptors128>*> forms[] = {
+      {"fennick_sse2", sse2::MatchDescriptors128}, {"fennick_avx2", avx2::MatchDescriptors128}};
+  for (auto [variant, match] : forms) {
+    if (match == avx2::MatchDescriptors128 && !HasAVX2()) continue;
+    Register("MatchDescriptors128", variant, size, work, [match] {
+      static std::vector<uint32_t> flags(2 * kSetSize);
+      static MatchList list{};
+      list.used = list.first;  // the host empties its list between searches
+      benchmark::DoNotOptimize(match(Sets().first.data(), kSetSize, Sets().second.data(), kSetSize, flags.data(),
+                                     &list, 1.25f));
+    });
+  }
   auto oracle = [](auto match) {
     return [match] {
       static std::vector<uint32_t> flags(2 * kSetSize);
@@ -77,6 +86,44 @@ void RegisterMatching() {
     matcher.match(first, second, matches);
     benchmark::DoNotOptimize(matches.data());
   });
+  // The fair peer: the distance matrix once (batchDistance, L1, 32-bit sums),
+  // then the two scans a mutual ratio-test matcher needs: the nearest and
+  // second nearest of every row, and the nearest of every column.
+  Register("MatchDescriptors128", "opencv_batchDistance", size, work, [] {
+    static const cv::Mat first(kSetSize, 128, CV_8U, const_cast<uint8_t*>(Sets().first.data()));
+    static const cv::Mat second(kSetSize, 128, CV_8U, const_cast<uint8_t*>(Sets().second.data()));
+    static cv::Mat distances;
+    static std::vector<int32_t> rowBest(kSetSize), rowSecond(kSetSize), rowIndex(kSetSize), columnBest(kSetSize),
+        columnSecond(kSetSize);
+    cv::batchDistance(first, second, distances, CV_32S, cv::noArray(), cv::NORM_L1);
+    std::fill(columnBest.begin(), columnBest.end(), INT32_MAX);
+    std::fill(columnSecond.begin(), columnSecond.end(), INT32_MAX);
+    for (uint32_t i = 0; i < kSetSize; ++i) {
+      const int32_t* row = distances.ptr<int32_t>(int(i));
+      int32_t best = INT32_MAX, second = INT32_MAX, index = -1;
+      for (uint32_t j = 0; j < kSetSize; ++j) {
+        const int32_t d = row[j];
+        if (d < best) {
+          second = best, best = d, index = int32_t(j);
+        } else if (d < second) {
+          second = d;
+        }
+        if (d < columnBest[j]) {
+          columnSecond[j] = columnBest[j], columnBest[j] = d;
+        } else if (d < columnSecond[j]) {
+          columnSecond[j] = d;
+        }
+      }
+      rowBest[i] = best, rowSecond[i] = second, rowIndex[i] = index;
+    }
+    uint32_t pairs = 0;
+    for (uint32_t i = 0; i < kSetSize; ++i) {
+      const int32_t j = rowIndex[i];
+      pairs += j >= 0 && columnBest[size_t(j)] == rowBest[i] && float(rowSecond[i]) > 1.25f * float(rowBest[i]) &&
+               float(columnSecond[size_t(j)]) > 1.25f * float(rowBest[i]);
+    }
+    benchmark::DoNotOptimize(pairs);
+  });
 
   // Block distances over 4096 pairs of blocks.
   constexpr int kPairs = 4096;
@@ -91,15 +138,18 @@ void RegisterMatching() {
       benchmark::DoNotOptimize(sum);
     };
   };
-  Register("BlockDistance128", "fennick", "4096blocks", bytes, each([=](size_t o) { return sse2::BlockDistance128(a() + o, b() + o); }));
+  Register("BlockDistance128", "fennick_sse2", "4096blocks", bytes, each([=](size_t o) { return sse2::BlockDistance128(a() + o, b() + o); }));
   Register("BlockDistance128", "oracle_O2", "4096blocks", bytes, each([=](size_t o) { return ref::BlockDistance128(a() + o, b() + o); }));
   Register("BlockDistance128", "oracle_O3", "4096blocks", bytes, each([=](size_t o) { return ref_o3::BlockDistance128(a() + o, b() + o); }));
   Register("BlockDistance128", "opencv_norm", "4096blocks", bytes, each([=](size_t o) {
              const cv::Mat x(1, 128, CV_8U, a() + o), y(1, 128, CV_8U, b() + o);
              return uint32_t(cv::norm(x, y, cv::NORM_L1));
            }));
-  Register("MaskedBlockDistance128", "fennick", "4096blocks", bytes,
+  Register("MaskedBlockDistance128", "fennick_sse2", "4096blocks", bytes,
            each([=](size_t o) { return sse2::MaskedBlockDistance128(a() + o, b() + o, m() + o); }));
+  if (HasAVX2())
+    Register("MaskedBlockDistance128", "fennick_avx2", "4096blocks", bytes,
+             each([=](size_t o) { return avx2::MaskedBlockDistance128(a() + o, b() + o, m() + o); }));
   Register("MaskedBlockDistance128", "oracle_O2", "4096blocks", bytes,
            each([=](size_t o) { return ref::MaskedBlockDistance128(a() + o, b() + o, m() + o); }));
   Register("MaskedBlockDistance128", "oracle_O3", "4096blocks", bytes,
@@ -146,7 +196,9 @@ void RegisterRowConvolutions() {
     const int64_t planeBytes = int64_t(side) * side * 4;
     auto s = [=] { return SharedBuffer(kPlane, size_t(planeBytes)); };
     auto d = [=] { return SharedBuffer(kPlaneOut, size_t(planeBytes)); };
-    Register("Transpose32", "fennick", size, planeBytes, [=] { sse2::Transpose32(d(), side * 4, s(), side * 4, side, side); });
+    Register("Transpose32", "fennick_sse2", size, planeBytes, [=] { sse2::Transpose32(d(), side * 4, s(), side * 4, side, side); });
+    if (HasAVX2())
+      Register("Transpose32", "fennick_avx2", size, planeBytes, [=] { avx2::Transpose32(d(), side * 4, s(), side * 4, side, side); });
     Register("Transpose32", "oracle_O2", size, planeBytes, [=] { ref::Transpose32(d(), side * 4, s(), side * 4, side, side); });
     Register("Transpose32", "oracle_O3", size, planeBytes, [=] { ref_o3::Transpose32(d(), side * 4, s(), side * 4, side, side); });
     Register("Transpose32", "opencv", size, planeBytes, [=] {
@@ -172,8 +224,11 @@ void RegisterRangeWeightedMean() {
     static RangeWeightParameters parameters[16];
     RangeWeightParameters* p = &parameters[radius];
     p->radius = radius, p->range = range, p->weights = table + 255;
-    Register("RangeWeightedMean8", "fennick", size, bytes,
+    Register("RangeWeightedMean8", "fennick_sse41", size, bytes,
              [=] { sse41::RangeWeightedMean8(centre(), out(), kSide, kSide, kStride, kSide, p); });
+    if (HasAVX2())
+      Register("RangeWeightedMean8", "fennick_avx2", size, bytes,
+               [=] { avx2::RangeWeightedMean8(centre(), out(), kSide, kSide, kStride, kSide, p); });
     Register("RangeWeightedMean8", "oracle_O2", size, bytes, [=] {
       ref::RangeWeightedMean8(centre(), out(), kSide, kSide, kStride, kSide, radius, range, table + 255);
     });

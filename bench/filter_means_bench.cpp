@@ -10,6 +10,7 @@
 
 #include "bench_support.h"
 #include "filter/filter_routines.h"
+#include "frame/cpu_features.h"
 #define FENNICK_ORACLES "reference/filter_means_reference.h"
 #include "both_oracles.h"
 
@@ -48,6 +49,8 @@ struct Planes {
 using Planes8 = Planes<uint8_t>;
 using Planes16 = Planes<uint16_t>;
 
+bool HasAVX2() { return ProcessorFeatures().HasFastAVX2 != 0; }
+
 std::string Size(int32_t r) { return "4096x4096_r" + std::to_string(r); }
 
 // The plain oracle costs (2r + 1)^2 per output: only the smaller windows.
@@ -56,18 +59,28 @@ bool OracleAffordable(int32_t r) { return r <= 8; }
 void RegisterBoxMeans() {
   for (int32_t r : kRadii) {
     const cv::Size window(2 * r + 1, 2 * r + 1);
-    Register("BoxMean8", "fennick", Size(r), Planes8::kBytes, [r] {
+    Register("BoxMean8", "fennick_sse2", Size(r), Planes8::kBytes, [r] {
       sse2::BoxMean8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
-               Planes8::DestinationStride(), r);
+                     Planes8::DestinationStride(), r);
     });
+    if (HasAVX2())
+      Register("BoxMean8", "fennick_avx2", Size(r), Planes8::kBytes, [r] {
+        avx2::BoxMean8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                       Planes8::DestinationStride(), r);
+      });
     Register("BoxMean8", "opencv_blur", Size(r), Planes8::kBytes, [window] {
       cv::Mat out = Planes8::DestinationView();
       cv::blur(Planes8::SourceView(), out, window, cv::Point(-1, -1), cv::BORDER_REPLICATE);
     });
-    Register("BoxMean16", "fennick", Size(r), Planes16::kBytes, [r] {
+    Register("BoxMean16", "fennick_sse2", Size(r), Planes16::kBytes, [r] {
       sse2::BoxMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
-                Planes16::DestinationStride(), r);
+                      Planes16::DestinationStride(), r);
     });
+    if (HasAVX2())
+      Register("BoxMean16", "fennick_avx2", Size(r), Planes16::kBytes, [r] {
+        avx2::BoxMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                        Planes16::DestinationStride(), r);
+      });
     Register("BoxMean16", "opencv_blur", Size(r), Planes16::kBytes, [window] {
       cv::Mat out = Planes16::DestinationView();
       cv::blur(Planes16::SourceView(), out, window, cv::Point(-1, -1), cv::BORDER_REPLICATE);
@@ -128,18 +141,28 @@ void RegisterColumnConvolution() {
     const auto words = std::make_shared<std::vector<uint32_t>>(ColumnKernel(r));
     const auto* kernel = reinterpret_cast<const ColumnKernelRecord*>(words->data());
     const cv::Mat column = ColumnKernelForOpenCV(*words), unit = cv::Mat::ones(1, 1, CV_32F);
-    Register("ConvolveColumns8", "fennick", Size(r), Planes8::kBytes, [words, kernel] {
+    Register("ConvolveColumns8", "fennick_sse2", Size(r), Planes8::kBytes, [words, kernel] {
       sse2::ConvolveColumns8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
-                       Planes8::DestinationStride(), kernel);
+                             Planes8::DestinationStride(), kernel);
     });
+    if (HasAVX2())
+      Register("ConvolveColumns8", "fennick_avx2", Size(r), Planes8::kBytes, [words, kernel] {
+        avx2::ConvolveColumns8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                               Planes8::DestinationStride(), kernel);
+      });
     Register("ConvolveColumns8", "opencv_sepFilter2D", Size(r), Planes8::kBytes, [column, unit] {
       cv::Mat out = Planes8::DestinationView();
       cv::sepFilter2D(Planes8::SourceView(), out, CV_8U, unit, column, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
     });
-    Register("ConvolveColumns16", "fennick", Size(r), Planes16::kBytes, [words, kernel] {
+    Register("ConvolveColumns16", "fennick_sse2", Size(r), Planes16::kBytes, [words, kernel] {
       sse2::ConvolveColumns16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
-                        Planes16::DestinationStride(), kernel);
+                              Planes16::DestinationStride(), kernel);
     });
+    if (HasAVX2())
+      Register("ConvolveColumns16", "fennick_avx2", Size(r), Planes16::kBytes, [words, kernel] {
+        avx2::ConvolveColumns16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                                Planes16::DestinationStride(), kernel);
+      });
     Register("ConvolveColumns16", "opencv_sepFilter2D", Size(r), Planes16::kBytes, [column, unit] {
       cv::Mat out = Planes16::DestinationView();
       cv::sepFilter2D(Planes16::SourceView(), out, CV_16U, unit, column, cv::Point(-1, -1), 0,

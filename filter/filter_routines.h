@@ -36,4 +36,15 @@ SignatureOf<kReprojectRowsFloat> ReprojectRowsFloat;
 SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
 }  // namespace sse41
 
+namespace avx2 {
+SignatureOf<kBoxMean8> BoxMean8;
+SignatureOf<kBoxMean16> BoxMean16;
+SignatureOf<kConvolveColumns8> ConvolveColumns8;
+SignatureOf<kConvolveColumns16> ConvolveColumns16;
+SignatureOf<kMaskedBlockDistance128> MaskedBlockDistance128;
+SignatureOf<kMatchDescriptors128> MatchDescriptors128;
+SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
+SignatureOf<kTranspose32> Transpose32;
+}  // namespace avx2
+
 }  // namespace fennick

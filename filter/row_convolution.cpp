@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "filter/transpose.h"
+
 namespace fennick {
 namespace {
 
@@ -48,9 +50,21 @@ void ConvolveRow(HostSlot<ConvolveRowFloat> host, const float* input, uint32_t c
   CallHost(host, input + computed, count - computed, kernel, hostValue4, hostValue5, output + computed);
 }
 
-constexpr int32_t kStripColumns = 64;
-
-void CopyElement(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 4); }
+// Four rows of four elements turned in registers.
+struct Block4 {
+  static constexpr int32_t kSide = 4;
+  static void Turn(const uint8_t* from, int32_t fromStride, uint8_t* to, int32_t toStride) {
+    __m128 e0 = _mm_loadu_ps(reinterpret_cast<const float*>(from));
+    __m128 e1 = _mm_loadu_ps(reinterpret_cast<const float*>(from + fromStride));
+    __m128 e2 = _mm_loadu_ps(reinterpret_cast<const float*>(from + 2 * int64_t(fromStride)));
+    __m128 e3 = _mm_loadu_ps(reinterpret_cast<const float*>(from + 3 * int64_t(fromStride)));
+    _MM_TRANSPOSE4_PS(e0, e1, e2, e3);
+    _mm_storeu_ps(reinterpret_cast<float*>(to), e0);
+    _mm_storeu_ps(reinterpret_cast<float*>(to + toStride), e1);
+    _mm_storeu_ps(reinterpret_cast<float*>(to + 2 * int64_t(toStride)), e2);
+    _mm_storeu_ps(reinterpret_cast<float*>(to + 3 * int64_t(toStride)), e3);
+  }
+};
 
 }  // namespace
 
@@ -73,45 +87,9 @@ void ConvolveRowFloat20(const float* input, uint32_t count, const float* kernel,
   ConvolveRow<20>(kConvolveRowFloat20, input, count, kernel, hostValue4, hostValue5, output);
 }
 
-void Transpose32(void* destination, int32_t destinationStride, const void* source, int32_t sourceStride,
-                 int32_t rows, int32_t columns) {
-  if (rows <= 0 || columns <= 0) return;
-  auto* to = static_cast<uint8_t*>(destination);
-  const auto* from = static_cast<const uint8_t*>(source);
-  // Element (k, r) of the source and (r, k) of the destination.
-  auto sourceAt = [&](int32_t k, int32_t r) { return from + int64_t(k) * sourceStride + int64_t(r) * 4; };
-  auto destinationAt = [&](int32_t r, int32_t k) { return to + int64_t(r) * destinationStride + int64_t(k) * 4; };
-  auto single = [&](int32_t r, int32_t k) { CopyElement(destinationAt(r, k), sourceAt(k, r)); };
-  const int32_t stripped = columns - columns % kStripColumns;
-  const int32_t quads = rows - rows % 4;
-  for (int32_t strip = 0; strip < stripped; strip += kStripColumns) {
-    const int32_t end = strip + kStripColumns;
-    // Four destination rows at a time: single elements up to the first
-    // 16-byte-aligned address of the first row, then 4 x 4 blocks turned in
-    // registers, then the rest of the strip singly.
-    for (int32_t r = 0; r < quads; r += 4) {
-      int32_t k = strip;
-      for (; k < end && reinterpret_cast<uintptr_t>(destinationAt(r, k)) % 16 != 0; ++k)
-        for (int32_t q = 0; q < 4; ++q) single(r + q, k);
-      for (; k + 4 <= end; k += 4) {
-        __m128 e0 = _mm_loadu_ps(reinterpret_cast<const float*>(sourceAt(k, r)));
-        __m128 e1 = _mm_loadu_ps(reinterpret_cast<const float*>(sourceAt(k + 1, r)));
-        __m128 e2 = _mm_loadu_ps(reinterpret_cast<const float*>(sourceAt(k + 2, r)));
-        __m128 e3 = _mm_loadu_ps(reinterpret_cast<const float*>(sourceAt(k + 3, r)));
-        _MM_TRANSPOSE4_PS(e0, e1, e2, e3);
-        _mm_storeu_ps(reinterpret_cast<float*>(destinationAt(r, k)), e0);
-        _mm_storeu_ps(reinterpret_cast<float*>(destinationAt(r + 1, k)), e1);
-        _mm_storeu_ps(reinterpret_cast<float*>(destinationAt(r + 2, k)), e2);
-        _mm_storeu_ps(reinterpret_cast<float*>(destinationAt(r + 3, k)), e3);
-      }
-      for (; k < end; ++k)
-        for (int32_t q = 0; q < 4; ++q) single(r + q, k);
-    }
-    for (int32_t r = quads; r < rows; ++r)
-      for (int32_t k = strip; k < end; ++k) single(r, k);
-  }
-  for (int32_t r = 0; r < rows; ++r)
-    for (int32_t k = stripped; k < columns; ++k) single(r, k);
+void Transpose32(void* destination, int32_t destinationStride, const void* source, int32_t sourceStride, int32_t rows,
+                 int32_t columns) {
+  TransposeElements<Block4>(destination, destinationStride, source, sourceStride, rows, columns);
 }
 
 }  // namespace sse2

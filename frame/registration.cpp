@@ -35,7 +35,11 @@ const RoutineTable* const kBlendTables[] = {&sse2::kBlendRows, &avx2::kBlendMask
                                             &avx2::kBlendCoverageDivisionRows, &avx2::kBlendMaskMixingRows,
                                             &avx2::kBlendPlaneScalingRows};
 const RoutineTable* const kConversionTables[] = {&sse2::kConversionRows};
-const RoutineTable* const kFilterTables[] = {&sse2::kFilterRows, &sse41::kFilterRows};
+const RoutineTable* const kFilterTables[] = {&sse2::kFilterRows, &sse41::kFilterRows,
+                                             &avx2::kBoxMeanRows, &avx2::kColumnConvolutionRows,
+                                             &avx2::kDescriptorMatchingRows,
+                                             &avx2::kRangeWeightedMeanRows,
+                                             &avx2::kRowConvolutionRows};
 // The SSE4.1 and AVX tables are stored by their own registrars, called by the
 // memory registrar when their flag is set (their rows carry the same gate).
 const RoutineTable* const kMemoryTables[] = {&sse2::kMemoryRows, &ssse3::kMemoryRows, &sse41::kMemoryRows,

@@ -74,6 +74,12 @@ extern const RoutineTable kBlendProductRows;
 extern const RoutineTable kBlendCoverageDivisionRows;
 extern const RoutineTable kBlendMaskMixingRows;
 extern const RoutineTable kBlendPlaneScalingRows;
+// filter
+extern const RoutineTable kBoxMeanRows;
+extern const RoutineTable kColumnConvolutionRows;
+extern const RoutineTable kDescriptorMatchingRows;
+extern const RoutineTable kRangeWeightedMeanRows;
+extern const RoutineTable kRowConvolutionRows;
 }  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation

@@ -159,6 +159,27 @@ static inline void StoreBlocksWhereAny(void* p, __m256i v, __m256i flags) {
   StoreBlocksWithBits(p, v, uint32_t(_mm256_movemask_epi8(flags)));
 }
 static inline __m256i MinEpu8(__m256i a, __m256i b) { return _mm256_min_epu8(a, b); }
+// --- double and float lanes of the range-weighted mean --------------------------------
+
+template <class D>
+  requires std::same_as<D, __m256d>
+static inline D ZeroPd() {
+  return _mm256_setzero_pd();
+}
+template <class D>
+  requires std::same_as<D, __m256d>
+static inline D Set1Pd(double x) {
+  return _mm256_set1_pd(x);
+}
+static inline __m256d AddPd(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+static inline __m256d MulPd(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+static inline __m256d DivPd(__m256d a, __m256d b) { return _mm256_div_pd(a, b); }
+static inline __m256d MinPd(__m256d a, __m256d b) { return _mm256_min_pd(a, b); }
+static inline __m256d MaxPd(__m256d a, __m256d b) { return _mm256_max_pd(a, b); }
+static inline __m256d AndPd(__m256d a, __m256d b) { return _mm256_and_pd(a, b); }
+static inline __m256d NotEqualPd(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_NEQ_UQ); }
+// int32(trunc(x)) of the four double lanes, in a 128-bit vector
+static inline __m128i TruncateToInt32(__m256d x) { return _mm256_cvttpd_epi32(x); }
 template <class F>
   requires std::same_as<F, __m256>
 static inline F LoadUnalignedPs(const float* p) {
@@ -169,6 +190,51 @@ static inline __m256 SubPs(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
 static inline __m256 MinPs(__m256 a, __m256 b) { return _mm256_min_ps(a, b); }
 static inline __m256 GreaterPs(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
 static inline __m256 AtLeastPs(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GE_OS); }
+template <class F>
+  requires std::same_as<F, __m256>
+static inline F LaneIndicesPs() {
+  return _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+// --- column sums and window division of the box means ------------------------------------
+
+static inline __m256i MulAddEpi16(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }
+static inline __m256i MulEvenEpu32(__m256i a, __m256i b) { return _mm256_mul_epu32(a, b); }
+template <int n>
+static inline __m256i ShiftRightEpu64(__m256i x) { return _mm256_srli_epi64(x, n); }
+static inline __m256i ShiftRightEpu32By(__m256i x, __m128i count) { return _mm256_srl_epi32(x, count); }
+static inline __m256i TruncateToInteger(__m256 x) { return _mm256_cvttps_epi32(x); }
+// 64-bit lanes 0, 2, 1, 3: the interleaves of each block then take the lanes in order
+static inline __m256i ForWidening(__m256i x) { return _mm256_permute4x64_epi64(x, _MM_SHUFFLE(3, 1, 2, 0)); }
+static inline __m256i AfterNarrowing(__m256i x) { return _mm256_permute4x64_epi64(x, _MM_SHUFFLE(3, 1, 2, 0)); }
+static inline __m256i CarryIntoNextBlockEpi32(__m256i x) {
+  return _mm256_permute2x128_si256(_mm256_shuffle_epi32(x, 0xFF), x, 0x08);
+}
+static inline __m256i BroadcastFinalEpi32(__m256i x) { return _mm256_permutevar8x32_epi32(x, _mm256_set1_epi32(7)); }
+static inline int32_t FirstEpi32(__m256i x) { return _mm256_cvtsi256_si32(x); }
+static inline __m256i CarryIntoNextBlockEpi16(__m256i x) {
+  const __m256i last = _mm256_shuffle_epi32(_mm256_shufflehi_epi16(x, 0xFF), 0xFF);
+  return _mm256_permute2x128_si256(last, last, 0x08);
+}
+static inline __m256i BroadcastFinalEpi16(__m256i x) {
+  return _mm256_permute4x64_epi64(_mm256_shufflehi_epi16(x, 0xFF), 0xFF);
+}
+static inline void StoreLowHalf(void* p, __m256i v) {
+  _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+}
+
+// --- descriptor distances ----------------------------------------------------------------
+
+template <class V>
+  requires std::same_as<V, __m256i>
+static inline V LoadAligned16(const void* p) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+static inline __m256i SumAbsDiffEpu8(__m256i a, __m256i b) { return _mm256_sad_epu8(a, b); }
+static inline __m256i AddEpi64(__m256i a, __m256i b) { return _mm256_add_epi64(a, b); }
+static inline __m128i FoldBlocksEpi64(__m256i x) {
+  return _mm_add_epi64(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
+}
 
 }  // namespace fennick::simd
 

@@ -179,6 +179,31 @@ static inline void StoreBlocksWhereAny(void* p, __m128i v, __m128i flags) {
 // min(a, b) unsigned bytes
 static inline __m128i MinEpu8(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
 // the floats at p, any address; v to p, any address
+// --- double and float lanes of the range-weighted mean --------------------------------
+
+// every double lane 0 or x
+template <class D = __m128d>
+  requires std::same_as<D, __m128d>
+static inline D ZeroPd() {
+  return _mm_setzero_pd();
+}
+template <class D = __m128d>
+  requires std::same_as<D, __m128d>
+static inline D Set1Pd(double x) {
+  return _mm_set1_pd(x);
+}
+// a + b, a * b, a / b, min(a, b), max(a, b) (b where either is a NaN), a & b, per double lane
+static inline __m128d AddPd(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
+static inline __m128d MulPd(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
+static inline __m128d DivPd(__m128d a, __m128d b) { return _mm_div_pd(a, b); }
+static inline __m128d MinPd(__m128d a, __m128d b) { return _mm_min_pd(a, b); }
+static inline __m128d MaxPd(__m128d a, __m128d b) { return _mm_max_pd(a, b); }
+static inline __m128d AndPd(__m128d a, __m128d b) { return _mm_and_pd(a, b); }
+// a != b (unordered: true for NaNs) ? all ones : 0, per double lane
+static inline __m128d NotEqualPd(__m128d a, __m128d b) { return _mm_cmpneq_pd(a, b); }
+// int32(trunc(x)) of each double lane, in the low 32-bit lanes of a 128-bit vector (zeros above)
+static inline __m128i TruncateToInt32(__m128d x) { return _mm_cvttpd_epi32(x); }
+// the floats at p, any address
 template <class F = __m128>
   requires std::same_as<F, __m128>
 static inline F LoadUnalignedPs(const float* p) {
@@ -191,6 +216,60 @@ static inline __m128 MinPs(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
 // a > b, a >= b ? all ones : 0 (false where either is NaN; signalling), per float lane
 static inline __m128 GreaterPs(__m128 a, __m128 b) { return _mm_cmpgt_ps(a, b); }
 static inline __m128 AtLeastPs(__m128 a, __m128 b) { return _mm_cmpge_ps(a, b); }
+// float lane i <- i
+template <class F = __m128>
+  requires std::same_as<F, __m128>
+static inline F LaneIndicesPs() {
+  return _mm_setr_ps(0, 1, 2, 3);
+}
+
+// --- column sums and window division of the box means ------------------------------------
+
+// a0 * b0 + a1 * b1 of each pair of signed 16-bit lanes, as a 32-bit lane
+static inline __m128i MulAddEpi16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
+// the full 64-bit products of the even 32-bit lanes (unsigned)
+static inline __m128i MulEvenEpu32(__m128i a, __m128i b) { return _mm_mul_epu32(a, b); }
+// x >> n logical per 64-bit lane
+template <int n>
+static inline __m128i ShiftRightEpu64(__m128i x) { return _mm_srli_epi64(x, n); }
+// x >> count logical per 32-bit lane, count in the low 64 bits of a 128-bit vector
+static inline __m128i ShiftRightEpu32By(__m128i x, __m128i count) { return _mm_srl_epi32(x, count); }
+// x truncated toward zero to a 32-bit integer, per float lane
+static inline __m128i TruncateToInteger(__m128 x) { return _mm_cvttps_epi32(x); }
+// The 64-bit lanes arranged so that the interleaves of every 16-byte block with
+// another (InterleaveLow/High) take the vector's lanes in order: the low
+// interleave its first half, the high one its second; and back after a
+// narrowing of two such vectors. At 128 bits both are the identity.
+static inline __m128i ForWidening(__m128i x) { return x; }
+static inline __m128i AfterNarrowing(__m128i x) { return x; }
+// every 32-bit lane of each 16-byte block above the first <- the block below's lane 3
+// (the carry of a running sum into the next block); 0 at 128 bits
+static inline __m128i CarryIntoNextBlockEpi32(__m128i) { return _mm_setzero_si128(); }
+// every 32-bit lane <- the vector's last
+static inline __m128i BroadcastFinalEpi32(__m128i x) { return _mm_shuffle_epi32(x, 0xFF); }
+// the 32-bit value of lane 0
+static inline int32_t FirstEpi32(__m128i x) { return _mm_cvtsi128_si32(x); }
+// every 16-bit lane of each 16-byte block above the first <- the block below's lane 7; 0 at 128 bits
+static inline __m128i CarryIntoNextBlockEpi16(__m128i) { return _mm_setzero_si128(); }
+// every 16-bit lane <- the vector's last
+static inline __m128i BroadcastFinalEpi16(__m128i x) { return _mm_shuffle_epi32(_mm_shufflehi_epi16(x, 0xFF), 0xFF); }
+// the low half of v to p (8 bytes at 128 bits), any address
+static inline void StoreLowHalf(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
+
+// --- descriptor distances ----------------------------------------------------------------
+
+// the 16-byte-aligned vector at p (any address at 256 bits, where p need only be 16-byte aligned)
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V LoadAligned16(const void* p) {
+  return _mm_load_si128(static_cast<const __m128i*>(p));
+}
+// sum of |a - b| over each group of eight bytes, in the group's 64-bit lane
+static inline __m128i SumAbsDiffEpu8(__m128i a, __m128i b) { return _mm_sad_epu8(a, b); }
+// a + b, wrapping, per 64-bit lane
+static inline __m128i AddEpi64(__m128i a, __m128i b) { return _mm_add_epi64(a, b); }
+// the 64-bit lanes of every 16-byte block added lane by lane into one block (identity at 128 bits)
+static inline __m128i FoldBlocksEpi64(__m128i x) { return x; }
 
 }  // namespace fennick::simd
 

@@ -474,6 +474,25 @@ constexpr struct {
   }
 } AbsPs{};
 
+// --- running sums over the whole vector (box means) ----------------------------------
+
+// lane i <- sum of lanes 0..i of the whole vector (32-bit lanes, wrapping)
+constexpr struct {
+  template <IntegerVector V>
+  V operator()(V v) const {
+    const V blocks = PrefixSumEpi32(v);
+    return AddEpi32(blocks, CarryIntoNextBlockEpi32(blocks));
+  }
+} RunningSumEpi32{};
+// lane i <- sum of lanes 0..i of the whole vector (16-bit lanes, wrapping)
+constexpr struct {
+  template <IntegerVector V>
+  V operator()(V v) const {
+    const V blocks = PrefixSumEpi16(v);
+    return AddEpi16(blocks, CarryIntoNextBlockEpi16(blocks));
+  }
+} RunningSumEpi16{};
+
 }  // namespace
 }  // namespace fennick::simd
 

@@ -98,7 +98,7 @@ typedef void FennickBoxMeanVertical8(const uint8_t* source, uint8_t* destination
    out = (128 + sum weight[k] * source(row - r + k)) >> 8 in 16-bit wrapping sums; r rows of margin
    above and below. */
 #define FENNICK_FILT_CONVOLVE_COLUMNS8 28
-#define FENNICK_FILT_CONVOLVE_COLUMNS8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_CONVOLVE_COLUMNS8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickConvolveColumns8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                      int32_t columns, int32_t sourceStride, int32_t destinationStride,
                                      const FennickColumnKernelRecord* kernel);
@@ -107,21 +107,21 @@ typedef void FennickConvolveColumns8(const uint8_t* source, uint8_t* destination
    Mean of the (2r + 1)^2 window centred on each sample; r samples of margin on every side;
    r >= 128 goes to the host's own routine. */
 #define FENNICK_FILT_BOX_MEAN8 31
-#define FENNICK_FILT_BOX_MEAN8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_BOX_MEAN8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickBoxMean8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                              int32_t sourceStride, int32_t destinationStride, int32_t radius);
 
 /* 'filt' 75 BoxMean16: stored under HasSSE2.
    As BoxMean8 for 16-bit samples, even strides; r >= 180 goes to the host's own routine. */
 #define FENNICK_FILT_BOX_MEAN16 75
-#define FENNICK_FILT_BOX_MEAN16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_BOX_MEAN16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickBoxMean16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns,
                               int32_t sourceStride, int32_t destinationStride, int32_t radius);
 
 /* 'filt' 74 ConvolveColumns16: stored under HasSSE2.
    As ConvolveColumns8 with 32-bit sums; even strides. */
 #define FENNICK_FILT_CONVOLVE_COLUMNS16 74
-#define FENNICK_FILT_CONVOLVE_COLUMNS16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_CONVOLVE_COLUMNS16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickConvolveColumns16(const uint16_t* source, uint16_t* destination, int32_t rows,
                                       int32_t columns, int32_t sourceStride, int32_t destinationStride,
                                       const FennickColumnKernelRecord* kernel);
@@ -139,7 +139,7 @@ typedef void FennickShapedMean16(const uint16_t* source, uint16_t* destination, 
    Over 128 bytes: sum of (max(a - b, 0) & ~mask) | (max(b - a, 0) & mask); a and mask
    16-byte aligned. */
 #define FENNICK_FILT_MASKED_BLOCK_DISTANCE128 191
-#define FENNICK_FILT_MASKED_BLOCK_DISTANCE128_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_MASKED_BLOCK_DISTANCE128_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef uint16_t FennickMaskedBlockDistance128(const uint8_t* a, const uint8_t* b, const uint8_t* mask);
 
 /* 'filt' 190 BlockDistance128: stored under HasSSE2.
@@ -178,7 +178,7 @@ typedef void FennickConvolveRowFloat20(const float* input, uint32_t count, const
 /* 'filt' 197 Transpose32: stored under HasSSE2.
    destination (r, k) = source (k, r) of 32-bit elements; strides in bytes. */
 #define FENNICK_FILT_TRANSPOSE32 197
-#define FENNICK_FILT_TRANSPOSE32_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_TRANSPOSE32_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickTranspose32(void* destination, int32_t destinationStride, const void* source,
                                 int32_t sourceStride, int32_t rows, int32_t columns);
 
@@ -187,7 +187,7 @@ typedef void FennickTranspose32(void* destination, int32_t destinationStride, co
    directions and appends one FennickMatchRecord per pair; returns how many it appended. second is
    16-byte aligned; flags holds firstCount + secondCount words. */
 #define FENNICK_FILT_MATCH_DESCRIPTORS128 199
-#define FENNICK_FILT_MATCH_DESCRIPTORS128_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_MATCH_DESCRIPTORS128_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef uint32_t FennickMatchDescriptors128(const uint8_t* first, uint32_t firstCount, const uint8_t* second,
                                             uint32_t secondCount, uint32_t* flags, FennickMatchList* list,
                                             float ratio);
@@ -229,7 +229,7 @@ typedef void FennickReprojectRowsFloat(const float* source, float* destination, 
    sum(v * Wt[c - v]) / sum(Wt[c - v]) over each (2R + 1)^2 window around its centre c,
    rounded and clamped; R rows and columns of margin around the block. */
 #define FENNICK_FILT_RANGE_WEIGHTED_MEAN8 157
-#define FENNICK_FILT_RANGE_WEIGHTED_MEAN8_GATES (FENNICK_GATE_SSE41)
+#define FENNICK_FILT_RANGE_WEIGHTED_MEAN8_GATES (FENNICK_GATE_SSE41 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickRangeWeightedMean8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                        int32_t columns, int32_t sourceStride, int32_t destinationStride,
                                        const FennickRangeWeightParameters* parameters);

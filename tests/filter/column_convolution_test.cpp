@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "filter/filter_routines.h"
+#include "frame/cpu_features.h"
+#include "frame/registration.h"
 #include "filter_means_test_support.h"
 #include "reference/filter_means_reference.h"
 
@@ -49,20 +51,36 @@ std::vector<KernelRecord> Kernels() {
   return kernels;
 }
 
-test::WindowedRoutine<uint8_t> Columns8(const KernelRecord& k) {
-  return {"ConvolveColumns8 r=" + std::to_string(k.Radius()), {k.Radius(), 0, k.Radius(), 0},
-          [&k](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
-            sse2::ConvolveColumns8(s, d, rows, columns, ss, ds, k.Record());
+// The forms of the column convolutions on this processor: SSE2, and AVX2
+// where the processor has it.
+struct Form {
+  const char* name;
+  SignatureOf<kConvolveColumns8>* eight;
+  SignatureOf<kConvolveColumns16>* sixteen;
+};
+std::vector<Form> Forms() {
+  std::vector<Form> forms = {{"sse2", sse2::ConvolveColumns8, sse2::ConvolveColumns16}};
+  if (GateOpen(Gate::FastAVX2, ProcessorFeatures()))
+    forms.push_back({"avx2", avx2::ConvolveColumns8, avx2::ConvolveColumns16});
+  return forms;
+}
+
+test::WindowedRoutine<uint8_t> Columns8(const KernelRecord& k, const Form& form) {
+  return {std::string("ConvolveColumns8 (") + form.name + ") r=" + std::to_string(k.Radius()),
+          {k.Radius(), 0, k.Radius(), 0},
+          [&k, form](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
+            form.eight(s, d, rows, columns, ss, ds, k.Record());
           },
           [&k](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
             ref::ConvolveColumns8(s, d, rows, columns, ss, ds, k.Radius(), k.Weights());
           }};
 }
 
-test::WindowedRoutine<uint16_t> Columns16(const KernelRecord& k) {
-  return {"ConvolveColumns16 r=" + std::to_string(k.Radius()), {k.Radius(), 0, k.Radius(), 0},
-          [&k](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
-            sse2::ConvolveColumns16(s, d, rows, columns, ss, ds, k.Record());
+test::WindowedRoutine<uint16_t> Columns16(const KernelRecord& k, const Form& form) {
+  return {std::string("ConvolveColumns16 (") + form.name + ") r=" + std::to_string(k.Radius()),
+          {k.Radius(), 0, k.Radius(), 0},
+          [&k, form](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
+            form.sixteen(s, d, rows, columns, ss, ds, k.Record());
           },
           [&k](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
             ref::ConvolveColumns16(s, d, rows, columns, ss, ds, k.Radius(), k.Weights());
@@ -76,39 +94,46 @@ class ColumnConvolution : public ::testing::Test {
 
 TEST_F(ColumnConvolution, MatchesTheTapSums) {
   test::SweepOptions options;
-  options.blockLengths = {8, 16};
-  for (const KernelRecord& k : Kernels()) {
-    test::SweepAgainstOracle(options, Columns8(k));
-    test::SweepAgainstOracle(options, Columns16(k));
-  }
+  options.blockLengths = {8, 16, 32};
+  options.maxAlignment = 32;
+  for (const Form& form : Forms())
+    for (const KernelRecord& k : Kernels()) {
+      test::SweepAgainstOracle(options, Columns8(k, form));
+      test::SweepAgainstOracle(options, Columns16(k, form));
+    }
 }
 
 TEST_F(ColumnConvolution, SingleSampleUnderABinomialKernel) {
   const KernelRecord k({64, 128, 64});
-  std::vector<uint8_t> source(7, 0), out(5, 9);
-  source[3] = 255;
-  sse2::ConvolveColumns8(source.data() + 1, out.data(), 5, 1, 1, 1, k.Record());
-  EXPECT_EQ(out, (std::vector<uint8_t>{0, 64, 128, 64, 0}));
-  std::vector<uint16_t> source16(7, 0), out16(5, 9);
-  source16[3] = 32768;
-  sse2::ConvolveColumns16(source16.data() + 1, out16.data(), 5, 1, 2, 2, k.Record());
-  EXPECT_EQ(out16, (std::vector<uint16_t>{0, 8192, 16384, 8192, 0}));
+  for (const Form& form : Forms()) {
+    std::vector<uint8_t> source(7, 0), out(5, 9);
+    source[3] = 255;
+    form.eight(source.data() + 1, out.data(), 5, 1, 1, 1, k.Record());
+    EXPECT_EQ(out, (std::vector<uint8_t>{0, 64, 128, 64, 0})) << form.name;
+    std::vector<uint16_t> source16(7, 0), out16(5, 9);
+    source16[3] = 32768;
+    form.sixteen(source16.data() + 1, out16.data(), 5, 1, 2, 2, k.Record());
+    EXPECT_EQ(out16, (std::vector<uint16_t>{0, 8192, 16384, 8192, 0})) << form.name;
+  }
 }
 
 // 4097 columns: a piece of 4096 and one of a single column.
 TEST_F(ColumnConvolution, WideRowsAndGuardPages) {
-  for (const KernelRecord& k : Kernels()) {
-    for (int32_t columns : {1, 15, 17, 33, 4097, 8200}) {
-      test::RunBetweenGuardPages(Columns8(k), 3, columns);
-      test::RunBetweenGuardPages(Columns16(k), 3, columns);
+  for (const Form& form : Forms())
+    for (const KernelRecord& k : Kernels()) {
+      for (int32_t columns : {1, 15, 17, 31, 33, 4097, 8200}) {
+        test::RunBetweenGuardPages(Columns8(k, form), 3, columns);
+        test::RunBetweenGuardPages(Columns16(k, form), 3, columns);
+      }
     }
-  }
 }
 
 TEST_F(ColumnConvolution, FourThreadsAtOnce) {
   const KernelRecord k(RandomWeights(4, false, 9));
-  test::RunOnFourThreads(Columns8(k), 64, 300);
-  test::RunOnFourThreads(Columns16(k), 64, 300);
+  for (const Form& form : Forms()) {
+    test::RunOnFourThreads(Columns8(k, form), 64, 300);
+    test::RunOnFourThreads(Columns16(k, form), 64, 300);
+  }
 }
 
 }  // namespace

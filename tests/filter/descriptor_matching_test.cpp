@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "filter/filter_routines.h"
+#include "frame/cpu_features.h"
+#include "frame/registration.h"
 #include "reference/filter_matching_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
@@ -19,6 +21,7 @@
 // The host's allocator, as the process's global operator new / delete, with a
 // per-thread record of what the routine under test asks of it.
 namespace {
+
 struct AllocatorRecord {
   std::vector<size_t> newSizes;
   std::vector<void*> deleted;
@@ -51,6 +54,39 @@ void operator delete(void* p, size_t) noexcept { operator delete(p); }
 namespace fennick {
 namespace {
 
+// The forms of the distance and matching routines on this processor: SSE2,
+// and AVX2 where the processor has it (the plain distance has no AVX2 form). Every test runs once per form, the
+// form under test called through the three functions below.
+struct MatchForm {
+  const char* name;
+  SignatureOf<kBlockDistance128>* distance;
+  SignatureOf<kMaskedBlockDistance128>* maskedDistance;
+  SignatureOf<kMatchDescriptors128>* match;
+};
+std::vector<MatchForm> MatchForms() {
+  std::vector<MatchForm> forms = {
+      {"sse2", sse2::BlockDistance128, sse2::MaskedBlockDistance128, sse2::MatchDescriptors128}};
+  if (GateOpen(Gate::FastAVX2, ProcessorFeatures()))
+    forms.push_back({"avx2", sse2::BlockDistance128, avx2::MaskedBlockDistance128, avx2::MatchDescriptors128});
+  return forms;
+}
+const MatchForm* gForm = nullptr;
+template <class Body>
+void ForEachForm(Body body) {
+  for (const MatchForm& form : MatchForms()) {
+    SCOPED_TRACE(form.name);
+    gForm = &form;
+    body();
+  }
+  gForm = nullptr;
+}
+uint16_t Distance(const uint8_t* a, const uint8_t* b) { return gForm->distance(a, b); }
+uint16_t MaskedDistance(const uint8_t* a, const uint8_t* b, const uint8_t* m) { return gForm->maskedDistance(a, b, m); }
+uint32_t Match(const uint8_t* first, uint32_t n1, const uint8_t* second, uint32_t n2, uint32_t* flags, MatchList* list,
+               float ratio) {
+  return gForm->match(first, n1, second, n2, flags, list, ratio);
+}
+
 constexpr size_t kD = kDescriptorBytes;
 
 // Records the host's allocator calls on this thread for its lifetime.
@@ -64,7 +100,8 @@ struct ScopedAllocatorRecord {
 // Descriptor bytes with the first one at `alignment` bytes past a 16-byte boundary.
 class Descriptors {
  public:
-  Descriptors(size_t count, int alignment) : storage_(count * kD + 32), offset_(size_t((16 + alignment - int(Base() % 16)) % 16)) {}
+  Descriptors(size_t count, int alignment)
+      : storage_(count * kD + 32), offset_(size_t((16 + alignment - int(Base() % 16)) % 16)) {}
   uint8_t* data() { return storage_.data() + offset_; }
   uint8_t* operator[](size_t i) { return data() + i * kD; }
 
@@ -83,7 +120,8 @@ struct HostList {
     list.first = static_cast<MatchRecord*>(::operator new(capacity * sizeof(MatchRecord)));
     list.used = list.first + used;
     list.storageEnd = list.first + capacity;
-    for (size_t k = 0; k < used; ++k) list.first[k] = {int64_t(1000 + k), int64_t(2000 + k), float(k), 0xDEAD0000u + uint32_t(k)};
+    for (size_t k = 0; k < used; ++k)
+      list.first[k] = {int64_t(1000 + k), int64_t(2000 + k), float(k), 0xDEAD0000u + uint32_t(k)};
   }
   ~HostList() { ::operator delete(list.first); }
   size_t Size() const { return size_t(list.used - list.first); }
@@ -113,15 +151,15 @@ Expected Oracle(const uint8_t* first, uint32_t n1, const uint8_t* second, uint32
 // count, flags, every record (old ones kept) and the list's growth.
 void ExpectMatchesOracle(const uint8_t* first, uint32_t n1, const uint8_t* second, uint32_t n2, float ratio,
                          size_t capacity, size_t held, uint32_t seed) {
-  SCOPED_TRACE(testing::Message() << "counts " << n1 << " x " << n2 << ", ratio " << ratio << ", capacity "
-                                  << capacity << ", held " << held << ", seed " << seed);
+  SCOPED_TRACE(testing::Message() << "counts " << n1 << " x " << n2 << ", ratio " << ratio << ", capacity " << capacity
+                                  << ", held " << held << ", seed " << seed);
   std::mt19937 random(seed);
   std::vector<uint32_t> flags(size_t(n1) + n2);
   for (uint32_t& f : flags) f = random() | 0x100;  // never read before being cleared
   const Expected e = Oracle(first, n1, second, n2, ratio, flags);
   HostList host(capacity, held);
   const std::vector<MatchRecord> before(host.list.first, host.list.used);
-  const uint32_t count = sse2::MatchDescriptors128(first, n1, second, n2, flags.data(), &host.list, ratio);
+  const uint32_t count = Match(first, n1, second, n2, flags.data(), &host.list, ratio);
   ASSERT_EQ(count, e.count);
   EXPECT_EQ(flags, e.flags);
   ASSERT_EQ(host.Size(), held + count);
@@ -160,82 +198,91 @@ void MakeRelatedSets(std::mt19937& random, Descriptors& first, uint32_t n1, Desc
 }
 
 TEST(DescriptorMatching, DistancesOfEveryBytePairAtEveryAlignment) {
-  // 512 blocks hold all 65,536 (a, b) pairs; masks 0, 255 and random bytes.
-  const size_t blocks = 65536 / kD;
-  std::mt19937 random(11);
-  Descriptors b(blocks, 0), mask(blocks, 0), randomMask(blocks, 0);
-  std::vector<uint8_t> a(blocks * kD);
-  for (size_t n = 0; n < 65536; ++n) {
-    a[n] = uint8_t(n >> 8), b.data()[n] = uint8_t(n);
-    mask.data()[n] = (n / 7) % 2 ? 0xFF : 0x00;
-    randomMask.data()[n] = uint8_t(random());
-  }
-  const int alignmentStep = test::ReducedSweep() ? 5 : 1;
-  for (int alignment = 0; alignment < 16; alignment += alignmentStep) {
-    Descriptors shifted(blocks, alignment);
-    std::memcpy(shifted.data(), a.data(), a.size());
-    for (size_t k = 0; k < blocks; ++k) {
-      // The masked form takes an aligned a and mask with b at any alignment.
-      Descriptors aligned(1, 0), other(1, alignment);
-      std::memcpy(aligned[0], a.data() + k * kD, kD);
-      std::memcpy(other[0], b[k], kD);
-      ASSERT_EQ(sse2::BlockDistance128(shifted[k], b[k]), ref::BlockDistance128(shifted[k], b[k])) << "block " << k;
-      for (Descriptors* m : {&mask, &randomMask}) {
-        ASSERT_EQ(sse2::MaskedBlockDistance128(aligned[0], other[0], (*m)[k]),
-                  ref::MaskedBlockDistance128(aligned[0], other[0], (*m)[k]))
-            << "block " << k << ", alignment " << alignment;
+  ForEachForm([&] {
+    // 512 blocks hold all 65,536 (a, b) pairs; masks 0, 255 and random bytes.
+    const size_t blocks = 65536 / kD;
+    std::mt19937 random(11);
+    Descriptors b(blocks, 0), mask(blocks, 0), randomMask(blocks, 0);
+    std::vector<uint8_t> a(blocks * kD);
+    for (size_t n = 0; n < 65536; ++n) {
+      a[n] = uint8_t(n >> 8), b.data()[n] = uint8_t(n);
+      mask.data()[n] = (n / 7) % 2 ? 0xFF : 0x00;
+      randomMask.data()[n] = uint8_t(random());
+    }
+    const int alignmentStep = test::ReducedSweep() ? 5 : 1;
+    for (int alignment = 0; alignment < 16; alignment += alignmentStep) {
+      Descriptors shifted(blocks, alignment);
+      std::memcpy(shifted.data(), a.data(), a.size());
+      for (size_t k = 0; k < blocks; ++k) {
+        // The masked form takes an aligned a and mask with b at any alignment.
+        Descriptors aligned(1, 0), other(1, alignment);
+        std::memcpy(aligned[0], a.data() + k * kD, kD);
+        std::memcpy(other[0], b[k], kD);
+        ASSERT_EQ(Distance(shifted[k], b[k]), ref::BlockDistance128(shifted[k], b[k])) << "block " << k;
+        for (Descriptors* m : {&mask, &randomMask}) {
+          ASSERT_EQ(MaskedDistance(aligned[0], other[0], (*m)[k]),
+                    ref::MaskedBlockDistance128(aligned[0], other[0], (*m)[k]))
+              << "block " << k << ", alignment " << alignment;
+        }
       }
     }
-  }
+  });
 }
 
 TEST(DescriptorMatching, DistanceExtremesAndMaskedSides) {
-  Descriptors a(1, 0), b(1, 0), mask(1, 0);
-  std::memset(a[0], 255, kD), std::memset(b[0], 0, kD);
-  EXPECT_EQ(sse2::BlockDistance128(a[0], b[0]), 32640);
-  // a above b counts only where the mask is 0, b above a only where it is 255.
-  std::memset(mask[0], 0, kD);
-  EXPECT_EQ(sse2::MaskedBlockDistance128(a[0], b[0], mask[0]), 32640);
-  EXPECT_EQ(sse2::MaskedBlockDistance128(b[0], a[0], mask[0]), 0);
-  std::memset(mask[0], 255, kD);
-  EXPECT_EQ(sse2::MaskedBlockDistance128(a[0], b[0], mask[0]), 0);
-  EXPECT_EQ(sse2::MaskedBlockDistance128(b[0], a[0], mask[0]), 32640);
+  ForEachForm([&] {
+    Descriptors a(1, 0), b(1, 0), mask(1, 0);
+    std::memset(a[0], 255, kD), std::memset(b[0], 0, kD);
+    EXPECT_EQ(Distance(a[0], b[0]), 32640);
+    // a above b counts only where the mask is 0, b above a only where it is 255.
+    std::memset(mask[0], 0, kD);
+    EXPECT_EQ(MaskedDistance(a[0], b[0], mask[0]), 32640);
+    EXPECT_EQ(MaskedDistance(b[0], a[0], mask[0]), 0);
+    std::memset(mask[0], 255, kD);
+    EXPECT_EQ(MaskedDistance(a[0], b[0], mask[0]), 0);
+    EXPECT_EQ(MaskedDistance(b[0], a[0], mask[0]), 32640);
+  });
 }
 
 // Every operand flush against an inaccessible page on either side.
 TEST(DescriptorMatching, DistancesReadOnlyTheirBlocks) {
-  test::GuardedBuffer buffer(3 * 4096);
-  std::mt19937 random(5);
-  for (size_t n = 0; n < buffer.Usable(); ++n) buffer.Begin()[n] = uint8_t(random());
-  uint8_t* const front = buffer.Begin();
-  uint8_t* const back = buffer.FlushEnd(kD);
-  uint8_t* const middle = buffer.Begin() + 4096;
-  buffer.MakeReadOnly();
-  for (auto [a, b, m] : {std::tuple{front, middle, back}, std::tuple{back, front, middle}, std::tuple{middle, back, front}}) {
-    EXPECT_EQ(sse2::BlockDistance128(a, b), ref::BlockDistance128(a, b));
-    EXPECT_EQ(sse2::MaskedBlockDistance128(a, b, m), ref::MaskedBlockDistance128(a, b, m));
-  }
-  buffer.MakeWritable();
+  ForEachForm([&] {
+    test::GuardedBuffer buffer(3 * 4096);
+    std::mt19937 random(5);
+    for (size_t n = 0; n < buffer.Usable(); ++n) buffer.Begin()[n] = uint8_t(random());
+    uint8_t* const front = buffer.Begin();
+    uint8_t* const back = buffer.FlushEnd(kD);
+    uint8_t* const middle = buffer.Begin() + 4096;
+    buffer.MakeReadOnly();
+    for (auto [a, b, m] :
+         {std::tuple{front, middle, back}, std::tuple{back, front, middle}, std::tuple{middle, back, front}}) {
+      EXPECT_EQ(Distance(a, b), ref::BlockDistance128(a, b));
+      EXPECT_EQ(MaskedDistance(a, b, m), ref::MaskedBlockDistance128(a, b, m));
+    }
+    buffer.MakeWritable();
+  });
 }
 
 TEST(DescriptorMatching, RandomSetsMatchTheOracleStepByStep) {
-  struct Counts {
-    uint32_t n1, n2;
-  };
-  const std::vector<Counts> counts = test::ReducedSweep()
-                                         ? std::vector<Counts>{{0, 3}, {3, 0}, {1, 1}, {1, 5}, {6, 1}, {2, 2}, {40, 33}}
-                                         : std::vector<Counts>{{0, 3}, {3, 0}, {1, 1}, {1, 5}, {6, 1}, {2, 2},
-                                                               {9, 9}, {40, 33}, {33, 60}, {150, 120}};
-  uint32_t seed = 1;
-  for (Counts c : counts)
-    for (int noise : {3, 40})
-      for (float ratio : {1.0f, 1.25f, 0.75f}) {
-        std::mt19937 random(++seed);
-        Descriptors first(c.n1, int(seed % 16)), second(c.n2, 0);
-        MakeRelatedSets(random, first, c.n1, second, c.n2, noise);
-        for (auto [capacity, held] : {std::pair<size_t, size_t>{0, 0}, {3, 3}, {64, 5}})
-          ExpectMatchesOracle(first.data(), c.n1, second.data(), c.n2, ratio, capacity, held, seed);
-      }
+  ForEachForm([&] {
+    struct Counts {
+      uint32_t n1, n2;
+    };
+    const std::vector<Counts> counts =
+        test::ReducedSweep() ? std::vector<Counts>{{0, 3}, {3, 0}, {1, 1}, {1, 5}, {6, 1}, {2, 2}, {40, 33}}
+                             : std::vector<Counts>{{0, 3}, {3, 0}, {1, 1},   {1, 5},   {6, 1},
+                                                   {2, 2}, {9, 9}, {40, 33}, {33, 60}, {150, 120}};
+    uint32_t seed = 1;
+    for (Counts c : counts)
+      for (int noise : {3, 40})
+        for (float ratio : {1.0f, 1.25f, 0.75f}) {
+          std::mt19937 random(++seed);
+          Descriptors first(c.n1, int(seed % 16)), second(c.n2, 0);
+          MakeRelatedSets(random, first, c.n1, second, c.n2, noise);
+          for (auto [capacity, held] : {std::pair<size_t, size_t>{0, 0}, {3, 3}, {64, 5}})
+            ExpectMatchesOracle(first.data(), c.n1, second.data(), c.n2, ratio, capacity, held, seed);
+        }
+  });
 }
 
 // Crafted sets: a descriptor set from rows of (byte value, repeat) runs.
@@ -251,24 +298,26 @@ void PrintTo(const Crafted& c, std::ostream* out) { *out << c.name; }
 class CraftedMatching : public ::testing::TestWithParam<Crafted> {};
 
 TEST_P(CraftedMatching, PairsAsTheRulesSay) {
-  const Crafted& k = GetParam();
-  const uint32_t n1 = uint32_t(k.first.size()), n2 = uint32_t(k.second.size());
-  Descriptors first(n1, 3), second(n2, 0);
-  auto fill = [](uint8_t* d, const std::vector<uint8_t>& bytes) {
-    std::memset(d, 0, kD);
-    std::copy(bytes.begin(), bytes.end(), d);
-  };
-  for (uint32_t i = 0; i < n1; ++i) fill(first[i], k.first[i]);
-  for (uint32_t j = 0; j < n2; ++j) fill(second[j], k.second[j]);
-  HostList host(0, 0);
-  std::vector<uint32_t> flags(size_t(n1) + n2, 7);
-  const uint32_t count = sse2::MatchDescriptors128(first.data(), n1, second.data(), n2, flags.data(), &host.list, k.ratio);
-  ASSERT_EQ(count, k.pairs.size());
-  for (uint32_t m = 0; m < count; ++m) {
-    EXPECT_EQ(host.list.first[m].first, k.pairs[m].first) << "match " << m;
-    EXPECT_EQ(host.list.first[m].second, k.pairs[m].second) << "match " << m;
-  }
-  ExpectMatchesOracle(first.data(), n1, second.data(), n2, k.ratio, 0, 0, 0);
+  ForEachForm([&] {
+    const Crafted& k = GetParam();
+    const uint32_t n1 = uint32_t(k.first.size()), n2 = uint32_t(k.second.size());
+    Descriptors first(n1, 3), second(n2, 0);
+    auto fill = [](uint8_t* d, const std::vector<uint8_t>& bytes) {
+      std::memset(d, 0, kD);
+      std::copy(bytes.begin(), bytes.end(), d);
+    };
+    for (uint32_t i = 0; i < n1; ++i) fill(first[i], k.first[i]);
+    for (uint32_t j = 0; j < n2; ++j) fill(second[j], k.second[j]);
+    HostList host(0, 0);
+    std::vector<uint32_t> flags(size_t(n1) + n2, 7);
+    const uint32_t count = Match(first.data(), n1, second.data(), n2, flags.data(), &host.list, k.ratio);
+    ASSERT_EQ(count, k.pairs.size());
+    for (uint32_t m = 0; m < count; ++m) {
+      EXPECT_EQ(host.list.first[m].first, k.pairs[m].first) << "match " << m;
+      EXPECT_EQ(host.list.first[m].second, k.pairs[m].second) << "match " << m;
+    }
+    ExpectMatchesOracle(first.data(), n1, second.data(), n2, k.ratio, 0, 0, 0);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,38 +338,41 @@ INSTANTIATE_TEST_SUITE_P(
         Crafted{"ForwardRatioAtBoundary", {{100}, {230}}, {{110}, {85}, {0, 200}}, 1.5f, {}},
         Crafted{"ForwardRatioPastBoundary", {{100}, {230}}, {{110}, {84}, {0, 200}}, 1.5f, {{0, 0}, {1, 1}}},
         Crafted{"ReverseRatioAtBoundary", {{100}, {125}, {0, 250}}, {{110}, {0, 200}}, 1.5f, {{2, 1}}},
-        Crafted{"ReverseRatioPastBoundary", {{100}, {126}, {0, 250}}, {{110}, {0, 200}}, 1.5f,
-                {{0, 0}, {2, 1}}}),
+        Crafted{"ReverseRatioPastBoundary", {{100}, {126}, {0, 250}}, {{110}, {0, 200}}, 1.5f, {{0, 0}, {2, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The last unmatched candidate has no second: second stays 2^32 - 1 and the
 // score's denominator is at least that.
 TEST(DescriptorMatching, LastCandidateScoresAgainstNoSecond) {
-  Descriptors first(2, 0), second(2, 0);
-  for (int i = 0; i < 2; ++i) std::memset(first[i], 0, kD), std::memset(second[i], 0, kD);
-  first[0][0] = 10, second[0][0] = 10;  // distance 0 to candidate 0, 200 to candidate 1
-  first[1][0] = 200, second[1][0] = 200;
-  first[1][1] = 3;  // distance 3 to candidate 1, the only one left
-  HostList host(0, 0);
-  std::vector<uint32_t> flags(4);
-  ASSERT_EQ(sse2::MatchDescriptors128(first.data(), 2, second.data(), 2, flags.data(), &host.list, 1.25f), 2u);
-  EXPECT_EQ(flags, (std::vector<uint32_t>{1, 1, 1, 1}));
-  EXPECT_EQ(host.list.first[1].first, 1);
-  EXPECT_EQ(host.list.first[1].second, 1);
-  // No other candidate and no other unmatched descriptor: both seconds are 2^32 - 1.
-  EXPECT_EQ(host.list.first[1].score, float(6) / float(uint64_t(0xFFFFFFFFu) + 0xFFFFFFFFu));
-  EXPECT_EQ(host.list.first[0].score, 0.0f);
+  ForEachForm([&] {
+    Descriptors first(2, 0), second(2, 0);
+    for (int i = 0; i < 2; ++i) std::memset(first[i], 0, kD), std::memset(second[i], 0, kD);
+    first[0][0] = 10, second[0][0] = 10;  // distance 0 to candidate 0, 200 to candidate 1
+    first[1][0] = 200, second[1][0] = 200;
+    first[1][1] = 3;  // distance 3 to candidate 1, the only one left
+    HostList host(0, 0);
+    std::vector<uint32_t> flags(4);
+    ASSERT_EQ(Match(first.data(), 2, second.data(), 2, flags.data(), &host.list, 1.25f), 2u);
+    EXPECT_EQ(flags, (std::vector<uint32_t>{1, 1, 1, 1}));
+    EXPECT_EQ(host.list.first[1].first, 1);
+    EXPECT_EQ(host.list.first[1].second, 1);
+    // No other candidate and no other unmatched descriptor: both seconds are 2^32 - 1.
+    EXPECT_EQ(host.list.first[1].score, float(6) / float(uint64_t(0xFFFFFFFFu) + 0xFFFFFFFFu));
+    EXPECT_EQ(host.list.first[0].score, 0.0f);
+  });
 }
 
 TEST(DescriptorMatching, EmptySetsTouchNothing) {
-  Descriptors one(1, 0);
-  uint32_t flags[2] = {5, 6};
-  HostList host(0, 0);
-  EXPECT_EQ(sse2::MatchDescriptors128(one.data(), 0, one.data(), 1, flags, &host.list, 1.0f), 0u);
-  EXPECT_EQ(sse2::MatchDescriptors128(one.data(), 1, one.data(), 0, flags, &host.list, 1.0f), 0u);
-  EXPECT_EQ(flags[0], 5u);
-  EXPECT_EQ(flags[1], 6u);
-  EXPECT_EQ(host.list.first, nullptr);
+  ForEachForm([&] {
+    Descriptors one(1, 0);
+    uint32_t flags[2] = {5, 6};
+    HostList host(0, 0);
+    EXPECT_EQ(Match(one.data(), 0, one.data(), 1, flags, &host.list, 1.0f), 0u);
+    EXPECT_EQ(Match(one.data(), 1, one.data(), 0, flags, &host.list, 1.0f), 0u);
+    EXPECT_EQ(flags[0], 5u);
+    EXPECT_EQ(flags[1], 6u);
+    EXPECT_EQ(host.list.first, nullptr);
+  });
 }
 
 // Twelve closely related pairs, matched while the host's allocator is watched.
@@ -335,7 +387,7 @@ struct WatchedMatching {
   uint32_t Run(HostList& host, AllocatorRecord& seen, int failAfter = -1) {
     ScopedAllocatorRecord record;
     record.record.failAfter = failAfter;
-    const uint32_t count = sse2::MatchDescriptors128(first.data(), n, second.data(), n, flags.data(), &host.list, 1.25f);
+    const uint32_t count = Match(first.data(), n, second.data(), n, flags.data(), &host.list, 1.25f);
     record.Stop();
     seen = record.record;
     return count;
@@ -345,71 +397,78 @@ struct WatchedMatching {
 // Growth goes through the host's allocator: one new block of max(1.5x, needed)
 // records per growth, the old block given back with operator delete.
 TEST(DescriptorMatching, ListGrowsThroughTheHostAllocator) {
-  WatchedMatching m;
-  const Expected e = Oracle(m.first.data(), m.n, m.second.data(), m.n, 1.25f, m.flags);
-  ASSERT_GE(e.count, 8u);
-  {  // from an empty list: 1, then 1.5 x 1 < 2 gives 2, then 3, 4, 6, 9, 13
-    HostList host(0, 0);
-    AllocatorRecord seen;
-    ASSERT_EQ(m.Run(host, seen), e.count);
-    std::vector<size_t> sizes;
-    for (size_t capacity = 0; capacity < e.count;) sizes.push_back((capacity = std::max(capacity * 3 / 2, capacity + 1)) * 24);
-    EXPECT_EQ(seen.newSizes, sizes);
-    EXPECT_EQ(seen.deleted.size(), sizes.size() - 1);  // every block but the last goes back
-  }
-  {  // from a full list of 4: 6 first
-    HostList host(4, 4);
-    MatchRecord* const original = host.list.first;
-    AllocatorRecord seen;
-    ASSERT_EQ(m.Run(host, seen), e.count);
-    ASSERT_FALSE(seen.deleted.empty());
-    EXPECT_EQ(seen.deleted[0], original);
-    EXPECT_EQ(seen.newSizes[0], 6 * 24u);
-    EXPECT_EQ(host.list.first[3].first, 1003);
-    EXPECT_EQ(host.list.first[3].unset, 0xDEAD0003u);
-  }
+  ForEachForm([&] {
+    WatchedMatching m;
+    const Expected e = Oracle(m.first.data(), m.n, m.second.data(), m.n, 1.25f, m.flags);
+    ASSERT_GE(e.count, 8u);
+    {  // from an empty list: 1, then 1.5 x 1 < 2 gives 2, then 3, 4, 6, 9, 13
+      HostList host(0, 0);
+      AllocatorRecord seen;
+      ASSERT_EQ(m.Run(host, seen), e.count);
+      std::vector<size_t> sizes;
+      for (size_t capacity = 0; capacity < e.count;)
+        sizes.push_back((capacity = std::max(capacity * 3 / 2, capacity + 1)) * 24);
+      EXPECT_EQ(seen.newSizes, sizes);
+      EXPECT_EQ(seen.deleted.size(), sizes.size() - 1);  // every block but the last goes back
+    }
+    {  // from a full list of 4: 6 first
+      HostList host(4, 4);
+      MatchRecord* const original = host.list.first;
+      AllocatorRecord seen;
+      ASSERT_EQ(m.Run(host, seen), e.count);
+      ASSERT_FALSE(seen.deleted.empty());
+      EXPECT_EQ(seen.deleted[0], original);
+      EXPECT_EQ(seen.newSizes[0], 6 * 24u);
+      EXPECT_EQ(host.list.first[3].first, 1003);
+      EXPECT_EQ(host.list.first[3].unset, 0xDEAD0003u);
+    }
+  });
 }
 
 // When the host's allocator has no more room, the records appended so far
 // stay, and the flags mark exactly their descriptors.
 TEST(DescriptorMatching, ExhaustedAllocatorKeepsListAndFlagsConsistent) {
-  WatchedMatching m;
-  HostList host(2, 0);
-  AllocatorRecord seen;
-  ASSERT_EQ(m.Run(host, seen, 0), 2u);
-  ASSERT_EQ(host.Size(), 2u);
-  std::vector<uint32_t> expectedFlags(2 * m.n, 0);
-  for (size_t k = 0; k < 2; ++k) {
-    expectedFlags[size_t(host.list.first[k].first)] = 1;
-    expectedFlags[m.n + size_t(host.list.first[k].second)] = 1;
-  }
-  EXPECT_EQ(m.flags, expectedFlags);
+  ForEachForm([&] {
+    WatchedMatching m;
+    HostList host(2, 0);
+    AllocatorRecord seen;
+    ASSERT_EQ(m.Run(host, seen, 0), 2u);
+    ASSERT_EQ(host.Size(), 2u);
+    std::vector<uint32_t> expectedFlags(2 * m.n, 0);
+    for (size_t k = 0; k < 2; ++k) {
+      expectedFlags[size_t(host.list.first[k].first)] = 1;
+      expectedFlags[m.n + size_t(host.list.first[k].second)] = 1;
+    }
+    EXPECT_EQ(m.flags, expectedFlags);
+  });
 }
 
 // Descriptor sets, flags and the list record flush against inaccessible pages.
 TEST(DescriptorMatching, MatcherStaysInsideItsBuffers) {
-  const uint32_t n1 = 7, n2 = 9;
-  std::mt19937 random(8);
-  Descriptors first(n1, 0), second(n2, 0);
-  MakeRelatedSets(random, first, n1, second, n2, 3);
-  std::vector<uint32_t> flags(n1 + n2);
-  const Expected e = Oracle(first.data(), n1, second.data(), n2, 1.1f, flags);
-  for (bool flushBack : {false, true}) {
-    test::GuardedBuffer sets(2 * 4096), flagBuffer(4096), listBuffer(4096);
-    auto place = [&](test::GuardedBuffer& b, size_t bytes) { return flushBack ? b.FlushEnd(bytes) : b.Begin(); };
-    uint8_t* a = place(sets, n1 * kD);
-    std::memcpy(a, first.data(), n1 * kD);
-    uint8_t* b = flushBack ? sets.Begin() : sets.FlushEnd(n2 * kD);
-    std::memcpy(b, second.data(), n2 * kD);
-    auto* f = reinterpret_cast<uint32_t*>(place(flagBuffer, (n1 + n2) * 4));
-    auto* list = reinterpret_cast<MatchList*>(place(listBuffer, sizeof(MatchList)));
-    *list = MatchList{};
-    sets.MakeReadOnly();
-    ASSERT_EQ(sse2::MatchDescriptors128(a, n1, b, n2, f, list, 1.1f), e.count);
-    EXPECT_TRUE(std::equal(f, f + n1 + n2, e.flags.begin()));
-    ::operator delete(list->first);
-    sets.MakeWritable();
-  }
+  ForEachForm([&] {
+    const uint32_t n1 = 7, n2 = 9;
+    std::mt19937 random(8);
+    Descriptors first(n1, 0), second(n2, 0);
+    MakeRelatedSets(random, first, n1, second, n2, 3);
+    std::vector<uint32_t> flags(n1 + n2);
+    const Expected e = Oracle(first.data(), n1, second.data(), n2, 1.1f, flags);
+    for (bool flushBack : {false, true}) {
+      test::GuardedBuffer sets(2 * 4096), flagBuffer(4096), listBuffer(4096);
+      auto place = [&](test::GuardedBuffer& b, size_t bytes) { return flushBack ? b.FlushEnd(bytes) : b.Begin(); };
+      uint8_t* a = place(sets, n1 * kD);
+      std::memcpy(a, first.data(), n1 * kD);
+      uint8_t* b = flushBack ? sets.Begin() : sets.FlushEnd(n2 * kD);
+      std::memcpy(b, second.data(), n2 * kD);
+      auto* f = reinterpret_cast<uint32_t*>(place(flagBuffer, (n1 + n2) * 4));
+      auto* list = reinterpret_cast<MatchList*>(place(listBuffer, sizeof(MatchList)));
+      *list = MatchList{};
+      sets.MakeReadOnly();
+      ASSERT_EQ(Match(a, n1, b, n2, f, list, 1.1f), e.count);
+      EXPECT_TRUE(std::equal(f, f + n1 + n2, e.flags.begin()));
+      ::operator delete(list->first);
+      sets.MakeWritable();
+    }
+  });
 }
 
 }  // namespace

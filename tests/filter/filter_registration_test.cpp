@@ -31,6 +31,16 @@ TEST(FilterRegistration, RowsInStoreOrder) {
                                         Row(kReprojectRows16, Gate::SSE41, sse41::ReprojectRows16),
                                         Row(kReprojectRowsFloat, Gate::SSE41, sse41::ReprojectRowsFloat),
                                         Row(kRangeWeightedMean8, Gate::SSE41, sse41::RangeWeightedMean8)});
+  test::ExpectRows(avx2::kBoxMeanRows, {Row(kBoxMean8, Gate::FastAVX2, avx2::BoxMean8),
+                                        Row(kBoxMean16, Gate::FastAVX2, avx2::BoxMean16)});
+  test::ExpectRows(avx2::kColumnConvolutionRows, {Row(kConvolveColumns8, Gate::FastAVX2, avx2::ConvolveColumns8),
+                                                  Row(kConvolveColumns16, Gate::FastAVX2, avx2::ConvolveColumns16)});
+  test::ExpectRows(avx2::kDescriptorMatchingRows,
+                   {Row(kMaskedBlockDistance128, Gate::FastAVX2, avx2::MaskedBlockDistance128),
+                    Row(kMatchDescriptors128, Gate::FastAVX2, avx2::MatchDescriptors128)});
+  test::ExpectRows(avx2::kRangeWeightedMeanRows,
+                   {Row(kRangeWeightedMean8, Gate::FastAVX2, avx2::RangeWeightedMean8)});
+  test::ExpectRows(avx2::kRowConvolutionRows, {Row(kTranspose32, Gate::FastAVX2, avx2::Transpose32)});
 }
 
 // Slots handed back to (the box means, the float row convolutions) keep the host's own routine in the

@@ -45,6 +45,18 @@ WeightTable SmallIntegerWeights(std::mt19937& random, int reach, Weights kind) {
   return t;
 }
 
+// The forms of the routine on this processor: the SSE4.1 one, and the AVX2 one
+// where the processor has it.
+struct Form {
+  const char* name;
+  SignatureOf<kRangeWeightedMean8>* routine;
+};
+std::vector<Form> Forms() {
+  std::vector<Form> forms = {{"sse41", sse41::RangeWeightedMean8}};
+  if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) forms.push_back({"avx2", avx2::RangeWeightedMean8});
+  return forms;
+}
+
 RangeWeightParameters Parameters(int32_t radius, int32_t range, const WeightTable& table) {
   RangeWeightParameters p;
   std::memset(&p, 0xEE, sizeof(p));
@@ -63,7 +75,7 @@ struct Window {
 };
 
 // Runs routine and oracle on the same window and compares the destinations.
-bool SameAsOracle(const test::SweepCase& c, std::mt19937& random, int32_t radius, int32_t range,
+bool SameAsOracle(const Form& form, const test::SweepCase& c, std::mt19937& random, int32_t radius, int32_t range,
                   const WeightTable& table, bool narrowValues) {
   Window source(c, radius);
   if (narrowValues)
@@ -74,11 +86,11 @@ bool SameAsOracle(const test::SweepCase& c, std::mt19937& random, int32_t radius
   actual.FillRandom(random);
   test::TestPlane expected = actual;
   const RangeWeightParameters p = Parameters(radius, range, table);
-  sse41::RangeWeightedMean8(source.Centre(), actual.First(), c.rows, c.columns, source.plane.Stride(), actual.Stride(), &p);
+  form.routine(source.Centre(), actual.First(), c.rows, c.columns, source.plane.Stride(), actual.Stride(), &p);
   ref::RangeWeightedMean8(source.Centre(), expected.First(), c.rows, c.columns, source.plane.Stride(),
                           expected.Stride(), radius, range, table.Centre());
   std::ostringstream what;
-  what << "radius " << radius << ", range " << range;
+  what << form.name << ", radius " << radius << ", range " << range;
   return test::SamePlanes(actual, expected, c, what.str().c_str());
 }
 
@@ -91,21 +103,24 @@ TEST(RangeWeightedMean, MatchesOracleOverTheSweep) {
     Weights weights;
   };
   constexpr Weights kPlain = Weights::kPlain;
-  std::vector<Setting> settings = {{1, 25, false, kPlain},          {1, 24, false, kPlain},
-                                   {1, 2, true, kPlain},            {2, 6, true, kPlain},
-                                   {3, 120, false, kPlain},         {1, -3, false, kPlain},
-                                   {2, 0, true, kPlain},            {1, 30, false, Weights::kSigned},
-                                   {2, 110, false, Weights::kSigned}, {1, 40, true, Weights::kHuge}};
+  std::vector<Setting> settings = {
+      {1, 25, false, kPlain},       {1, 24, false, kPlain},           {1, 2, true, kPlain},
+      {2, 6, true, kPlain},         {3, 120, false, kPlain},          {1, -3, false, kPlain},
+      {2, 0, true, kPlain},         {1, 30, false, Weights::kSigned}, {2, 110, false, Weights::kSigned},
+      {1, 40, true, Weights::kHuge}};
   if (!test::ReducedSweep()) settings.insert(settings.end(), {{5, 30, false, kPlain}, {8, 4, true, kPlain}});
   test::SweepOptions options;
-  options.blockLengths = {4};
+  options.blockLengths = {4, 8};
   options.extraWidths = {2, 17};
-  std::mt19937 tables(17);
-  for (const Setting& s : settings) {
-    const WeightTable table = SmallIntegerWeights(tables, 2 * s.range + 3, s.weights);
-    test::ForEachSweepCase(options, [&](const test::SweepCase& c, std::mt19937& random) {
-      return SameAsOracle(c, random, s.radius, s.range, table, s.narrowValues);
-    });
+  options.maxAlignment = 32;
+  for (const Form& form : Forms()) {
+    std::mt19937 tables(17);
+    for (const Setting& s : settings) {
+      const WeightTable table = SmallIntegerWeights(tables, 2 * s.range + 3, s.weights);
+      test::ForEachSweepCase(options, [&](const test::SweepCase& c, std::mt19937& random) {
+        return SameAsOracle(form, c, random, s.radius, s.range, table, s.narrowValues);
+      });
+    }
   }
 }
 
@@ -116,29 +131,30 @@ TEST(RangeWeightedMean, FloatTablesAgreeAwayFromHalves) {
   WeightTable table;
   for (int d = -255; d <= 255; ++d) table[d] = std::exp(-float(d * d) / 800.0f);
   std::mt19937 random(4);
-  for (auto [radius, range] : {std::pair{1, 25}, std::pair{1, 20}, std::pair{4, 40}}) {
-    const int32_t rows = 20, columns = 70, stride = columns + 2 * radius;
-    std::vector<uint8_t> source(size_t(stride) * (rows + 2 * radius)), actual(size_t(rows) * columns);
-    for (size_t n = 0; n < source.size(); ++n) source[n] = uint8_t(100 + (n * 7 + random() % 60) % 80);
-    const uint8_t* centre = source.data() + radius * stride + radius;
-    const RangeWeightParameters p = Parameters(radius, range, table);
-    sse41::RangeWeightedMean8(centre, actual.data(), rows, columns, stride, columns, &p);
-    const double limit = std::floor(2.5 * range + 0.99999);
-    for (int32_t y = 0; y < rows; ++y)
-      for (int32_t x = 0; x < columns; ++x) {
-        long double num = 0, den = 0;
-        const int c = centre[y * stride + x];
-        for (int dy = -radius; dy <= radius; ++dy)
-          for (int dx = -radius; dx <= radius; ++dx) {
-            const int v = centre[(y + dy) * stride + x + dx];
-            if (!(radius == 1 && range >= 25) && std::abs(c - v) > limit) continue;
-            num += (long double)v * table[c - v], den += table[c - v];
-          }
-        const long double q = num / den + 0.5L;
-        if (std::fabs(q - std::round(q)) < 1e-4L) continue;  // within rounding distance of a half
-        EXPECT_EQ(int(actual[size_t(y * columns + x)]), int(std::floor(q))) << "y " << y << ", x " << x;
-      }
-  }
+  for (const Form& form : Forms())
+    for (auto [radius, range] : {std::pair{1, 25}, std::pair{1, 20}, std::pair{4, 40}}) {
+      const int32_t rows = 20, columns = 70, stride = columns + 2 * radius;
+      std::vector<uint8_t> source(size_t(stride) * (rows + 2 * radius)), actual(size_t(rows) * columns);
+      for (size_t n = 0; n < source.size(); ++n) source[n] = uint8_t(100 + (n * 7 + random() % 60) % 80);
+      const uint8_t* centre = source.data() + radius * stride + radius;
+      const RangeWeightParameters p = Parameters(radius, range, table);
+      form.routine(centre, actual.data(), rows, columns, stride, columns, &p);
+      const double limit = std::floor(2.5 * range + 0.99999);
+      for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < columns; ++x) {
+          long double num = 0, den = 0;
+          const int c = centre[y * stride + x];
+          for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+              const int v = centre[(y + dy) * stride + x + dx];
+              if (!(radius == 1 && range >= 25) && std::abs(c - v) > limit) continue;
+              num += (long double)v * table[c - v], den += table[c - v];
+            }
+          const long double q = num / den + 0.5L;
+          if (std::fabs(q - std::round(q)) < 1e-4L) continue;  // within rounding distance of a half
+          EXPECT_EQ(int(actual[size_t(y * columns + x)]), int(std::floor(q))) << form.name << " y " << y << ", x " << x;
+        }
+    }
 }
 
 // R = 0 hands the block to live 'memo' slot 1 with rows and columns reduced to 16 bits.
@@ -157,26 +173,35 @@ void WatchRectCopy(const void* s, void* d, int32_t rows, int32_t rowBytes, int32
 TEST(RangeWeightedMean, RadiusZeroCopiesThroughTheLiveRectangleCopy) {
   FENNICK_REQUIRE_SSE41();
   test::ScopedLiveSlot watch(Suite::Memory, 1, &WatchRectCopy);
-  gRectCopy = {};
-  WeightTable table;
-  const RangeWeightParameters p = Parameters(0, 10, table);
-  uint8_t source[4], destination[4];
-  sse41::RangeWeightedMean8(source, destination, 0x10003, 0x2FFFF, -77, 91, &p);
-  EXPECT_EQ(gRectCopy.calls, 1);
-  EXPECT_EQ(gRectCopy.source, source);
-  EXPECT_EQ(gRectCopy.destination, destination);
-  EXPECT_EQ(gRectCopy.rows, 3);
-  EXPECT_EQ(gRectCopy.rowBytes, -1);
-  EXPECT_EQ(gRectCopy.sourceStride, -77);
-  EXPECT_EQ(gRectCopy.destinationStride, 91);
+  for (const Form& form : Forms()) {
+    SCOPED_TRACE(form.name);
+    gRectCopy = {};
+    WeightTable table;
+    const RangeWeightParameters p = Parameters(0, 10, table);
+    uint8_t source[4], destination[4];
+    form.routine(source, destination, 0x10003, 0x2FFFF, -77, 91, &p);
+    EXPECT_EQ(gRectCopy.calls, 1);
+    EXPECT_EQ(gRectCopy.source, source);
+    EXPECT_EQ(gRectCopy.destination, destination);
+    EXPECT_EQ(gRectCopy.rows, 3);
+    EXPECT_EQ(gRectCopy.rowBytes, -1);
+    EXPECT_EQ(gRectCopy.sourceStride, -77);
+    EXPECT_EQ(gRectCopy.destinationStride, 91);
+  }
 }
 
 // One output of a 3 x 3 window under both methods.
+// Every form must give the same output.
 uint8_t CentreOutput(const uint8_t (&window)[9], int32_t range, const WeightTable& table) {
   const RangeWeightParameters p = Parameters(1, range, table);
-  uint8_t out = 0xEE;
-  sse41::RangeWeightedMean8(window + 4, &out, 1, 1, 3, 1, &p);
-  return out;
+  uint8_t first = 0xEE;
+  for (const Form& form : Forms()) {
+    uint8_t out = 0xEE;
+    form.routine(window + 4, &out, 1, 1, 3, 1, &p);
+    if (form.routine == sse41::RangeWeightedMean8) first = out;
+    EXPECT_EQ(out, first) << form.name;
+  }
+  return first;
 }
 
 TEST(RangeWeightedMean, MethodsAndTheirRules) {
@@ -219,26 +244,27 @@ TEST(RangeWeightedMean, MethodsAndTheirRules) {
 TEST(RangeWeightedMean, StaysInsideWindowTableAndRecord) {
   FENNICK_REQUIRE_SSE41();
   std::mt19937 random(9);
-  for (auto [radius, range] : {std::pair{1, 30}, std::pair{3, 200}}) {
-    const int32_t rows = 5, columns = 23, stride = columns + 2 * radius;
-    const size_t bytes = size_t(stride) * (rows + 2 * radius);
-    test::GuardedBuffer sources(bytes + 4096), tables(4096), records(4096);
-    for (bool atEnd : {false, true}) {
-      uint8_t* window = atEnd ? sources.FlushEnd(bytes) : sources.Begin();
-      for (size_t n = 0; n < bytes; ++n) window[n] = uint8_t(random());
-      auto* weights = reinterpret_cast<float*>(atEnd ? tables.FlushEnd(511 * 4) : tables.Begin());
-      for (int n = 0; n < 511; ++n) weights[n] = float(random() % 9);
-      auto* p = reinterpret_cast<RangeWeightParameters*>(records.FlushEnd(sizeof(RangeWeightParameters)));
-      p->radius = radius, p->range = range, p->weights = weights + 255;
-      sources.MakeReadOnly(), tables.MakeReadOnly(), records.MakeReadOnly();
-      std::vector<uint8_t> actual(size_t(rows) * columns), expected(actual.size());
-      const uint8_t* centre = window + radius * stride + radius;
-      sse41::RangeWeightedMean8(centre, actual.data(), rows, columns, stride, columns, p);
-      ref::RangeWeightedMean8(centre, expected.data(), rows, columns, stride, columns, radius, range, weights + 255);
-      EXPECT_EQ(actual, expected) << "radius " << radius;
-      sources.MakeWritable(), tables.MakeWritable(), records.MakeWritable();
+  for (const Form& form : Forms())
+    for (auto [radius, range] : {std::pair{1, 30}, std::pair{3, 200}}) {
+      const int32_t rows = 5, columns = 23, stride = columns + 2 * radius;
+      const size_t bytes = size_t(stride) * (rows + 2 * radius);
+      test::GuardedBuffer sources(bytes + 4096), tables(4096), records(4096);
+      for (bool atEnd : {false, true}) {
+        uint8_t* window = atEnd ? sources.FlushEnd(bytes) : sources.Begin();
+        for (size_t n = 0; n < bytes; ++n) window[n] = uint8_t(random());
+        auto* weights = reinterpret_cast<float*>(atEnd ? tables.FlushEnd(511 * 4) : tables.Begin());
+        for (int n = 0; n < 511; ++n) weights[n] = float(random() % 9);
+        auto* p = reinterpret_cast<RangeWeightParameters*>(records.FlushEnd(sizeof(RangeWeightParameters)));
+        p->radius = radius, p->range = range, p->weights = weights + 255;
+        sources.MakeReadOnly(), tables.MakeReadOnly(), records.MakeReadOnly();
+        std::vector<uint8_t> actual(size_t(rows) * columns), expected(actual.size());
+        const uint8_t* centre = window + radius * stride + radius;
+        form.routine(centre, actual.data(), rows, columns, stride, columns, p);
+        ref::RangeWeightedMean8(centre, expected.data(), rows, columns, stride, columns, radius, range, weights + 255);
+        EXPECT_EQ(actual, expected) << form.name << " radius " << radius;
+        sources.MakeWritable(), tables.MakeWritable(), records.MakeWritable();
+      }
     }
-  }
 }
 
 }  // namespace

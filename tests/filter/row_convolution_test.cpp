@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "filter/filter_routines.h"
+#include "frame/cpu_features.h"
+#include "frame/registration.h"
 #include "host/substitute_host.h"
 #include "reference/filter_matching_reference.h"
 #include "support/guarded_buffer.h"
@@ -171,52 +173,68 @@ TEST(RowConvolutionSplit, HandsTheStatedOutputsToTheHost) {
   for (const Split& s : splits) {
     host::ClearRecords();
     s.routine(input.data(), s.count, kernel, 1, 2, output.data());
-    EXPECT_EQ(host::CallCount(kFilt, s.slot), s.handedBack != 0 ? 1u : 0u) << "slot " << s.slot << ", count " << s.count;
+    EXPECT_EQ(host::CallCount(kFilt, s.slot), s.handedBack != 0 ? 1u : 0u)
+        << "slot " << s.slot << ", count " << s.count;
     if (s.handedBack != 0) {
       EXPECT_EQ(uint32_t(host::Calls().at(0).args[1]), s.handedBack) << "slot " << s.slot << ", count " << s.count;
     }
   }
 }
 
+// The forms of the transposition on this processor: SSE2, and AVX2 where the
+// processor has it.
+struct TransposeForm {
+  const char* name;
+  SignatureOf<kTranspose32>* routine;
+};
+std::vector<TransposeForm> TransposeForms() {
+  std::vector<TransposeForm> forms = {{"sse2", sse2::Transpose32}};
+  if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) forms.push_back({"avx2", avx2::Transpose32});
+  return forms;
+}
+
 TEST(Transposition, MatchesOracleOverTheSweep) {
   test::SweepOptions options;
   options.elementSize = 4;
-  options.blockLengths = {4, 64};
+  options.blockLengths = {4, 8, 64};
   options.extraWidths = {63, 130};
-  options.rows = {0, 1, 3, 5, 17};
+  options.rows = {0, 1, 3, 5, 8, 9, 17};
   options.contiguous = false;
-  test::ForEachSweepCase(options, [](const test::SweepCase& c, std::mt19937& random) {
-    // Destination R x K, source K x R: the sweep's rows are R, its columns K.
-    const int32_t r = c.rows, k = c.columns;
-    test::TestPlane source(4, k, r, c.gapBytes, c.Alignment(1), c.negativeStride);
-    test::TestPlane actual(4, r, k, c.gapBytes + 4, c.Alignment(0), !c.negativeStride);
-    source.FillRandom(random);
-    actual.FillRandom(random);
-    test::TestPlane expected = actual;
-    sse2::Transpose32(actual.First(), actual.Stride(), source.First(), source.Stride(), r, k);
-    ref::Transpose32(expected.First(), expected.Stride(), source.First(), source.Stride(), r, k);
-    return test::SamePlanes(actual, expected, c);
-  });
+  options.maxAlignment = 32;
+  for (const TransposeForm& form : TransposeForms())
+    test::ForEachSweepCase(options, [&form](const test::SweepCase& c, std::mt19937& random) {
+      // Destination R x K, source K x R: the sweep's rows are R, its columns K.
+      const int32_t r = c.rows, k = c.columns;
+      test::TestPlane source(4, k, r, c.gapBytes, c.Alignment(1), c.negativeStride);
+      test::TestPlane actual(4, r, k, c.gapBytes + 4, c.Alignment(0), !c.negativeStride);
+      source.FillRandom(random);
+      actual.FillRandom(random);
+      test::TestPlane expected = actual;
+      form.routine(actual.First(), actual.Stride(), source.First(), source.Stride(), r, k);
+      ref::Transpose32(expected.First(), expected.Stride(), source.First(), source.Stride(), r, k);
+      return test::SamePlanes(actual, expected, c, form.name);
+    });
 }
 
 // The source read only inside its K x R elements, the destination written
 // only inside its rows.
 TEST(Transposition, StaysInsideSourceAndDestination) {
-  for (auto [r, k] : {std::pair{3, 130}, std::pair{64, 5}, std::pair{1, 1}}) {
-    test::GuardedBuffer sources(size_t(4) * r * k + 4096), destinations(size_t(4) * r * k + 4096);
-    const size_t bytes = size_t(4) * r * k;
-    uint8_t* source = sources.FlushEnd(bytes);
-    std::mt19937 random(uint32_t(r * k));
-    for (size_t n = 0; n < bytes; ++n) source[n] = uint8_t(random());
-    sources.MakeReadOnly();
-    for (uint8_t* destination : {destinations.Begin(), destinations.FlushEnd(bytes)}) {
-      sse2::Transpose32(destination, 4 * k, source, 4 * r, r, k);
-      std::vector<uint8_t> expected(bytes);
-      ref::Transpose32(expected.data(), 4 * k, source, 4 * r, r, k);
-      EXPECT_EQ(std::memcmp(destination, expected.data(), bytes), 0) << r << " x " << k;
+  for (const TransposeForm& form : TransposeForms())
+    for (auto [r, k] : {std::pair{3, 130}, std::pair{64, 5}, std::pair{1, 1}, std::pair{8, 64}, std::pair{17, 130}}) {
+      test::GuardedBuffer sources(size_t(4) * r * k + 4096), destinations(size_t(4) * r * k + 4096);
+      const size_t bytes = size_t(4) * r * k;
+      uint8_t* source = sources.FlushEnd(bytes);
+      std::mt19937 random(uint32_t(r * k));
+      for (size_t n = 0; n < bytes; ++n) source[n] = uint8_t(random());
+      sources.MakeReadOnly();
+      for (uint8_t* destination : {destinations.Begin(), destinations.FlushEnd(bytes)}) {
+        form.routine(destination, 4 * k, source, 4 * r, r, k);
+        std::vector<uint8_t> expected(bytes);
+        ref::Transpose32(expected.data(), 4 * k, source, 4 * r, r, k);
+        EXPECT_EQ(std::memcmp(destination, expected.data(), bytes), 0) << form.name << " " << r << " x " << k;
+      }
+      sources.MakeWritable();
     }
-    sources.MakeWritable();
-  }
 }
 
 }  // namespace

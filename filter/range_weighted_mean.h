@@ -1,0 +1,228 @@
+// The range-weighted mean, written once over the vector width: the SSE4.1
+// unit instantiates it with 128-bit lanes, the AVX2 unit with 256-bit ones.
+// Each unit supplies the lanes of the direct method (how the weights and
+// samples of N outputs are fetched and the N quotients stored); the sums, the
+// histogram scan and the choice of method live here. Include after the
+// vocabulary of the unit's width.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "filter/filter_routines.h"
+#include "frame/host_suites.h"
+#include "memory/memory_slots.h"
+
+// __m128 and __m256 carry a may_alias attribute that is dropped where they
+// are template arguments; the vector types are distinct all the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
+namespace fennick {
+namespace {
+
+using namespace simd;
+
+constexpr int kBins = 256;
+
+// num / den + 0.5 truncated toward zero, clamped to 0..255; 0 when den is 0.
+uint8_t RoundedQuotient(double numerator, double denominator) {
+  if (denominator == 0) return 0;
+  const double value = numerator / denominator + 0.5;
+  if (!(value > 0)) return 0;
+  return value >= 256 ? 255 : uint8_t(int32_t(value));
+}
+
+// Weights as the routine reads them: reversed[255 - c + i] = Wt[c - i], so the
+// weights of consecutive bins i lie at consecutive addresses.
+template <class Weight>
+struct ReversedWeights {
+  alignas(16) Weight w[2 * kBins];
+  explicit ReversedWeights(const float* weights) {
+    for (int m = 0; m < 2 * kBins - 1; ++m) w[m] = weights[kBins - 1 - m];
+    w[2 * kBins - 1] = 0;
+  }
+  const Weight* ForCentre(int c) const { return w + (kBins - 1 - c); }
+};
+
+// Rounded quotients of the outputs in the lanes of num and den, as
+// RoundedQuotient, as 32-bit integers in the low lanes.
+template <class D>
+__m128i RoundedQuotients(D numerator, D denominator) {
+  const D value = AddPd(DivPd(numerator, denominator), Set1Pd<D>(0.5));
+  // max(value, 0) gives 0 for a NaN value; every value of 255 or more gives 255.
+  const D clamped = MinPd(MaxPd(value, ZeroPd<D>()), Set1Pd<D>(255));
+  const D nonZero = NotEqualPd(denominator, ZeroPd<D>());
+  return TruncateToInt32(AndPd(clamped, nonZero));
+}
+
+// The weight tables of N consecutive outputs, by their centres, and the
+// weights of the samples at v[k] and v[k + 1] for outputs k and k + 1.
+template <int N>
+struct CentreWeights {
+  const double* weightOf[N];
+  CentreWeights(const ReversedWeights<double>& weights, const uint8_t* p) {
+    for (int k = 0; k < N; ++k) weightOf[k] = weights.ForCentre(p[k]);
+  }
+  __m128d TwoWeights(const uint8_t* v, int k) const {
+    return _mm_loadh_pd(_mm_load_sd(weightOf[k] + v[k]), weightOf[k + 1] + v[k + 1]);
+  }
+};
+
+// Two vectors of double lanes: the outputs' first and second halves.
+template <class D>
+struct DoublePair {
+  D first, second;
+};
+
+// R = 1 with a wide range: the nine samples summed directly in double
+// precision, row by row, Lanes::kOutputs outputs at a time in two vectors of
+// double lanes; the last columns singly. Lanes(weights, p) holds what the
+// outputs from p on share; its Weights(v) and Values(v) give the weights and
+// samples of the neighbours at v (the first output's) in two vectors each,
+// and Store(out, q0, q1) the outputs from the two vectors' quotients.
+template <class Lanes>
+void DirectRow(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t stride,
+               const ReversedWeights<double>& weights) {
+  using D = typename Lanes::Double;
+  int32_t x = 0;
+  for (; x + Lanes::kOutputs <= columns; x += Lanes::kOutputs) {
+    const uint8_t* p = centre + x;
+    const Lanes lanes(weights, p);
+    D den0 = ZeroPd<D>(), den1 = ZeroPd<D>(), num0 = ZeroPd<D>(), num1 = ZeroPd<D>();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const uint8_t* v = p + int64_t(dy) * stride + dx;
+        const auto [w0, w1] = lanes.Weights(v);
+        const auto [v0, v1] = lanes.Values(v);
+        den0 = AddPd(den0, w0);
+        den1 = AddPd(den1, w1);
+        num0 = AddPd(num0, MulPd(w0, v0));
+        num1 = AddPd(num1, MulPd(w1, v1));
+      }
+    Lanes::Store(out + x, RoundedQuotients(num0, den0), RoundedQuotients(num1, den1));
+  }
+  for (; x < columns; ++x) {
+    const uint8_t* p = centre + x;
+    const double* weightOf = weights.ForCentre(p[0]);
+    double den = 0, num = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int v = p[int64_t(dy) * stride + dx];
+        den += weightOf[v];
+        num += v * weightOf[v];
+      }
+    out[x] = RoundedQuotient(num, den);
+  }
+}
+
+// The sums of the even and odd four-bin steps as two 128-bit vectors: the two
+// 128-bit accumulators, or the halves of the one 256-bit accumulator.
+struct EvenOdd {
+  __m128 even, odd;
+};
+static inline EvenOdd EvenAndOddSteps(const __m128 (&sums)[2]) { return {sums[0], sums[1]}; }
+template <class F>
+requires(sizeof(F) == 32) static inline EvenOdd EvenAndOddSteps(const F (&sums)[1]) {
+  return {_mm256_castps256_ps128(sums[0]), _mm256_extractf128_ps(sums[0], 1)};
+}
+
+// The weighted bins lo .. hi of the histogram: four bins per step in single
+// precision (the even and odd steps summed apart, so the additions overlap;
+// with 256-bit lanes both steps of a pair are one vector whose halves are
+// those sums), the remaining bins in double precision.
+template <class F>
+uint8_t WeightedHistogramMean(const float* histogram, const float* weightOf, int lo, int hi) {
+  constexpr int kLanes = int(sizeof(F) / sizeof(float));
+  constexpr int kVectors = 8 / kLanes;  // vectors per pair of four-bin steps
+  F den8[kVectors] = {}, num8[kVectors] = {};
+  const F laneOffsets = LaneIndicesPs<F>();
+  auto accumulate = [](auto histogramBins, auto weights, float first, auto offsets, auto& den, auto& num) {
+    const auto weighted = MulPs(histogramBins, weights);
+    den = AddPs(den, weighted);
+    num = AddPs(num, MulPs(weighted, AddPs(Set1Ps<decltype(offsets)>(first), offsets)));
+  };
+  int i = lo;
+  for (; i + 7 <= hi; i += 8)
+    for (int k = 0; k < kVectors; ++k)
+      accumulate(LoadUnalignedPs<F>(histogram + i + kLanes * k), LoadUnalignedPs<F>(weightOf + i + kLanes * k),
+                 float(i + kLanes * k), laneOffsets, den8[k], num8[k]);
+  auto [evenDen, oddDen] = EvenAndOddSteps(den8);
+  auto [evenNum, oddNum] = EvenAndOddSteps(num8);
+  if (i + 3 <= hi) {
+    accumulate(_mm_loadu_ps(histogram + i), _mm_loadu_ps(weightOf + i), float(i), LaneIndicesPs<__m128>(), evenDen,
+               evenNum);
+    i += 4;
+  }
+  alignas(16) float den[4], num[4];
+  _mm_store_ps(den, _mm_add_ps(evenDen, oddDen));
+  _mm_store_ps(num, _mm_add_ps(evenNum, oddNum));
+  double denominator = (double(den[0]) + den[2]) + (double(den[1]) + den[3]);
+  double numerator = (double(num[0]) + num[2]) + (double(num[1]) + num[3]);
+  for (; i <= hi; ++i) {
+    const double weighted = double(histogram[i]) * weightOf[i];
+    denominator += weighted;
+    numerator += weighted * i;
+  }
+  return RoundedQuotient(numerator, denominator);
+}
+
+template <class F>
+void HistogramRow(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t stride, int32_t radius, int32_t limit,
+                  const ReversedWeights<float>& weights) {
+  alignas(16) float histogram[kBins] = {};
+  const int64_t top = -int64_t(radius) * stride;
+  for (int32_t dy = -radius; dy <= radius; ++dy) {
+    const uint8_t* row = centre + int64_t(dy) * stride;
+    for (int32_t dx = -radius; dx <= radius; ++dx) histogram[row[dx]] += 1;
+  }
+  for (int32_t x = 0;; ++x) {
+    const int c = centre[x];
+    out[x] =
+        WeightedHistogramMean<F>(histogram, weights.ForCentre(c), std::max(c - limit, 0), std::min(c + limit, 255));
+    if (x + 1 == columns) break;
+    // Slide one column to the right.
+    const uint8_t* entering = centre + top + x + radius + 1;
+    const uint8_t* leaving = centre + top + x - radius;
+    for (int32_t k = 0; k <= 2 * radius; ++k) {
+      histogram[entering[int64_t(k) * stride]] += 1;
+      histogram[leaving[int64_t(k) * stride]] -= 1;
+    }
+  }
+}
+
+// The routine of the slot: the copy for radius 0, the direct method for R = 1
+// with a wide range, the histogram method otherwise.
+template <class Lanes, class F>
+void RangeWeightedMeanRows(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
+                           int32_t sourceStride, int32_t destinationStride, const RangeWeightParameters* parameters) {
+  const int32_t radius = parameters->radius;
+  if (radius == 0) {
+    CallLive(kCopyRect, source, destination, ReduceToInt16(rows), ReduceToInt16(columns), sourceStride,
+             destinationStride);
+    return;
+  }
+  if (radius < 0 || rows <= 0 || columns <= 0) return;
+  const float* weights = parameters->weights;
+  const int32_t range = parameters->range;
+  if (radius == 1 && range >= 25) {
+    const ReversedWeights<double> reversed(weights);
+    for (int32_t y = 0; y < rows; ++y)
+      DirectRow<Lanes>(source + int64_t(y) * sourceStride, destination + int64_t(y) * destinationStride, columns,
+                       sourceStride, reversed);
+    return;
+  }
+  // T = floor(2.5 t + 0.99999); beyond 255 every difference counts, below 0 none.
+  const double limit = std::floor(2.5 * range + 0.99999);
+  const int32_t clampedLimit = int32_t(std::clamp(limit, -1.0, 256.0));
+  const ReversedWeights<float> reversed(weights);
+  for (int32_t y = 0; y < rows; ++y)
+    HistogramRow<F>(source + int64_t(y) * sourceStride, destination + int64_t(y) * destinationStride, columns,
+                    sourceStride, radius, clampedLimit, reversed);
+}
+
+}  // namespace
+}  // namespace fennick
+
+#pragma GCC diagnostic pop

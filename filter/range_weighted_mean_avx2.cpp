@@ -1,0 +1,56 @@
+// The range-weighted mean in 256-bit lanes: the direct method eight outputs
+// at a time in two vectors of four double lanes; the histogram scan eight
+// bins per vector.
+// The vocabulary of the unit's width first: the shared body is written in it.
+#include "simd/avx2.h"
+
+#include "filter/range_weighted_mean.h"
+#include "frame/registration.h"
+
+// The vector types lose their may_alias attribute as template arguments.
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
+namespace fennick {
+namespace {
+
+// The weights are loaded singly by their bin addresses (gathers cost more here).
+struct DirectLanes256 : CentreWeights<8> {
+  using Double = __m256d;
+  static constexpr int32_t kOutputs = 8;
+  using CentreWeights::CentreWeights;
+  static __m256i Samples(const uint8_t* v) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)));
+  }
+  DoublePair<Double> Weights(const uint8_t* v) const {
+    return {_mm256_set_m128d(TwoWeights(v, 2), TwoWeights(v, 0)), _mm256_set_m128d(TwoWeights(v, 6), TwoWeights(v, 4))};
+  }
+  static DoublePair<Double> Values(const uint8_t* v) {
+    const __m256i values = Samples(v);
+    return {_mm256_cvtepi32_pd(_mm256_castsi256_si128(values)),
+            _mm256_cvtepi32_pd(_mm256_extracti128_si256(values, 1))};
+  }
+  static void Store(uint8_t* out, __m128i q0123, __m128i q4567) {
+    const __m128i words = _mm_packs_epi32(q0123, q4567);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+  }
+};
+
+}  // namespace
+
+namespace avx2 {
+
+void RangeWeightedMean8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
+                        int32_t sourceStride, int32_t destinationStride, const RangeWeightParameters* parameters) {
+  RangeWeightedMeanRows<DirectLanes256, __m256>(source, destination, rows, columns, sourceStride, destinationStride,
+                                                parameters);
+}
+
+// Stored after the SSE4.1 rows of the filter subsystem.
+const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2>(kRangeWeightedMean8, RangeWeightedMean8),
+};
+const RoutineTable kRangeWeightedMeanRows{kRowList};
+
+}  // namespace avx2
+
+}  // namespace fennick

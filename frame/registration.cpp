@@ -33,7 +33,8 @@ const RoutineTable* const kCoreTables[] = {&kCoreRows};
 const RoutineTable* const kBlendTables[] = {&sse2::kBlendRows, &avx2::kBlendMaskCombinationRows,
                                             &avx2::kBlendFloatRows, &avx2::kBlendProductRows,
                                             &avx2::kBlendCoverageDivisionRows, &avx2::kBlendMaskMixingRows,
-                                            &avx2::kBlendPlaneScalingRows};
+                                            &avx2::kBlendPlaneScalingRows,
+                                            &avx2::kBlendScreenLightOverlayRows};
 const RoutineTable* const kConversionTables[] = {&sse2::kConversionRows};
 const RoutineTable* const kFilterTables[] = {&sse2::kFilterRows, &sse41::kFilterRows};
 // The SSE4.1 and AVX tables are stored by their own registrars, called by the

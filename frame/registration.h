@@ -74,6 +74,7 @@ extern const RoutineTable kBlendProductRows;
 extern const RoutineTable kBlendCoverageDivisionRows;
 extern const RoutineTable kBlendMaskMixingRows;
 extern const RoutineTable kBlendPlaneScalingRows;
+extern const RoutineTable kBlendScreenLightOverlayRows;
 }  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation

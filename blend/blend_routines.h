@@ -8,17 +8,7 @@ namespace fennick {
 
 // Screen, hard light and overlay, which start-up stores when the processor has SSE.
 namespace sse {
-SignatureOf<kScreenPlanes8> ScreenPlanes8;
-SignatureOf<kScreenWithOpacity8> ScreenWithOpacity8;
-SignatureOf<kScreenValueThroughMask8> ScreenValueThroughMask8;
-SignatureOf<kHardLightPlanes8> HardLightPlanes8;
-SignatureOf<kHardLightWithOpacity8> HardLightWithOpacity8;
-SignatureOf<kHardLightThroughMask8> HardLightThroughMask8;
-SignatureOf<kHardLightValueThroughMask8> HardLightValueThroughMask8;
-SignatureOf<kOverlayPlanes8> OverlayPlanes8;
-SignatureOf<kOverlayWithOpacity8> OverlayWithOpacity8;
-SignatureOf<kOverlayThroughMask8> OverlayThroughMask8;
-SignatureOf<kOverlayValueThroughMask8> OverlayValueThroughMask8;
+#include "blend/sse_tier_routines.inc"
 }  // namespace sse
 
 namespace sse2 {
@@ -28,6 +18,7 @@ namespace sse2 {
 // The 256-bit forms, stored after the SSE and SSE2 rows where the processor
 // has fast AVX2; each gives exactly the bytes of its 128-bit form.
 namespace avx2 {
+#include "blend/sse_tier_routines.inc"
 #include "blend/tier_routines.inc"
 }  // namespace avx2
 

@@ -33,7 +33,8 @@ const RoutineTable* const kCoreTables[] = {&kCoreRows};
 const RoutineTable* const kBlendTables[] = {&sse2::kBlendRows, &avx2::kBlendMaskCombinationRows,
                                             &avx2::kBlendFloatRows, &avx2::kBlendProductRows,
                                             &avx2::kBlendCoverageDivisionRows, &avx2::kBlendMaskMixingRows,
-                                            &avx2::kBlendPlaneScalingRows};
+                                            &avx2::kBlendPlaneScalingRows,
+                                            &avx2::kBlendScreenLightOverlayRows};
 const RoutineTable* const kConversionTables[] = {&sse2::kConversionRows};
 const RoutineTable* const kFilterTables[] = {&sse2::kFilterRows, &sse41::kFilterRows,
                                              &avx2::kBoxMeanRows, &avx2::kColumnConvolutionRows,

@@ -74,6 +74,7 @@ extern const RoutineTable kBlendProductRows;
 extern const RoutineTable kBlendCoverageDivisionRows;
 extern const RoutineTable kBlendMaskMixingRows;
 extern const RoutineTable kBlendPlaneScalingRows;
+extern const RoutineTable kBlendScreenLightOverlayRows;
 // filter
 extern const RoutineTable kBoxMeanRows;
 extern const RoutineTable kColumnConvolutionRows;

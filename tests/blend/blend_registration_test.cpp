@@ -133,6 +133,18 @@ TEST(BlendRegistration, AvxTwoRowsFollowTheSseRows) {
               Row(kColorBurn8, Gate::FastAVX2, avx2::ColorBurn8),
               Row(kColorBurn16, Gate::FastAVX2, avx2::ColorBurn16),
               Row(kDividePlanes16, Gate::FastAVX2, avx2::DividePlanes16)});
+  ExpectRows(avx2::kBlendScreenLightOverlayRows,
+             {Row(kScreenPlanes8, Gate::FastAVX2, avx2::ScreenPlanes8),
+              Row(kScreenWithOpacity8, Gate::FastAVX2, avx2::ScreenWithOpacity8),
+              Row(kScreenValueThroughMask8, Gate::FastAVX2, avx2::ScreenValueThroughMask8),
+              Row(kHardLightPlanes8, Gate::FastAVX2, avx2::HardLightPlanes8),
+              Row(kHardLightWithOpacity8, Gate::FastAVX2, avx2::HardLightWithOpacity8),
+              Row(kHardLightThroughMask8, Gate::FastAVX2, avx2::HardLightThroughMask8),
+              Row(kHardLightValueThroughMask8, Gate::FastAVX2, avx2::HardLightValueThroughMask8),
+              Row(kOverlayPlanes8, Gate::FastAVX2, avx2::OverlayPlanes8),
+              Row(kOverlayWithOpacity8, Gate::FastAVX2, avx2::OverlayWithOpacity8),
+              Row(kOverlayThroughMask8, Gate::FastAVX2, avx2::OverlayThroughMask8),
+              Row(kOverlayValueThroughMask8, Gate::FastAVX2, avx2::OverlayValueThroughMask8)});
   ExpectRows(avx2::kBlendPlaneScalingRows,
              {Row(kScalePlane8, Gate::FastAVX2, avx2::ScalePlane8),
               Row(kScalePlane16, Gate::FastAVX2, avx2::ScalePlane16)});

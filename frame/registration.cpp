@@ -31,7 +31,8 @@ void ReportInconsistency(const char* message, int32_t line) { CallLive(kReport, 
 
 const RoutineTable* const kCoreTables[] = {&kCoreRows};
 const RoutineTable* const kBlendTables[] = {&sse2::kBlendRows};
-const RoutineTable* const kConversionTables[] = {&sse2::kConversionRows};
+const RoutineTable* const kConversionTables[] = {&sse2::kConversionRows, &avx2::kDepthConversionRows,
+                                                 &avx2::kDitheredConversionRows};
 const RoutineTable* const kFilterTables[] = {&sse2::kFilterRows, &sse41::kFilterRows};
 // The SSE4.1 and AVX tables are stored by their own registrars, called by the
 // memory registrar when their flag is set (their rows carry the same gate).

@@ -66,6 +66,11 @@ extern const RoutineTable kResamplingRows;
 namespace avx {
 extern const RoutineTable kMemoryRows;  // stored by RegisterMemoryRoutinesAVX
 }
+namespace avx2 {
+// conversion, selection, memory and painting tables
+extern const RoutineTable kDepthConversionRows;
+extern const RoutineTable kDitheredConversionRows;
+}  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation
 extern const RoutineTable kPathCheckingRows;  // slot 24 holds the checking variant

@@ -2,6 +2,8 @@
 // stride in bytes.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cstdint>
 
@@ -14,6 +16,24 @@ template <class T>
 static inline T* RowAt(T* first, int64_t r, int32_t byteStride) {
   static_assert(std::has_single_bit(sizeof(T)));
   return first + r * int64_t(byteStride >> std::countr_zero(sizeof(T)));
+}
+
+
+// --- added for the conversions and copies at both widths ---
+
+// One row of `columns` elements: single elements up to `head` (capped at
+// `columns`), whole blocks of the vector V (B elements per 16 bytes), then,
+// where V is wider, whole blocks of 16 bytes, then single elements to the end.
+// `block.template operator()<W>(i)` handles the block of vectors W from i.
+template <class V, int B, class Single, class Block>
+static inline void WalkRowWidest(int32_t columns, int32_t head, Single single, Block block) {
+  constexpr int32_t kWide = B * int32_t(sizeof(V) / 16);
+  int32_t i = 0;
+  for (const int32_t end = head < columns ? head : columns; i < end; ++i) single(i);
+  for (; i + kWide <= columns; i += kWide) block.template operator()<V>(i);
+  if constexpr (kWide != B)
+    for (; i + B <= columns; i += B) block.template operator()<__m128i>(i);
+  for (; i < columns; ++i) single(i);
 }
 
 }  // namespace fennick::simd

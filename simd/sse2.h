@@ -154,6 +154,39 @@ static inline __m128 AndPs(__m128 a, __m128 b) { return _mm_and_ps(a, b); }
 static inline __m128 OrPs(__m128 a, __m128 b) { return _mm_or_ps(a, b); }
 static inline __m128 AndNotPs(__m128 a, __m128 b) { return _mm_andnot_ps(a, b); }
 
+
+// --- added for the conversions, selection masks, copies and painting at both widths ---
+
+// x >> n arithmetic per 16-bit lane; min(a + b, 65535) unsigned per 16-bit lane
+template <int n>
+static inline __m128i ShiftRightEpi16(__m128i x) { return _mm_srai_epi16(x, n); }
+static inline __m128i SaturatingAddEpu16(__m128i a, __m128i b) { return _mm_adds_epu16(a, b); }
+// min(a, b) unsigned bytes
+static inline __m128i MinEpu8(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
+// the results of one in-block narrowing (or the bytes before an in-block widening) in row order:
+// at 128 bits x itself
+static inline __m128i RowOrderNarrowed(__m128i x) { return x; }
+// the results of two in-block narrowings (32-bit lanes to bytes) in row order: at 128 bits x itself
+static inline __m128i RowOrderNarrowedTwice(__m128i x) { return x; }
+// the lanes of x in reverse order (bytes; 16-bit lanes)
+static inline __m128i ReverseEpi8(__m128i x) {
+  x = _mm_shuffle_epi32(x, _MM_SHUFFLE(0, 1, 2, 3));
+  x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+  return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+}
+static inline __m128i ReverseEpi16(__m128i x) {
+  x = _mm_shuffle_epi32(x, _MM_SHUFFLE(0, 1, 2, 3));
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+}
+// *p as floats, any address
+template <class F = __m128>
+  requires std::same_as<F, __m128>
+static inline F LoadUnalignedPs(const float* p) {
+  return _mm_loadu_ps(p);
+}
+// min(a, b) per float lane (b where either is NaN); x truncated toward zero to an integer
+static inline __m128 MinPs(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
+static inline __m128i ToIntegerTruncated(__m128 x) { return _mm_cvttps_epi32(x); }
 }  // namespace fennick::simd
 
 #include "simd/vector.h"

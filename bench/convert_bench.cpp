@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include "bench_support.h"
+#include "tier_forms.h"
 #include "convert/convert_routines.h"
 #define FENNICK_ORACLES "reference/convert_reference.h"
 #include "both_oracles.h"
@@ -49,8 +50,8 @@ void RegisterAll() {
 
     // 8-bit to 16-bit: bytes written.
     const int64_t wide = int64_t(count) * 2;
-    Register(kConvert8To16.name, "fennick", rect.size, wide,
-             [=] { sse2::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    RegisterForms(kConvert8To16.name, rect.size, wide, sse2::Convert8To16, avx2::Convert8To16,
+                  [=](auto* form) { form(bytes(), d16(), n, n, n, 2 * n); });
     Register(kConvert8To16.name, "oracle_O2", rect.size, wide,
              [=] { ref::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
     Register(kConvert8To16.name, "oracle_O3", rect.size, wide,
@@ -62,10 +63,10 @@ void RegisterAll() {
 
     // 16-bit to 8-bit, dithered with the host's noise table: source bytes.
     auto table = [] { return SharedHostState().noiseTable; };
-    Register(kConvert16To8.name, "fennick", rect.size, wide,
-             [=] { sse2::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 1); });
-    Register(kConvert16To8.name, "fennick_rounded", rect.size, wide,
-             [=] { sse2::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 0); });
+    for (uint8_t dither : {1, 0})
+      RegisterForms(
+          kConvert16To8.name, rect.size, wide, sse2::Convert16To8, avx2::Convert16To8,
+          [=](auto* form) { form(words(), d8(kDestination), n, n, 2 * n, n, dither); }, dither ? "" : "_rounded");
     Register(kConvert16To8.name, "oracle_O2", rect.size, wide, [=] {
       const NoiseTableRecord t = table();
       ref::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
@@ -81,10 +82,11 @@ void RegisterAll() {
 
     // Three planes at once (the same source three times): source bytes.
     const int64_t wide3 = 3 * wide;
-    Register(kConvert16To8Planes3.name, "fennick", rect.size, wide3, [=] {
-      sse2::Convert16To8Planes3(words(), words(), words(), d8(kDestination), d8(kDestination1), d8(kDestination2), n, n,
-                                2 * n, n, 1);
-    });
+    RegisterForms(kConvert16To8Planes3.name, rect.size, wide3, sse2::Convert16To8Planes3, avx2::Convert16To8Planes3,
+                  [=](auto* form) {
+                    form(words(), words(), words(), d8(kDestination), d8(kDestination1), d8(kDestination2), n, n,
+                         2 * n, n, 1);
+                  });
     for (auto [variant, oracle] : {std::pair{"oracle_O2", &ref::Convert16To8Planes3},
                                    std::pair{"oracle_O3", &ref_o3::Convert16To8Planes3}})
       Register(kConvert16To8Planes3.name, variant, rect.size, wide3, [=] {
@@ -102,8 +104,8 @@ void RegisterAll() {
 
     // Float to 8-bit: source bytes.
     const int64_t wide4 = int64_t(count) * 4;
-    Register(kConvertFloatTo8.name, "fennick", rect.size, wide4,
-             [=] { sse2::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n, 0); });
+    RegisterForms(kConvertFloatTo8.name, rect.size, wide4, sse2::ConvertFloatTo8, avx2::ConvertFloatTo8,
+                  [=](auto* form) { form(floats(), d8(kDestination), n, n, 4 * n, n, 0); });
     Register(kConvertFloatTo8.name, "oracle_O2", rect.size, wide4,
              [=] { ref::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n); });
     Register(kConvertFloatTo8.name, "oracle_O3", rect.size, wide4,
@@ -116,8 +118,8 @@ void RegisterAll() {
     // 65535 -> 32768 in place: the work does not depend on the values, so
     // the plane is not refilled between calls.
     auto plane = [count] { return reinterpret_cast<uint16_t*>(SharedBuffer(kInPlace, 2 * count)); };
-    Register(kRescaleRange16.name, "fennick", rect.size, wide,
-             [=] { scalar::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
+    RegisterForms(kRescaleRange16.name, rect.size, wide, scalar::RescaleRange16, avx2::RescaleRange16,
+                  [=](auto* form) { form(plane(), 65535, 32768, n, n, 2 * n); });
     Register(kRescaleRange16.name, "oracle_O2", rect.size, wide,
              [=] { ref::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
     Register(kRescaleRange16.name, "oracle_O3", rect.size, wide,

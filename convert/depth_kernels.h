@@ -104,16 +104,31 @@ static inline auto FloatTo8Epi32(F x) {
   return ToIntegerTruncated(AddPs(MulPs(bounded, Set1Ps<F>(255.0f)), Set1Ps<F>(0.5f)));
 }
 
-// Four float vectors of a row to as many bytes.
-template <class V>
+// Four float vectors of a row to as many bytes; streaming stores need an
+// aligned `out`.
+template <class V, bool streaming = false>
 static inline void FloatsTo8(const float* in, uint8_t* out) {
   using F = FloatOf<V>;
   constexpr int kLanes = sizeof(F) / 4;
   auto group = [&](int k) { return FloatTo8Epi32(LoadUnalignedPs<F>(in + k * kLanes)); };
   const V low = SaturatingNarrowEpi32(group(0), group(1));
   const V high = SaturatingNarrowEpi32(group(2), group(3));
-  StoreUnaligned(out, RowOrderNarrowedTwice(SaturatingNarrowEpi16(low, high)));
+  const V bytes = RowOrderNarrowedTwice(SaturatingNarrowEpi16(low, high));
+  if constexpr (streaming)
+    StoreStreaming(out, bytes);
+  else
+    StoreUnaligned(out, bytes);
 }
+
+// One column in single precision, exactly as a lane of the groups.
+static inline uint8_t FloatTo8Single(float x) {
+  const __m128i word = SaturatingNarrowEpi32(FloatTo8Epi32(_mm_set_ss(x)), Zero());
+  return uint8_t(_mm_cvtsi128_si32(SaturatingNarrowEpi16(word, word)));
+}
+
+// Planes of more bytes than this are written past the caches by the 256-bit
+// form (the store kind changes no result).
+constexpr int64_t kStreamingBytes = int64_t(4) << 20;
 
 // The same in double precision, for the last columns of a row.
 static inline uint8_t FloatTo8Double(float x) {
@@ -125,6 +140,8 @@ static inline uint8_t FloatTo8Double(float x) {
 
 // Whole groups of four columns in single precision (16 columns per 128 bits of
 // V at a time, then four at a time), the last 0..3 columns in double precision.
+// Large planes are stored past the caches at 256 bits, from the first aligned
+// destination byte of each row on, and fenced.
 template <class V>
 static inline void ConvertFloatTo8Rows(const float* source, uint8_t* destination, int32_t rows, int32_t columns,
                                        int32_t sourceStride, int32_t destinationStride, uint8_t flag) {
@@ -133,10 +150,19 @@ static inline void ConvertFloatTo8Rows(const float* source, uint8_t* destination
     return;
   }
   const int32_t wholeGroups = columns > 0 ? columns & ~3 : 0;  // columns computed in single precision
+  const bool streaming = sizeof(V) > 16 && rows > 0 && int64_t(rows) * wholeGroups >= kStreamingBytes;
   for (int32_t r = 0; r < rows; ++r) {
     const float* in = RowOf(source, r, sourceStride / 4);
     uint8_t* out = RowOf(destination, r, destinationStride);
     int32_t x = 0;
+    if constexpr (sizeof(V) > 16) {
+      if (streaming) {
+        // single columns up to the first aligned destination byte, then aligned blocks
+        for (; x < wholeGroups && (reinterpret_cast<uintptr_t>(out + x) % sizeof(V)) != 0; ++x)
+          out[x] = FloatTo8Single(in[x]);
+        for (; x + int32_t(sizeof(V)) <= wholeGroups; x += int32_t(sizeof(V))) FloatsTo8<V, true>(in + x, out + x);
+      }
+    }
     for (; x + int32_t(sizeof(V)) <= wholeGroups; x += int32_t(sizeof(V))) FloatsTo8<V>(in + x, out + x);
     if constexpr (sizeof(V) > 16)
       for (; x + 16 <= wholeGroups; x += 16) FloatsTo8<__m128i>(in + x, out + x);
@@ -147,6 +173,7 @@ static inline void ConvertFloatTo8Rows(const float* source, uint8_t* destination
     }
     for (; x < columns; ++x) out[x] = FloatTo8Double(in[x]);
   }
+  if (streaming) FenceStores();
 }
 
 }  // namespace

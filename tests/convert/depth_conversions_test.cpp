@@ -207,6 +207,24 @@ TEST_F(DepthConversions, ConvertFloatTo8MatchesOracle) {
   });
 }
 
+// Planes large enough for the stores past the caches: rows whose destination
+// starts off the 32-byte grid, columns beyond the last whole group of four.
+TEST_F(DepthConversions, LargeFloatPlanesMatchOracle) {
+  constexpr int32_t kRows = 5, kColumns = (1 << 20) + 7, kStride = kColumns + 9;
+  std::vector<float> source(size_t(kRows) * kColumns);
+  std::mt19937 random(2027);
+  std::uniform_real_distribution<float> around(-0.25f, 1.25f);
+  for (float& x : source) x = around(random);
+  source[12345] = std::numeric_limits<float>::quiet_NaN();
+  for (const auto& form : kFloatForms) {
+    if (!form.Runs()) continue;
+    std::vector<uint8_t> actual(size_t(kRows) * kStride + 3, 0xEE), expected = actual;
+    form.routine(source.data(), actual.data() + 3, kRows, kColumns, 4 * kColumns, kStride, 0);
+    ref::ConvertFloatTo8(source.data(), expected.data() + 3, kRows, kColumns, 4 * kColumns, kStride);
+    ASSERT_TRUE(actual == expected) << form.tier;
+  }
+}
+
 // A float stride that is not a multiple of 4 is divided toward zero.
 TEST_F(DepthConversions, FloatStrideDividedTowardZero) {
   std::vector<float> source(64);

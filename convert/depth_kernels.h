@@ -83,6 +83,10 @@ static inline void Widen8To16(const uint8_t* in, uint16_t* out) {
 template <class V>
 static inline void Convert8To16Rows(const uint8_t* source, uint16_t* destination, int32_t rows, int32_t columns,
                                     int32_t sourceStride, int32_t destinationStride) {
+  if constexpr (sizeof(V) > 16)
+    if (rows > 0 && columns > 0 &&
+        PlanesMayOverlap(source, columns, sourceStride, destination, 2 * int64_t(columns), destinationStride, rows))
+      return Convert8To16Rows<__m128i>(source, destination, rows, columns, sourceStride, destinationStride);
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* in = RowOf(source, r, sourceStride);
     uint16_t* out = RowOf(destination, r, destinationStride >> 1);
@@ -149,6 +153,10 @@ static inline void ConvertFloatTo8Rows(const float* source, uint8_t* destination
     CallHost(kConvertFloatTo8, source, destination, rows, columns, sourceStride, destinationStride, flag);
     return;
   }
+  if constexpr (sizeof(V) > 16)
+    if (rows > 0 && columns > 0 &&
+        PlanesMayOverlap(source, 4 * int64_t(columns), sourceStride, destination, columns, destinationStride, rows))
+      return ConvertFloatTo8Rows<__m128i>(source, destination, rows, columns, sourceStride, destinationStride, flag);
   const int32_t wholeGroups = columns > 0 ? columns & ~3 : 0;  // columns computed in single precision
   const bool streaming = sizeof(V) > 16 && rows > 0 && int64_t(rows) * wholeGroups >= kStreamingBytes;
   for (int32_t r = 0; r < rows; ++r) {

@@ -206,6 +206,14 @@ template <class V, int Planes, class Convert, class HandBack>
 static inline void ConvertPlanes(PlaneSet<Planes> planes, int32_t rows, int32_t columns, uint8_t dither, Convert convert,
                    HandBack handBack) {
   if (rows < 1 || columns < 1) return;
+  if constexpr (sizeof(V) > 16)
+    for (int k = 0; k < Planes; ++k)
+      for (int j = 0; j < Planes; ++j)
+        if (PlanesMayOverlap(planes.in[j], 2 * int64_t(columns), planes.sourceStride, planes.out[k], columns,
+                             planes.destinationStride, rows) ||
+            (j < k && PlanesMayOverlap(planes.out[j], columns, planes.destinationStride, planes.out[k], columns,
+                                       planes.destinationStride, rows)))
+          return ConvertPlanes<__m128i>(planes, rows, columns, dither, convert, handBack);
   if (dither == 0) {
     for (int32_t r = 0; r < rows; ++r) ReduceRowOf<V>(planes.Row(r), columns, FixedThreshold{});
     return;

@@ -225,6 +225,43 @@ TEST_F(DepthConversions, LargeFloatPlanesMatchOracle) {
   }
 }
 
+// Destinations that overlap their sources (or each other) give the 256-bit
+// forms exactly the bytes of the 128-bit forms, whose order of reads and
+// writes decides the result there.
+TEST_F(DepthConversions, OverlappingPlanesAsTheSse2Forms) {
+  if (!GateOpen(Gate::FastAVX2, StartUpFeatures())) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 random(2027);
+  std::vector<uint8_t> original(1 << 14);
+  for (uint8_t& b : original) b = uint8_t(random());
+  constexpr int32_t kRows = 3, kColumns = 150, kStride = 400;
+  struct Forms {
+    SignatureOf<kConvertFloatTo8>* toBytes;
+    SignatureOf<kConvert8To16>* toWords;
+    SignatureOf<kConvert16To8>* reduce;
+    SignatureOf<kConvert16To8Planes3>* reduce3;
+  };
+  const Forms sseForms{sse2::ConvertFloatTo8, sse2::Convert8To16, sse2::Convert16To8, sse2::Convert16To8Planes3};
+  const Forms avxForms{avx2::ConvertFloatTo8, avx2::Convert8To16, avx2::Convert16To8, avx2::Convert16To8Planes3};
+  // every call on the same addresses (the noise windows follow the destination)
+  std::vector<uint8_t> bytes(original.size());
+  uint8_t* const base = bytes.data() + 4096;
+  auto* words = reinterpret_cast<const uint16_t*>(base);
+  for (int32_t shift : {-300, -97, -33, -1, 0, 1, 16, 33, 100, 299}) {
+    auto run = [&](const Forms& f) {
+      bytes = original;
+      f.toBytes(reinterpret_cast<const float*>(base), base + shift, kRows, kColumns / 4, 4 * kStride, kStride, 0);
+      f.toWords(base, reinterpret_cast<uint16_t*>(base + 2 * shift), kRows, kColumns, kStride, 2 * kStride);
+      for (uint8_t dither : {0, 1}) {
+        f.reduce(words, base + shift, kRows, kColumns, 2 * kStride, kStride, dither);
+        f.reduce3(words, words + 7, words + 500, base + shift, base + shift + 40, base - 2000, kRows, kColumns,
+                  2 * kStride, kStride, dither);
+      }
+      return bytes;
+    };
+    ASSERT_EQ(run(sseForms), run(avxForms)) << "shift " << shift;
+  }
+}
+
 // A float stride that is not a multiple of 4 is divided toward zero.
 TEST_F(DepthConversions, FloatStrideDividedTowardZero) {
   std::vector<float> source(64);

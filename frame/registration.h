@@ -70,6 +70,7 @@ namespace avx2 {
 // conversion, selection, memory and painting tables
 extern const RoutineTable kDepthConversionRows;
 extern const RoutineTable kDitheredConversionRows;
+extern const RoutineTable kSelectionMaskRows;
 }  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation

@@ -37,7 +37,7 @@ const RoutineTable* const kFilterTables[] = {&sse2::kFilterRows, &sse41::kFilter
 // The SSE4.1 and AVX tables are stored by their own registrars, called by the
 // memory registrar when their flag is set (their rows carry the same gate).
 const RoutineTable* const kMemoryTables[] = {&sse2::kMemoryRows, &ssse3::kMemoryRows, &sse41::kMemoryRows,
-                                             &avx::kMemoryRows};
+                                             &avx::kMemoryRows, &avx2::kMemoryRows};
 const RoutineTable* const kPaintingTables[] = {&sse2::kPaintingRows};
 const RoutineTable* const kResamplingTables[] = {&sse2::kResamplingRows, &sse41::kResamplingRows};
 const RoutineTable* const kSelectionTables[] = {&sse2::kSelectionRows, &avx2::kSelectionMaskRows};
@@ -135,6 +135,7 @@ int32_t RegisterMemoryRoutines(void* paramBlock) {
   Install(liveMemo, ssse3::kMemoryRows, gFeatures);
   if (GateOpen(Gate::SSE41, gFeatures)) RegisterMemoryRoutinesSSE41(paramBlock, liveMemo);
   if (GateOpen(Gate::FastAVX, gFeatures)) RegisterMemoryRoutinesAVX(paramBlock, liveMemo);
+  if (GateOpen(Gate::FastAVX2, gFeatures)) Install(liveMemo, avx2::kMemoryRows, gFeatures);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace fennick::simd {
 
@@ -20,6 +21,24 @@ static inline T* RowAt(T* first, int64_t r, int32_t byteStride) {
 
 
 // --- added for the conversions and copies at both widths ---
+
+// Whether two planes of `rows` rows share a byte: each spans from its lowest
+// row's first byte to its highest row's last. The 256-bit forms take the
+// 128-bit blocks where a destination may overwrite a source it has yet to
+// read (or one destination another), so that the order of reads and writes
+// stays the SSE2 form's.
+static inline bool PlanesMayOverlap(const void* a, int64_t aRowBytes, int64_t aStride, const void* b, int64_t bRowBytes,
+                                    int64_t bStride, int32_t rows) {
+  auto span = [rows](const void* first, int64_t rowBytes, int64_t stride) {
+    const intptr_t start = reinterpret_cast<intptr_t>(first);
+    const intptr_t reach = intptr_t(rows - 1) * stride;
+    return std::pair{start + (reach < 0 ? reach : 0), start + (reach > 0 ? reach : 0) + intptr_t(rowBytes)};
+  };
+  const auto [aBegin, aEnd] = span(a, aRowBytes, aStride);
+  const auto [bBegin, bEnd] = span(b, bRowBytes, bStride);
+  return aBegin < bEnd && bBegin < aEnd;
+}
+
 
 // One row of `columns` elements: single elements up to `head` (capped at
 // `columns`), whole blocks of the vector V (B elements per 16 bytes), then,

@@ -160,6 +160,9 @@ static inline F LoadUnalignedPs(const float* p) {
   return _mm256_loadu_ps(p);
 }
 static inline __m256 MinPs(__m256 a, __m256 b) { return _mm256_min_ps(a, b); }
+// the low and the high 16-byte half of x
+static inline __m128i LowHalf(__m256i x) { return _mm256_castsi256_si128(x); }
+static inline __m128i HighHalf(__m256i x) { return _mm256_extracti128_si256(x, 1); }
 static inline __m256i ToIntegerTruncated(__m256 x) { return _mm256_cvttps_epi32(x); }
 }  // namespace fennick::simd
 

@@ -130,9 +130,6 @@ static inline uint8_t FloatTo8Single(float x) {
   return uint8_t(_mm_cvtsi128_si32(SaturatingNarrowEpi16(word, word)));
 }
 
-// Planes of more bytes than this are written past the caches by the 256-bit
-// form (the store kind changes no result).
-constexpr int64_t kStreamingBytes = int64_t(4) << 20;
 
 // The same in double precision, for the last columns of a row.
 static inline uint8_t FloatTo8Double(float x) {

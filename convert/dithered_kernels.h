@@ -112,16 +112,23 @@ struct NoiseTable {
 };
 
 // Single columns up to the first 16-byte aligned destination byte, then blocks
-// of vectors (stored aligned at 128 bits), then single columns.
+// of vectors (stored aligned at 128 bits), then single columns. Streaming rows
+// (256 bits only) start their blocks at the first 32-byte aligned byte and
+// store them past the caches.
 template <class V, class Threshold>
-static inline void ReduceRow(const uint16_t* in, uint8_t* out, int32_t columns, Threshold threshold) {
+static inline void ReduceRow(const uint16_t* in, uint8_t* out, int32_t columns, Threshold threshold,
+                             bool streaming) {
+  const int32_t head = streaming ? int32_t((32 - (reinterpret_cast<uintptr_t>(out) & 31)) & 31)
+                                 : ColumnsToAlignment(out, 1);
   WalkRowWidest<V, 16>(
-      columns, ColumnsToAlignment(out, 1), [&](int32_t x) { out[x] = Reduce16To8(in[x], threshold.Single(x)); },
+      columns, head, [&](int32_t x) { out[x] = Reduce16To8(in[x], threshold.Single(x)); },
       [&]<class W>(int32_t x) {
         constexpr int kLanes = sizeof(W) / 2;
         const W bytes = Reduce16Samples(in + x, threshold.template Group<W>(x), threshold.template Group<W>(x + kLanes));
         if constexpr (sizeof(W) == 16)
           Store(out + x, bytes);
+        else if (streaming)
+          StoreStreaming(out + x, bytes);
         else
           StoreUnaligned(out + x, bytes);
       });
@@ -165,11 +172,11 @@ struct PlaneSet {
 };
 
 template <class V, class Threshold>
-static inline void ReduceRowOf(const PlaneSet<1>& row, int32_t columns, Threshold threshold) {
-  ReduceRow<V>(row.in[0], row.out[0], columns, threshold);
+static inline void ReduceRowOf(const PlaneSet<1>& row, int32_t columns, Threshold threshold, bool streaming) {
+  ReduceRow<V>(row.in[0], row.out[0], columns, threshold, streaming);
 }
 template <class V, class Threshold>
-static inline void ReduceRowOf(const PlaneSet<3>& row, int32_t columns, Threshold threshold) {
+static inline void ReduceRowOf(const PlaneSet<3>& row, int32_t columns, Threshold threshold, bool) {
   ReduceRow3<V>(row.in, row.out, columns, threshold);
 }
 
@@ -214,8 +221,11 @@ static inline void ConvertPlanes(PlaneSet<Planes> planes, int32_t rows, int32_t 
             (j < k && PlanesMayOverlap(planes.out[j], columns, planes.destinationStride, planes.out[k], columns,
                                        planes.destinationStride, rows)))
           return ConvertPlanes<__m128i>(planes, rows, columns, dither, convert, handBack);
+  // one plane at 256 bits: large planes past the caches, fenced before returning
+  const bool streaming = sizeof(V) > 16 && Planes == 1 && int64_t(rows) * columns >= kStreamingBytes;
   if (dither == 0) {
-    for (int32_t r = 0; r < rows; ++r) ReduceRowOf<V>(planes.Row(r), columns, FixedThreshold{});
+    for (int32_t r = 0; r < rows; ++r) ReduceRowOf<V>(planes.Row(r), columns, FixedThreshold{}, streaming);
+    if (streaming) FenceStores();
     return;
   }
   const NoiseTable table;
@@ -242,10 +252,11 @@ static inline void ConvertPlanes(PlaneSet<Planes> planes, int32_t rows, int32_t 
       PlaneSet<Planes> part = row;
       part.SkipColumns(piece.offset);
       const uint8_t* rowStart = NoiseTable::RowStart(piece.window);
-      ReduceRowOf<V>(part, piece.columns, NoiseThreshold{rowStart});
+      ReduceRowOf<V>(part, piece.columns, NoiseThreshold{rowStart}, streaming);
       piece.window = table.Advance(rowStart, piece.columns);
     }
   }
+  if (streaming) FenceStores();
 }
 
 

@@ -22,6 +22,10 @@ inline int32_t ColumnsToAlignment(const void* row, int elementSize) {
   return int32_t(((16 - misalignment) & 15) / uint32_t(elementSize));
 }
 
+// Destination planes of more bytes than this are written past the caches by
+// the 256-bit forms (the store kind changes no result).
+constexpr int64_t kStreamingBytes = int64_t(4) << 20;
+
 // Element offset of row r for a stride in bytes turned into elements.
 template <class T>
 inline T* RowOf(T* first, int32_t r, int32_t elementStride) {

@@ -225,6 +225,22 @@ TEST_F(DepthConversions, LargeFloatPlanesMatchOracle) {
   }
 }
 
+// A 16-bit plane large enough for the stores past the caches, rounded, its
+// rows starting off the 32-byte grid.
+TEST_F(DepthConversions, LargeRoundedPlanesMatchOracle) {
+  constexpr int32_t kRows = 5, kColumns = (1 << 20) + 7, kStride = kColumns + 9;
+  std::vector<uint16_t> source(size_t(kRows) * kColumns);
+  std::mt19937 random(2027);
+  for (uint16_t& v : source) v = uint16_t(random() % 32769);
+  for (auto* convert : {sse2::Convert16To8, avx2::Convert16To8}) {
+    if (convert == avx2::Convert16To8 && !GateOpen(Gate::FastAVX2, StartUpFeatures())) continue;
+    std::vector<uint8_t> actual(size_t(kRows) * kStride + 3, 0xEE), expected = actual;
+    convert(source.data(), actual.data() + 3, kRows, kColumns, 2 * kColumns, kStride, 0);
+    ref::Convert16To8(source.data(), expected.data() + 3, kRows, kColumns, 2 * kColumns, kStride, nullptr, 0, 0);
+    ASSERT_TRUE(actual == expected) << (convert == avx2::Convert16To8 ? "avx2" : "sse2");
+  }
+}
+
 // Destinations that overlap their sources (or each other) give the 256-bit
 // forms exactly the bytes of the 128-bit forms, whose order of reads and
 // writes decides the result there.

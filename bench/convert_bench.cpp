@@ -56,6 +56,9 @@ void RegisterAll() {
              [=] { ref::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
     Register(kConvert8To16.name, "oracle_O3", rect.size, wide,
              [=] { ref_o3::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    if (Avx2Runs())
+      Register(kConvert8To16.name, "oracle_O3_avx2", rect.size, wide,
+               [=] { ref_o3_avx2::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
     Register(kConvert8To16.name, "opencv", rect.size, wide, [=] {
       cv::Mat destination(n, n, CV_16UC1, d16());
       cv::Mat(n, n, CV_8UC1, bytes()).convertTo(destination, CV_16U, 32768.0 / 255.0);
@@ -75,6 +78,12 @@ void RegisterAll() {
       const NoiseTableRecord t = table();
       ref_o3::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
     });
+    if (Avx2Runs())
+      Register(kConvert16To8.name, "oracle_O3_avx2", rect.size, wide, [=] {
+        const NoiseTableRecord t = table();
+        ref_o3_avx2::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, t.NoiseStart, t.NoiseSize,
+                                  t.NoisePeriod);
+      });
     Register(kConvert16To8.name, "opencv", rect.size, wide, [=] {
       cv::Mat destination(n, n, CV_8UC1, d8(kDestination));
       cv::Mat(n, n, CV_16UC1, words()).convertTo(destination, CV_8U, 255.0 / 32768.0);
@@ -88,7 +97,9 @@ void RegisterAll() {
                          2 * n, n, 1);
                   });
     for (auto [variant, oracle] : {std::pair{"oracle_O2", &ref::Convert16To8Planes3},
-                                   std::pair{"oracle_O3", &ref_o3::Convert16To8Planes3}})
+                                   std::pair{"oracle_O3", &ref_o3::Convert16To8Planes3},
+                                   std::pair{"oracle_O3_avx2", &ref_o3_avx2::Convert16To8Planes3}})
+      if (oracle != &ref_o3_avx2::Convert16To8Planes3 || Avx2Runs())
       Register(kConvert16To8Planes3.name, variant, rect.size, wide3, [=] {
         const NoiseTableRecord t = table();
         const uint16_t* in[3] = {words(), words(), words()};
@@ -110,6 +121,9 @@ void RegisterAll() {
              [=] { ref::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n); });
     Register(kConvertFloatTo8.name, "oracle_O3", rect.size, wide4,
              [=] { ref_o3::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n); });
+    if (Avx2Runs())
+      Register(kConvertFloatTo8.name, "oracle_O3_avx2", rect.size, wide4,
+               [=] { ref_o3_avx2::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n); });
     Register(kConvertFloatTo8.name, "opencv", rect.size, wide4, [=] {
       cv::Mat destination(n, n, CV_8UC1, d8(kDestination));
       cv::Mat(n, n, CV_32FC1, floats()).convertTo(destination, CV_8U, 255.0);
@@ -124,6 +138,9 @@ void RegisterAll() {
              [=] { ref::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
     Register(kRescaleRange16.name, "oracle_O3", rect.size, wide,
              [=] { ref_o3::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
+    if (Avx2Runs())
+      Register(kRescaleRange16.name, "oracle_O3_avx2", rect.size, wide,
+               [=] { ref_o3_avx2::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
     Register(kRescaleRange16.name, "opencv", rect.size, wide, [=] {
       cv::Mat m(n, n, CV_16UC1, plane());
       m.convertTo(m, CV_16U, 32768.0 / 65535.0);

@@ -245,7 +245,9 @@ void RegisterSteppedCopies(const char* routine,
                            void (*fennick)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
                            void (*fennickAvx2)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
                            void (*o2)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
-                           void (*o3)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t), int cvType) {
+                           void (*o3)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
+                           void (*o3Avx2)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
+                           int cvType) {
   for (const Rect& rect : kRects)
     for (const SteppedShape& shape : kSteppedShapes) {
       const int32_t side = rect.side;
@@ -261,7 +263,8 @@ void RegisterSteppedCopies(const char* routine,
       const int64_t bytes = rect.Bytes(sizeof(T));
       RegisterForms(name, rect.size, bytes, fennick, fennickAvx2,
                     [=](auto* copy) { copy(s(), d(), side, side, srs, drs, scs, dcs); });
-      for (auto [variant, copy] : {std::pair{"oracle_O2", o2}, {"oracle_O3", o3}})
+      for (auto [variant, copy] : {std::pair{"oracle_O2", o2}, {"oracle_O3", o3}, {"oracle_O3_avx2", o3Avx2}})
+        if (copy != o3Avx2 || Avx2Runs())
         Register(name, variant, rect.size, bytes, [=] {
           copy(s(), d(), side, side, srs, drs, scs, dcs);
         });
@@ -290,9 +293,9 @@ void RegisterCopies() {
              [=] { EachRow(side, stride, [&](int64_t at) { std::memcpy(d() + at, s() + at, size_t(side)); }); });
   }
   RegisterSteppedCopies<uint8_t>("CopySteppedBytes", sse2::CopySteppedBytes, avx2::CopySteppedBytes, ref::CopySteppedBytes,
-                                 ref_o3::CopySteppedBytes, CV_8UC1);
+                                 ref_o3::CopySteppedBytes, ref_o3_avx2::CopySteppedBytes, CV_8UC1);
   RegisterSteppedCopies<uint16_t>("CopySteppedWords", sse2::CopySteppedWords, avx2::CopySteppedWords, ref::CopySteppedWords,
-                                  ref_o3::CopySteppedWords, CV_16UC1);
+                                  ref_o3::CopySteppedWords, ref_o3_avx2::CopySteppedWords, CV_16UC1);
 }
 
 // A 4096 x 4096 plane of one value with a differing 16 x 16 block in its middle.

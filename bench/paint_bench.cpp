@@ -41,6 +41,7 @@ void RegisterNoiseTable() {
   CallLive(kRecordNoiseTable, table.data(), uint32_t(table.size()), 12288u);
   ref::UseNoiseTable(table.data(), 12288);
   ref_o3::UseNoiseTable(table.data(), 12288);
+  ref_o3_avx2::UseNoiseTable(table.data(), 12288);
 }
 
 // Planes of side x side samples: a plane set of four sources and a mask, and
@@ -102,7 +103,7 @@ Planes& PlanesOf(int32_t side, int32_t elementSize) {
 
 struct BenchRoutine {
   const char* name;
-  PaintInvoke ours, o2, o3;
+  PaintInvoke ours, o2, o3, o3Avx2;
   int32_t elementSize;
   int traffic;  // planes read plus planes written per call
   std::optional<PaintInvoke> ours256 = std::nullopt;  // the AVX2 form, where there is one
@@ -110,12 +111,15 @@ struct BenchRoutine {
 
 // BENCH_ROUTINE(Name, ...): slot kName, routine sse2::Name and its oracles.
 #define BENCH_ROUTINE(routine, size, traffic) \
-  BenchRoutine { k##routine.name, Bind(&sse2::routine), Bind(&ref::routine), Bind(&ref_o3::routine), size, traffic }
+  BenchRoutine {                                                                                                   \
+    k##routine.name, Bind(&sse2::routine), Bind(&ref::routine), Bind(&ref_o3::routine),                           \
+        Bind(&ref_o3_avx2::routine), size, traffic                                                                 \
+  }
 // The same with the routine's AVX2 form avx2::Name beside it.
 #define BENCH_ROUTINE_AVX2(routine, size, traffic)                                                                 \
   BenchRoutine {                                                                                                   \
-    k##routine.name, Bind(&sse2::routine), Bind(&ref::routine), Bind(&ref_o3::routine), size, traffic,             \
-        Bind(&avx2::routine)                                                                                       \
+    k##routine.name, Bind(&sse2::routine), Bind(&ref::routine), Bind(&ref_o3::routine),                           \
+        Bind(&ref_o3_avx2::routine), size, traffic, Bind(&avx2::routine)                                           \
   }
 
 // colour: mask, destination read and written; source: and the source
@@ -170,6 +174,7 @@ const int kRegistered = [] {
       }
       add("oracle_O2", r.o2);
       add("oracle_O3", r.o3);
+      if (Avx2Runs()) add("oracle_O3_avx2", r.o3Avx2);
       // memcpy moving the routine's bytes: half of them read, half written
       Register(r.name, "memcpy", size, bytes, [=] {
         Planes& p = PlanesOf(side, elementSize);

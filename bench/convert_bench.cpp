@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include "bench_support.h"
+#include "tier_forms.h"
 #include "convert/convert_routines.h"
 #define FENNICK_ORACLES "reference/convert_reference.h"
 #include "both_oracles.h"
@@ -49,12 +50,15 @@ void RegisterAll() {
 
     // 8-bit to 16-bit: bytes written.
     const int64_t wide = int64_t(count) * 2;
-    Register(kConvert8To16.name, "fennick", rect.size, wide,
-             [=] { sse2::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    RegisterForms(kConvert8To16.name, rect.size, wide, sse2::Convert8To16, avx2::Convert8To16,
+                  [=](auto* form) { form(bytes(), d16(), n, n, n, 2 * n); });
     Register(kConvert8To16.name, "oracle_O2", rect.size, wide,
              [=] { ref::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
     Register(kConvert8To16.name, "oracle_O3", rect.size, wide,
              [=] { ref_o3::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
+    if (Avx2Runs())
+      Register(kConvert8To16.name, "oracle_O3_avx2", rect.size, wide,
+               [=] { ref_o3_avx2::Convert8To16(bytes(), d16(), n, n, n, 2 * n); });
     Register(kConvert8To16.name, "opencv", rect.size, wide, [=] {
       cv::Mat destination(n, n, CV_16UC1, d16());
       cv::Mat(n, n, CV_8UC1, bytes()).convertTo(destination, CV_16U, 32768.0 / 255.0);
@@ -62,10 +66,10 @@ void RegisterAll() {
 
     // 16-bit to 8-bit, dithered with the host's noise table: source bytes.
     auto table = [] { return SharedHostState().noiseTable; };
-    Register(kConvert16To8.name, "fennick", rect.size, wide,
-             [=] { sse2::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 1); });
-    Register(kConvert16To8.name, "fennick_rounded", rect.size, wide,
-             [=] { sse2::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, 0); });
+    for (uint8_t dither : {1, 0})
+      RegisterForms(
+          kConvert16To8.name, rect.size, wide, sse2::Convert16To8, avx2::Convert16To8,
+          [=](auto* form) { form(words(), d8(kDestination), n, n, 2 * n, n, dither); }, dither ? "" : "_rounded");
     Register(kConvert16To8.name, "oracle_O2", rect.size, wide, [=] {
       const NoiseTableRecord t = table();
       ref::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
@@ -74,6 +78,12 @@ void RegisterAll() {
       const NoiseTableRecord t = table();
       ref_o3::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, t.NoiseStart, t.NoiseSize, t.NoisePeriod);
     });
+    if (Avx2Runs())
+      Register(kConvert16To8.name, "oracle_O3_avx2", rect.size, wide, [=] {
+        const NoiseTableRecord t = table();
+        ref_o3_avx2::Convert16To8(words(), d8(kDestination), n, n, 2 * n, n, t.NoiseStart, t.NoiseSize,
+                                  t.NoisePeriod);
+      });
     Register(kConvert16To8.name, "opencv_undithered", rect.size, wide, [=] {
       cv::Mat destination(n, n, CV_8UC1, d8(kDestination));
       cv::Mat(n, n, CV_16UC1, words()).convertTo(destination, CV_8U, 255.0 / 32768.0);
@@ -81,12 +91,15 @@ void RegisterAll() {
 
     // Three planes at once (the same source three times): source bytes.
     const int64_t wide3 = 3 * wide;
-    Register(kConvert16To8Planes3.name, "fennick", rect.size, wide3, [=] {
-      sse2::Convert16To8Planes3(words(), words(), words(), d8(kDestination), d8(kDestination1), d8(kDestination2), n, n,
-                                2 * n, n, 1);
-    });
+    RegisterForms(kConvert16To8Planes3.name, rect.size, wide3, sse2::Convert16To8Planes3, avx2::Convert16To8Planes3,
+                  [=](auto* form) {
+                    form(words(), words(), words(), d8(kDestination), d8(kDestination1), d8(kDestination2), n, n,
+                         2 * n, n, 1);
+                  });
     for (auto [variant, oracle] : {std::pair{"oracle_O2", &ref::Convert16To8Planes3},
-                                   std::pair{"oracle_O3", &ref_o3::Convert16To8Planes3}})
+                                   std::pair{"oracle_O3", &ref_o3::Convert16To8Planes3},
+                                   std::pair{"oracle_O3_avx2", &ref_o3_avx2::Convert16To8Planes3}})
+      if (oracle != &ref_o3_avx2::Convert16To8Planes3 || Avx2Runs())
       Register(kConvert16To8Planes3.name, variant, rect.size, wide3, [=] {
         const NoiseTableRecord t = table();
         const uint16_t* in[3] = {words(), words(), words()};
@@ -102,12 +115,15 @@ void RegisterAll() {
 
     // Float to 8-bit: source bytes.
     const int64_t wide4 = int64_t(count) * 4;
-    Register(kConvertFloatTo8.name, "fennick", rect.size, wide4,
-             [=] { sse2::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n, 0); });
+    RegisterForms(kConvertFloatTo8.name, rect.size, wide4, sse2::ConvertFloatTo8, avx2::ConvertFloatTo8,
+                  [=](auto* form) { form(floats(), d8(kDestination), n, n, 4 * n, n, 0); });
     Register(kConvertFloatTo8.name, "oracle_O2", rect.size, wide4,
              [=] { ref::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n); });
     Register(kConvertFloatTo8.name, "oracle_O3", rect.size, wide4,
              [=] { ref_o3::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n); });
+    if (Avx2Runs())
+      Register(kConvertFloatTo8.name, "oracle_O3_avx2", rect.size, wide4,
+               [=] { ref_o3_avx2::ConvertFloatTo8(floats(), d8(kDestination), n, n, 4 * n, n); });
     Register(kConvertFloatTo8.name, "opencv", rect.size, wide4, [=] {
       cv::Mat destination(n, n, CV_8UC1, d8(kDestination));
       cv::Mat(n, n, CV_32FC1, floats()).convertTo(destination, CV_8U, 255.0);
@@ -116,12 +132,15 @@ void RegisterAll() {
     // 65535 -> 32768 in place: the work does not depend on the values, so
     // the plane is not refilled between calls.
     auto plane = [count] { return reinterpret_cast<uint16_t*>(SharedBuffer(kInPlace, 2 * count)); };
-    Register(kRescaleRange16.name, "fennick", rect.size, wide,
-             [=] { scalar::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
+    RegisterForms(kRescaleRange16.name, rect.size, wide, scalar::RescaleRange16, avx2::RescaleRange16,
+                  [=](auto* form) { form(plane(), 65535, 32768, n, n, 2 * n); });
     Register(kRescaleRange16.name, "oracle_O2", rect.size, wide,
              [=] { ref::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
     Register(kRescaleRange16.name, "oracle_O3", rect.size, wide,
              [=] { ref_o3::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
+    if (Avx2Runs())
+      Register(kRescaleRange16.name, "oracle_O3_avx2", rect.size, wide,
+               [=] { ref_o3_avx2::RescaleRange16(plane(), 65535, 32768, n, n, 2 * n); });
     Register(kRescaleRange16.name, "opencv", rect.size, wide, [=] {
       cv::Mat m(n, n, CV_16UC1, plane());
       m.convertTo(m, CV_16U, 32768.0 / 65535.0);

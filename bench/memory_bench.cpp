@@ -7,6 +7,7 @@
 #include <opencv2/core.hpp>
 
 #include "bench_support.h"
+#include "tier_forms.h"
 #include "frame/cpu_features.h"
 #include "frame/host_suites.h"
 #include "memory/memory_routines.h"
@@ -246,8 +247,11 @@ const SteppedShape kSteppedShapes[] = {
 template <class T>
 void RegisterSteppedCopies(const char* routine,
                            void (*fennick)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
+                           void (*fennickAvx2)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
                            void (*o2)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
-                           void (*o3)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t), int cvType) {
+                           void (*o3)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
+                           void (*o3Avx2)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
+                           int cvType) {
   for (const Rect& rect : kRects)
     for (const SteppedShape& shape : kSteppedShapes) {
       const int32_t side = rect.side;
@@ -261,7 +265,10 @@ void RegisterSteppedCopies(const char* routine,
       auto d = [footprint, offset] { return reinterpret_cast<T*>(SharedBuffer(kDestination, footprint)) + offset; };
       const std::string name = std::string(routine) + "_" + shape.name;
       const int64_t bytes = rect.Bytes(sizeof(T));
-      for (auto [variant, copy] : {std::pair{"fennick", fennick}, {"oracle_O2", o2}, {"oracle_O3", o3}})
+      RegisterForms(name, rect.size, bytes, fennick, fennickAvx2,
+                    [=](auto* copy) { copy(s(), d(), side, side, srs, drs, scs, dcs); });
+      for (auto [variant, copy] : {std::pair{"oracle_O2", o2}, {"oracle_O3", o3}, {"oracle_O3_avx2", o3Avx2}})
+        if (copy != o3Avx2 || Avx2Runs())
         Register(name, variant, rect.size, bytes, [=] {
           copy(s(), d(), side, side, srs, drs, scs, dcs);
         });
@@ -293,10 +300,10 @@ void RegisterCopies() {
                EachRow(side, stride, [&](int64_t at) { std::memcpy(to + at, from + at, size_t(side)); });
              });
   }
-  RegisterSteppedCopies<uint8_t>("CopySteppedBytes", sse2::CopySteppedBytes, ref::CopySteppedBytes,
-                                 ref_o3::CopySteppedBytes, CV_8UC1);
-  RegisterSteppedCopies<uint16_t>("CopySteppedWords", sse2::CopySteppedWords, ref::CopySteppedWords,
-                                  ref_o3::CopySteppedWords, CV_16UC1);
+  RegisterSteppedCopies<uint8_t>("CopySteppedBytes", sse2::CopySteppedBytes, avx2::CopySteppedBytes, ref::CopySteppedBytes,
+                                 ref_o3::CopySteppedBytes, ref_o3_avx2::CopySteppedBytes, CV_8UC1);
+  RegisterSteppedCopies<uint16_t>("CopySteppedWords", sse2::CopySteppedWords, avx2::CopySteppedWords, ref::CopySteppedWords,
+                                  ref_o3::CopySteppedWords, ref_o3_avx2::CopySteppedWords, CV_16UC1);
 }
 
 // A 4096 x 4096 plane of one value with a differing 16 x 16 block in its middle.

@@ -4,12 +4,15 @@
 // of bytes (the bandwidth bound). The plane set holds the mask and four source
 // planes; the host's noise table gets slack for a 4096-sample window.
 #include <cstring>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
+#include "frame/cpu_features.h"
+#include "frame/registration.h"
 #include "frame/host_suites.h"
 #include "paint/paint_invoke.h"
 #include "paint/paint_routines.h"
@@ -38,6 +41,7 @@ void RegisterNoiseTable() {
   CallLive(kRecordNoiseTable, table.data(), uint32_t(table.size()), 12288u);
   ref::UseNoiseTable(table.data(), 12288);
   ref_o3::UseNoiseTable(table.data(), 12288);
+  ref_o3_avx2::UseNoiseTable(table.data(), 12288);
 }
 
 // Planes of side x side samples: a plane set of four sources and a mask, and
@@ -99,14 +103,24 @@ Planes& PlanesOf(int32_t side, int32_t elementSize) {
 
 struct BenchRoutine {
   const char* name;
-  PaintInvoke ours, o2, o3;
+  PaintInvoke ours, o2, o3, o3Avx2;
   int32_t elementSize;
   int traffic;  // planes read plus planes written per call
+  std::optional<PaintInvoke> ours256 = std::nullopt;  // the AVX2 form, where there is one
 };
 
 // BENCH_ROUTINE(Name, ...): slot kName, routine sse2::Name and its oracles.
 #define BENCH_ROUTINE(routine, size, traffic) \
-  BenchRoutine { k##routine.name, Bind(&sse2::routine), Bind(&ref::routine), Bind(&ref_o3::routine), size, traffic }
+  BenchRoutine {                                                                                                   \
+    k##routine.name, Bind(&sse2::routine), Bind(&ref::routine), Bind(&ref_o3::routine),                           \
+        Bind(&ref_o3_avx2::routine), size, traffic                                                                 \
+  }
+// The same with the routine's AVX2 form avx2::Name beside it.
+#define BENCH_ROUTINE_AVX2(routine, size, traffic)                                                                 \
+  BenchRoutine {                                                                                                   \
+    k##routine.name, Bind(&sse2::routine), Bind(&ref::routine), Bind(&ref_o3::routine),                           \
+        Bind(&ref_o3_avx2::routine), size, traffic, Bind(&avx2::routine)                                           \
+  }
 
 // colour: mask, destination read and written; source: and the source
 const BenchRoutine kRoutines[] = {
@@ -126,12 +140,12 @@ const BenchRoutine kRoutines[] = {
     BENCH_ROUTINE(FillAboveThreshold8, 1, 3),  BENCH_ROUTINE(FillAboveThreshold8Planes3, 1, 9),
     BENCH_ROUTINE(FillAboveThreshold8Planes4, 1, 12), BENCH_ROUTINE(FillAboveThreshold16, 2, 3),
     BENCH_ROUTINE(FillAboveThreshold16Planes3, 2, 9), BENCH_ROUTINE(FillAboveThreshold16Planes4, 2, 12),
-    BENCH_ROUTINE(LightenColor8, 1, 3),        BENCH_ROUTINE(LightenColor16, 2, 3),
+    BENCH_ROUTINE(LightenColor8, 1, 3),        BENCH_ROUTINE_AVX2(LightenColor16, 2, 3),
     BENCH_ROUTINE(RaiseAboveThreshold8, 1, 3),
     // coverage accumulation: mask read, coverage read and written, share written
-    BENCH_ROUTINE(AccumulateCoverage8, 1, 4),  BENCH_ROUTINE(AccumulateCoverage16, 2, 4),
+    BENCH_ROUTINE_AVX2(AccumulateCoverage8, 1, 4),  BENCH_ROUTINE_AVX2(AccumulateCoverage16, 2, 4),
     // fading of one plane toward another: both read, one written
-    BENCH_ROUTINE(FadePlanes8, 1, 3),          BENCH_ROUTINE(FadePlanes16, 2, 3),
+    BENCH_ROUTINE(FadePlanes8, 1, 3),          BENCH_ROUTINE_AVX2(FadePlanes16, 2, 3),
 };
 
 std::string SizeName(int32_t side) { return std::to_string(side) + "x" + std::to_string(side); }
@@ -152,9 +166,15 @@ const int kRegistered = [] {
       const auto add = [&](const char* variant, const PaintInvoke& invoke) {
         Register(r.name, variant, size, bytes, [=] { invoke(PlanesOf(side, elementSize).Args()); });
       };
-      add("fennick", r.ours);
+      if (r.ours256) {
+        add("fennick_sse2", r.ours);
+        if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) add("fennick_avx2", *r.ours256);
+      } else {
+        add("fennick", r.ours);
+      }
       add("oracle_O2", r.o2);
       add("oracle_O3", r.o3);
+      if (Avx2Runs()) add("oracle_O3_avx2", r.o3Avx2);
       // memcpy moving the routine's bytes: half of them read, half written
       Register(r.name, "memcpy", size, bytes, [=] {
         Planes& p = PlanesOf(side, elementSize);

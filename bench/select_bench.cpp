@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bench_support.h"
+#include "tier_forms.h"
 #define FENNICK_ORACLES "reference/select_reference.h"
 #include "both_oracles.h"
 #include "select/select_routines.h"
@@ -78,10 +79,11 @@ void RegisterClassification() {
     };
     auto mat = [side](Plane p, int type) { return cv::Mat(side, side, type, p.first, size_t(p.stride)); };
 
-    Register(kClassifyMask8.name, "fennick", square.size, bytes8, [=] {
-      const Plane p = mask8();
-      benchmark::DoNotOptimize(sse2::ClassifyMask8(p.first, side, side, p.stride));
-    });
+    RegisterForms(kClassifyMask8.name, square.size, bytes8, sse2::ClassifyMask8, avx2::ClassifyMask8,
+                  [=](auto* form) {
+                    const Plane p = mask8();
+                    benchmark::DoNotOptimize(form(p.first, side, side, p.stride));
+                  });
     Register(kClassifyMask8.name, "oracle_O2", square.size, bytes8, [=] {
       const Plane p = mask8();
       benchmark::DoNotOptimize(ref::ClassifyMask8(p.first, side, side, p.stride));
@@ -90,6 +92,11 @@ void RegisterClassification() {
       const Plane p = mask8();
       benchmark::DoNotOptimize(ref_o3::ClassifyMask8(p.first, side, side, p.stride));
     });
+    if (Avx2Runs())
+      Register(kClassifyMask8.name, "oracle_O3_avx2", square.size, bytes8, [=] {
+        const Plane p = mask8();
+        benchmark::DoNotOptimize(ref_o3_avx2::ClassifyMask8(p.first, side, side, p.stride));
+      });
     Register(kClassifyMask8.name, "opencv_countNonZero", square.size, bytes8,
              [=] { benchmark::DoNotOptimize(cv::countNonZero(mat(mask8(), CV_8UC1))); });
     Register(kClassifyMask8.name, "opencv_minMaxIdx", square.size, bytes8, [=] {
@@ -98,10 +105,11 @@ void RegisterClassification() {
       benchmark::DoNotOptimize(lo + hi);
     });
 
-    Register(kClassifyMask16.name, "fennick", square.size, bytes16, [=] {
-      const auto [first, stride] = mask16();
-      benchmark::DoNotOptimize(sse2::ClassifyMask16(first, side, side, stride));
-    });
+    RegisterForms(kClassifyMask16.name, square.size, bytes16, sse2::ClassifyMask16, avx2::ClassifyMask16,
+                  [=](auto* form) {
+                    const auto [first, stride] = mask16();
+                    benchmark::DoNotOptimize(form(first, side, side, stride));
+                  });
     Register(kClassifyMask16.name, "oracle_O2", square.size, bytes16, [=] {
       const auto [first, stride] = mask16();
       benchmark::DoNotOptimize(ref::ClassifyMask16(first, side, side, stride));
@@ -110,6 +118,11 @@ void RegisterClassification() {
       const auto [first, stride] = mask16();
       benchmark::DoNotOptimize(ref_o3::ClassifyMask16(first, side, side, stride));
     });
+    if (Avx2Runs())
+      Register(kClassifyMask16.name, "oracle_O3_avx2", square.size, bytes16, [=] {
+        const auto [first, stride] = mask16();
+        benchmark::DoNotOptimize(ref_o3_avx2::ClassifyMask16(first, side, side, stride));
+      });
     Register(kClassifyMask16.name, "opencv_countNonZero", square.size, bytes16, [=] {
       benchmark::DoNotOptimize(cv::countNonZero(mat(PreparedPlane(Contents::LowMask16, side, 2), CV_16UC1)));
     });
@@ -126,12 +139,13 @@ void RegisterClassification() {
 // recompute unchanged.
 template <class T>
 void RegisterPropagation(const char* name, Contents distances,
-                         void (*const (&variants)[3])(T*, T*, int32_t, int32_t, int32_t, int32_t)) {
-  const char* const variantNames[] = {"fennick", "oracle_O2", "oracle_O3"};
+                         void (*const (&variants)[5])(T*, T*, int32_t, int32_t, int32_t, int32_t)) {
+  const char* const variantNames[] = {"fennick_sse2", "fennick_avx2", "oracle_O2", "oracle_O3", "oracle_O3_avx2"};
   for (const Square& square : kSquares) {
     const int32_t side = square.side;
     const int64_t bytes = 2 * int64_t(side) * side * int64_t(sizeof(T));
-    for (int v = 0; v < 3; ++v) {
+    for (int v = 0; v < 5; ++v) {
+      if ((v == 1 || v == 4) && !Avx2Runs()) continue;
       auto routine = variants[v];
       Register(name, variantNames[v], square.size, bytes, [=] {
         const Plane d = PreparedPlane(distances, side, sizeof(T));
@@ -143,21 +157,26 @@ void RegisterPropagation(const char* name, Contents distances,
   }
 }
 
-void (*const kPropagate8[3])(uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t) = {
-    sse2::PropagateLabels8, ref::PropagateLabels8, ref_o3::PropagateLabels8};
-void (*const kPropagate16[3])(uint16_t*, uint16_t*, int32_t, int32_t, int32_t, int32_t) = {
-    sse2::PropagateLabels16, ref::PropagateLabels16, ref_o3::PropagateLabels16};
+void (*const kPropagate8[5])(uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t) = {
+    sse2::PropagateLabels8, avx2::PropagateLabels8, ref::PropagateLabels8, ref_o3::PropagateLabels8,
+    ref_o3_avx2::PropagateLabels8};
+void (*const kPropagate16[5])(uint16_t*, uint16_t*, int32_t, int32_t, int32_t, int32_t) = {
+    sse2::PropagateLabels16, avx2::PropagateLabels16, ref::PropagateLabels16, ref_o3::PropagateLabels16,
+    ref_o3_avx2::PropagateLabels16};
 
 void RegisterDilation() {
   using Dilate = void (*)(uint8_t*, int32_t, int32_t, int32_t);
   const std::pair<const char*, Dilate> variants[] = {{"fennick_sse2", sse2::DilateMarksVertically},
+                                                     {"fennick_avx2", avx2::DilateMarksVertically},
                                                      {"fennick_scalar", scalar::DilateMarksVertically},
                                                      {"oracle_O2", ref::DilateMarksVertically},
-                                                     {"oracle_O3", ref_o3::DilateMarksVertically}};
+                                                     {"oracle_O3", ref_o3::DilateMarksVertically},
+                                                     {"oracle_O3_avx2", ref_o3_avx2::DilateMarksVertically}};
   for (const Square& square : kSquares) {
     const int32_t side = square.side;
     const int64_t bytes = int64_t(side) * side;
     for (const auto& [name, routine] : variants)
+      if ((routine != avx2::DilateMarksVertically && routine != ref_o3_avx2::DilateMarksVertically) || Avx2Runs())
       Register(kDilateMarksVertically.name, name, square.size, bytes, [=, routine = routine] {
         const Plane p = PreparedPlane(Contents::MarkedColumnRun8, side, 1);
         routine(p.first, side, side, p.stride);

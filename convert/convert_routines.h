@@ -23,4 +23,14 @@ SignatureOf<kConvert16To8> Convert16To8;
 SignatureOf<kConvert16To8Planes3> Convert16To8Planes3;
 }  // namespace sse2
 
+// The same routines on 256-bit vectors, with identical results, reads,
+// writes and hand-backs.
+namespace avx2 {
+SignatureOf<kRescaleRange16> RescaleRange16;
+SignatureOf<kConvert8To16> Convert8To16;
+SignatureOf<kConvertFloatTo8> ConvertFloatTo8;
+SignatureOf<kConvert16To8> Convert16To8;
+SignatureOf<kConvert16To8Planes3> Convert16To8Planes3;
+}  // namespace avx2
+
 }  // namespace fennick

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "blend/row_walk.h"
+#include "simd/rows.h"
 
 namespace fennick {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 // Single columns up to a head, whole groups, single columns to the end: the
 // same walk as the blend routines'.
 using blend::WalkRow;
+using simd::PlanesMayOverlap;
 
 // Columns before the first 16-byte aligned address of a row of `elementSize`
 // byte elements (an address off the element grid never aligns: no head).
@@ -19,6 +21,10 @@ inline int32_t ColumnsToAlignment(const void* row, int elementSize) {
   if (misalignment % uint32_t(elementSize) != 0) return 0;
   return int32_t(((16 - misalignment) & 15) / uint32_t(elementSize));
 }
+
+// Destination planes of more bytes than this are written past the caches by
+// the 256-bit forms (the store kind changes no result).
+constexpr int64_t kStreamingBytes = int64_t(4) << 20;
 
 // Element offset of row r for a stride in bytes turned into elements.
 template <class T>

@@ -35,7 +35,8 @@ const RoutineTable* const kBlendTables[] = {&sse2::kBlendRows, &avx2::kBlendMask
                                             &avx2::kBlendCoverageDivisionRows, &avx2::kBlendMaskMixingRows,
                                             &avx2::kBlendPlaneScalingRows,
                                             &avx2::kBlendScreenLightOverlayRows};
-const RoutineTable* const kConversionTables[] = {&sse2::kConversionRows};
+const RoutineTable* const kConversionTables[] = {&sse2::kConversionRows, &avx2::kDepthConversionRows,
+                                                 &avx2::kDitheredConversionRows};
 const RoutineTable* const kFilterTables[] = {&sse2::kFilterRows, &sse41::kFilterRows,
                                              &avx2::kBoxMeanRows, &avx2::kColumnConvolutionRows,
                                              &avx2::kDescriptorMatchingRows,
@@ -44,10 +45,10 @@ const RoutineTable* const kFilterTables[] = {&sse2::kFilterRows, &sse41::kFilter
 // The SSE4.1 and AVX tables are stored by their own registrars, called by the
 // memory registrar when their flag is set (their rows carry the same gate).
 const RoutineTable* const kMemoryTables[] = {&sse2::kMemoryRows, &ssse3::kMemoryRows, &sse41::kMemoryRows,
-                                             &avx::kMemoryRows};
-const RoutineTable* const kPaintingTables[] = {&sse2::kPaintingRows};
+                                             &avx::kMemoryRows, &avx2::kMemoryRows};
+const RoutineTable* const kPaintingTables[] = {&sse2::kPaintingRows, &avx2::kFadeRows, &avx2::kCoverageRows};
 const RoutineTable* const kResamplingTables[] = {&sse2::kResamplingRows, &sse41::kResamplingRows};
-const RoutineTable* const kSelectionTables[] = {&sse2::kSelectionRows};
+const RoutineTable* const kSelectionTables[] = {&sse2::kSelectionRows, &avx2::kSelectionMaskRows};
 const RoutineTable* const kPathTables[] = {&kPathRows};
 const RoutineTable* const kPathCheckingTables[] = {&kPathCheckingRows};
 
@@ -142,6 +143,7 @@ int32_t RegisterMemoryRoutines(void* paramBlock) {
   Install(liveMemo, ssse3::kMemoryRows, gFeatures);
   if (GateOpen(Gate::SSE41, gFeatures)) RegisterMemoryRoutinesSSE41(paramBlock, liveMemo);
   if (GateOpen(Gate::FastAVX, gFeatures)) RegisterMemoryRoutinesAVX(paramBlock, liveMemo);
+  if (GateOpen(Gate::FastAVX2, gFeatures)) Install(liveMemo, avx2::kMemoryRows, gFeatures);
   return 1;
 }
 

@@ -81,6 +81,13 @@ extern const RoutineTable kColumnConvolutionRows;
 extern const RoutineTable kDescriptorMatchingRows;
 extern const RoutineTable kRangeWeightedMeanRows;
 extern const RoutineTable kRowConvolutionRows;
+// conversion, selection, memory and painting tables
+extern const RoutineTable kDepthConversionRows;
+extern const RoutineTable kDitheredConversionRows;
+extern const RoutineTable kSelectionMaskRows;
+extern const RoutineTable kMemoryRows;  // stored by RegisterMemoryRoutines after the AVX table
+extern const RoutineTable kFadeRows;
+extern const RoutineTable kCoverageRows;
 }  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation

@@ -1,223 +1,9 @@
 // Rectangle copies and copies of arrays addressed by a row stride and a column
 // step on both sides: plain copies, broadcasts, reversals, transpositions.
-#include <emmintrin.h>
-
-#include <algorithm>
-
 #include "memory/copy_rect.h"
-#include "memory/memory_routines.h"
+#include "memory/stepped_copy.h"
 
 namespace fennick {
-namespace {
-
-// 'memo' slot 1 takes rows and row length as signed 16-bit values.
-constexpr int32_t kRectCopyLimit = 32767;
-
-// Reverses the 16 bytes of a vector.
-__m128i ReverseLanes(__m128i v, uint8_t) {
-  v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
-  v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
-  return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-}
-
-// Reverses the 8 words of a vector.
-__m128i ReverseLanes(__m128i v, uint16_t) {
-  v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
-}
-
-void StoreLow(void* at, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(at), v); }
-void StoreHigh(void* at, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(at), _mm_unpackhi_epi64(v, v)); }
-
-// d(c, r) <- s(r, c) for an 8 x 8 block of bytes: rows of s are 8 contiguous
-// bytes `sourceStride` apart, columns of d 8 contiguous bytes `destinationStep` apart.
-void Transpose8x8(const uint8_t* s, int64_t sourceStride, uint8_t* d, int64_t destinationStep) {
-  __m128i row[8];
-  for (int i = 0; i < 8; ++i) row[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i * sourceStride));
-  const __m128i a0 = _mm_unpacklo_epi8(row[0], row[1]), a1 = _mm_unpacklo_epi8(row[2], row[3]);
-  const __m128i a2 = _mm_unpacklo_epi8(row[4], row[5]), a3 = _mm_unpacklo_epi8(row[6], row[7]);
-  const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
-  const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
-  const __m128i columns[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2), _mm_unpacklo_epi32(b1, b3),
-                              _mm_unpackhi_epi32(b1, b3)};
-  for (int j = 0; j < 4; ++j) {
-    StoreLow(d + (2 * j) * destinationStep, columns[j]);
-    StoreHigh(d + (2 * j + 1) * destinationStep, columns[j]);
-  }
-}
-
-// The same for an 8 x 8 block of words.
-void Transpose8x8(const uint16_t* s, int64_t sourceStride, uint16_t* d, int64_t destinationStep) {
-  __m128i a[8];
-  for (int i = 0; i < 8; i += 2) {
-    const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * sourceStride));
-    const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + (i + 1) * sourceStride));
-    a[i] = _mm_unpacklo_epi16(upper, lower);      // columns 0..3 of rows i, i + 1
-    a[i + 1] = _mm_unpackhi_epi16(upper, lower);  // columns 4..7
-  }
-  const __m128i b[8] = {_mm_unpacklo_epi32(a[0], a[2]), _mm_unpackhi_epi32(a[0], a[2]), _mm_unpacklo_epi32(a[1], a[3]),
-                        _mm_unpackhi_epi32(a[1], a[3]), _mm_unpacklo_epi32(a[4], a[6]), _mm_unpackhi_epi32(a[4], a[6]),
-                        _mm_unpacklo_epi32(a[5], a[7]), _mm_unpackhi_epi32(a[5], a[7])};
-  for (int j = 0; j < 4; ++j) {
-    __m128i* column = reinterpret_cast<__m128i*>(d + (2 * j) * destinationStep);
-    _mm_storeu_si128(column, _mm_unpacklo_epi64(b[j], b[j + 4]));
-    column = reinterpret_cast<__m128i*>(d + (2 * j + 1) * destinationStep);
-    _mm_storeu_si128(column, _mm_unpackhi_epi64(b[j], b[j + 4]));
-  }
-}
-
-// An array of elements: element (r, c) at first + r * rowStride + c * columnStep.
-template <class T>
-struct SteppedArray {
-  T* first;
-  int64_t rowStride;
-  int64_t columnStep;
-  T& At(int64_t r, int64_t c) const { return first[r * rowStride + c * columnStep]; }
-};
-
-template <class T>
-struct SteppedCopy {
-  SteppedArray<const T> source;
-  SteppedArray<T> destination;
-  int32_t rows;
-  int32_t columns;
-
-  void CopyElement(int64_t r, int64_t c) const { destination.At(r, c) = source.At(r, c); }
-
-  // The same copy with the roles of rows and columns exchanged.
-  SteppedCopy Exchanged() const {
-    return {{source.first, source.columnStep, source.rowStride},
-            {destination.first, destination.columnStep, destination.rowStride},
-            columns,
-            rows};
-  }
-  // The same copy with the rows taken from the last to the first.
-  SteppedCopy RowsReversed() const {
-    const int64_t last = rows - 1;
-    return {{&source.At(last, 0), -source.rowStride, source.columnStep},
-            {&destination.At(last, 0), -destination.rowStride, destination.columnStep},
-            rows,
-            columns};
-  }
-  SteppedCopy ColumnsReversed() const { return Exchanged().RowsReversed().Exchanged(); }
-};
-
-// Plain rows through the live rectangle copy, in bands and strips whose rows
-// and row length fit its 16-bit arguments.
-template <class T>
-void CopyPlainRows(const SteppedCopy<T>& copy) {
-  constexpr int64_t kStripBytes = kRectCopyLimit / sizeof(T) * sizeof(T);
-  const int64_t rowBytes = int64_t(copy.columns) * int64_t(sizeof(T));
-  const int64_t sourceStride = copy.source.rowStride * int64_t(sizeof(T));
-  const int64_t destinationStride = copy.destination.rowStride * int64_t(sizeof(T));
-  for (int32_t r = 0; r < copy.rows; r += kRectCopyLimit) {
-    const int32_t band = std::min(copy.rows - r, kRectCopyLimit);
-    for (int64_t x = 0; x < rowBytes; x += kStripBytes) {
-      const int32_t strip = int32_t(std::min(rowBytes - x, kStripBytes));
-      const auto* from = reinterpret_cast<const uint8_t*>(&copy.source.At(r, 0)) + x;
-      auto* to = reinterpret_cast<uint8_t*>(&copy.destination.At(r, 0)) + x;
-      CallLive(kCopyRect, from, to, ReduceToInt16(band), ReduceToInt16(strip), int32_t(sourceStride),
-               int32_t(destinationStride));
-    }
-  }
-}
-
-// Every destination row receives its source row's first element.
-template <class T>
-void Broadcast(const SteppedCopy<T>& copy) {
-  for (int64_t r = 0; r < copy.rows; ++r) {
-    const T value = copy.source.At(r, 0);
-    T* row = &copy.destination.At(r, 0);
-    if (sizeof(T) == 1 && copy.destination.columnStep == 1 && copy.columns >= 32) {
-      CallLive(kFillBytes, row, copy.columns, uint8_t(value));
-      continue;
-    }
-    for (int64_t c = 0; c < copy.columns; ++c) row[c * copy.destination.columnStep] = value;
-  }
-}
-
-// Rows copied in reverse, written upward from the destination's lowest
-// address: single elements up to the first aligned destination address, then
-// one reversed vector per aligned store, single elements for the rest.
-template <class T>
-void Reverse(SteppedCopy<T> copy) {
-  if (copy.destination.columnStep != 1) copy = copy.ColumnsReversed();
-  constexpr int64_t kLanes = 16 / sizeof(T);
-  for (int64_t r = 0; r < copy.rows; ++r) {
-    const T* s = &copy.source.At(r, 0);  // s[-c] is element c
-    T* d = &copy.destination.At(r, 0);
-    const int64_t head = std::min<int64_t>(copy.columns, (-reinterpret_cast<uintptr_t>(d) & 15) / sizeof(T));
-    int64_t c = 0;
-    for (; c < head; ++c) d[c] = s[-c];
-    for (; c + kLanes <= copy.columns; c += kLanes) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s - c - (kLanes - 1)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c), ReverseLanes(v, T()));
-    }
-    for (; c < copy.columns; ++c) d[c] = s[-c];
-  }
-}
-
-// Source rows contiguous (column step 1) and destination rows adjacent (row
-// stride 1): 8 x 8 blocks through vector unpacks, in bands of 64 rows so that
-// the destination lines fill completely; edges element by element.
-template <class T>
-void TransposeBlocks(const SteppedCopy<T>& copy) {
-  constexpr int32_t kBand = 64;
-  const int32_t blockRows = copy.rows & ~7;
-  const int32_t blockColumns = copy.columns & ~7;
-  for (int32_t band = 0; band < blockRows; band += kBand) {
-    const int32_t bandEnd = std::min(band + kBand, blockRows);
-    for (int32_t c = 0; c < blockColumns; c += 8)
-      for (int32_t r = band; r < bandEnd; r += 8)
-        Transpose8x8(&copy.source.At(r, c), copy.source.rowStride, &copy.destination.At(r, c),
-                     copy.destination.columnStep);
-  }
-  for (int32_t r = 0; r < blockRows; ++r)
-    for (int32_t c = blockColumns; c < copy.columns; ++c) copy.CopyElement(r, c);
-  for (int32_t r = blockRows; r < copy.rows; ++r)
-    for (int32_t c = 0; c < copy.columns; ++c) copy.CopyElement(r, c);
-}
-
-// Brings a transposition to source column step 1 and destination row stride 1.
-template <class T>
-void Transpose(SteppedCopy<T> copy) {
-  if (copy.source.columnStep != 1 || (copy.destination.rowStride != 1 && copy.destination.rowStride != -1))
-    copy = copy.Exchanged();  // destination column step 1, source row stride +-1
-  if (copy.source.columnStep == -1) copy = copy.ColumnsReversed();
-  if (copy.destination.rowStride == -1) copy = copy.RowsReversed();
-  TransposeBlocks(copy);
-}
-
-template <class T>
-void CopyElements(const SteppedCopy<T>& copy) {
-  for (int64_t r = 0; r < copy.rows; ++r) {
-    int64_t c = 0;
-    for (; c + 4 <= copy.columns; c += 4) {
-      copy.CopyElement(r, c);
-      copy.CopyElement(r, c + 1);
-      copy.CopyElement(r, c + 2);
-      copy.CopyElement(r, c + 3);
-    }
-    for (; c < copy.columns; ++c) copy.CopyElement(r, c);
-  }
-}
-
-bool Unit(int64_t step) { return step == 1 || step == -1; }
-
-template <class T>
-void CopyStepped(const SteppedCopy<T>& copy) {
-  if (copy.rows < 1 || copy.columns < 1) return;
-  const int64_t sourceStep = copy.source.columnStep, destinationStep = copy.destination.columnStep;
-  if (sourceStep == 1 && destinationStep == 1) return CopyPlainRows(copy);
-  if (sourceStep == 0) return Broadcast(copy);
-  if (copy.columns >= 16 && destinationStep == -sourceStep && (sourceStep == 1 || destinationStep == 1))
-    return Reverse(copy);
-  if ((sourceStep == 1 && Unit(copy.destination.rowStride)) || (destinationStep == 1 && Unit(copy.source.rowStride)))
-    return Transpose(copy);
-  CopyElements(copy);
-}
-
-}  // namespace
 
 namespace sse2 {
 
@@ -229,19 +15,15 @@ void CopyRect(const void* source, void* destination, int32_t rows, int32_t rowBy
 void CopySteppedBytes(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                       int32_t sourceRowStride, int32_t destinationRowStride, int32_t sourceColumnStep,
                       int32_t destinationColumnStep) {
-  CopyStepped(SteppedCopy<uint8_t>{{source, sourceRowStride, sourceColumnStep},
-                                   {destination, destinationRowStride, destinationColumnStep},
-                                   rows,
-                                   columns});
+  CopySteppedOf<__m128i>(source, destination, rows, columns, sourceRowStride, destinationRowStride, sourceColumnStep,
+                         destinationColumnStep);
 }
 
 void CopySteppedWords(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns,
                       int32_t sourceRowStride, int32_t destinationRowStride, int32_t sourceColumnStep,
                       int32_t destinationColumnStep) {
-  CopyStepped(SteppedCopy<uint16_t>{{source, sourceRowStride, sourceColumnStep},
-                                    {destination, destinationRowStride, destinationColumnStep},
-                                    rows,
-                                    columns});
+  CopySteppedOf<__m128i>(source, destination, rows, columns, sourceRowStride, destinationRowStride, sourceColumnStep,
+                         destinationColumnStep);
 }
 
 }  // namespace sse2

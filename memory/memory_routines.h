@@ -37,4 +37,10 @@ SignatureOf<kFillDwordRect> FillDwordRect;
 SignatureOf<kUniformValue32> UniformValue32;
 }  // namespace avx
 
+// The stepped copies with 256-bit reversals, with identical results, reads and writes.
+namespace avx2 {
+SignatureOf<kCopySteppedBytes> CopySteppedBytes;
+SignatureOf<kCopySteppedWords> CopySteppedWords;
+}  // namespace avx2
+
 }  // namespace fennick

@@ -1,26 +1,15 @@
 // Painting toward a value only where the destination lies below it, raising
 // samples to a value under a thresholded mask, and fading planes of a plane set
-// toward other planes by a uniform opacity. Blocks that would not change are
-// not stored.
+// toward other planes by a uniform opacity (the 16-bit bodies in
+// paint/fade_kernels.h). Blocks that would not change are not stored.
 #include <optional>
 
-#include "blend/sample_arithmetic.h"
-#include "paint/paint_routines.h"
-#include "paint/paint_walk.h"
-#include "simd/sse2.h"
+#include "paint/fade_kernels.h"
 
 namespace fennick {
 
 using namespace paint;
 using namespace simd;
-
-namespace {
-
-// Opacities that fade: 0 changes nothing, and 255 or more (or a negative
-// value) is left to the caller.
-bool Fades(int32_t opacity) { return opacity > 0 && opacity < 255; }
-
-}  // namespace
 
 namespace sse2 {
 
@@ -51,19 +40,7 @@ void LightenColor8(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, in
 
 void LightenColor16(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width, uint16_t* destination,
                     int32_t destinationStride, int32_t value, const PlaneSetRecord* planeSet) {
-  if (rows < 1 || width <= 0) return;
-  const PlaneSet set(planeSet);
-  const uint32_t v = uint32_t(value);
-  const __m128i vv = _mm_set1_epi16(int16_t(value));
-  blend::WalkRows<8>(
-      [&](int32_t i, uint16_t* d, const uint16_t* m) {
-        if (m[i] != 0 && v > d[i]) d[i] = uint16_t(d[i] + blend::Mul16(m[i], v - d[i]));
-      },
-      [&](int32_t i, uint16_t* d, const uint16_t* m) {
-        const __m128i x = Load(d + i);
-        Store(d + i, _mm_add_epi16(x, MulQ15Epu16(LoadUnaligned(m + i), _mm_subs_epu16(vv, x))));
-      },
-      rows, width, Plane<uint16_t>{destination, destinationStride}, set.At<const uint16_t>(maskPlane, row, col));
+  LightenColor16Rows<__m128i>(maskPlane, row, col, rows, width, destination, destinationStride, value, planeSet);
 }
 
 void RaiseAboveThreshold8(int32_t maskPlane, int32_t threshold, int32_t row, int32_t col, int32_t rows, int32_t width,
@@ -116,25 +93,7 @@ void FadePlanes8(int32_t sourcePlane, int32_t destinationPlane, int32_t planeCou
 
 void FadePlanes16(int32_t sourcePlane, int32_t destinationPlane, int32_t planeCount, int32_t row, int32_t col,
                   int32_t rows, int32_t width, int32_t opacity, const PlaneSetRecord* planeSet) {
-  if (!Fades(opacity) || planeCount < 1 || rows < 1 || width <= 0) return;
-  const PlaneSet set(planeSet);
-  const uint32_t o = uint32_t(opacity);
-  const __m128i ov = _mm_set1_epi16(int16_t(o)), rounding = _mm_set1_epi32(127);
-  for (int32_t p = 0; p < planeCount; ++p)
-    blend::WalkRows<8>(
-        [&](int32_t i, uint16_t* d, const uint16_t* s) {
-          const uint32_t x = d[i], y = s[i];
-          d[i] = uint16_t(MoveToward(x, y, ((y > x ? y - x : x - y) * o + 127) / 255));
-        },
-        [&](int32_t i, uint16_t* d, const uint16_t* s) {
-          const __m128i x = Load(d + i), y = LoadUnaligned(s + i);
-          const __m128i a = AbsDiffEpu16(x, y);
-          const __m128i low = Divide255Epu32(_mm_add_epi32(MulLowWideEpu16(a, ov), rounding));
-          const __m128i high = Divide255Epu32(_mm_add_epi32(MulHighWideEpu16(a, ov), rounding));
-          Store(d + i, MoveTowardEpu16(x, y, NarrowEpu32(low, high)));
-        },
-        rows, width, set.At<uint16_t>(destinationPlane + p, row, col),
-        set.At<const uint16_t>(sourcePlane + p, row, col));
+  FadePlanes16Rows<__m128i>(sourcePlane, destinationPlane, planeCount, row, col, rows, width, opacity, planeSet);
 }
 
 }  // namespace sse2

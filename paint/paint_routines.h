@@ -58,3 +58,14 @@ SignatureOf<kAccumulateCoverage16> AccumulateCoverage16;
 SignatureOf<kRaiseAboveThreshold8> RaiseAboveThreshold8;
 
 }  // namespace fennick::sse2
+
+// The same routines on 256-bit vectors, with identical results, reads,
+// writes, noise windows and hand-backs.
+namespace fennick::avx2 {
+
+SignatureOf<kLightenColor16> LightenColor16;
+SignatureOf<kFadePlanes16> FadePlanes16;
+SignatureOf<kAccumulateCoverage8> AccumulateCoverage8;
+SignatureOf<kAccumulateCoverage16> AccumulateCoverage16;
+
+}  // namespace fennick::avx2

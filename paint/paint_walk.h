@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "blend/row_walk.h"
+#include "simd/rows.h"
+#include "simd/sse2.h"
 #include "frame/host_state.h"
 #include "paint/paint_slots.h"
 
@@ -115,6 +117,51 @@ inline void WalkRowsWithNoise(Scalar scalar, Vector vector, int32_t rows, int32_
                        Plane<W>{written.Row(r), 0}, Plane<P>{planes.Row(r), 0}...);
     noise.Advance();
   }
+}
+
+// The same walks with blocks of the widest vector V first: single samples up
+// to the first 16-byte aligned written sample, blocks of V, then (for a wider
+// V) 16-byte blocks, single samples for the rest. `vector.template
+// operator()<W>(i, w, p...)` computes the block of vectors W from i; the written
+// plane's blocks are 16-byte aligned (LoadBlock, StoreBlock).
+template <class V, int B, class Scalar, class Vector, class W, class... P>
+static inline void WalkRowsWidest(Scalar scalar, Vector vector, int32_t rows, int32_t width, Plane<W> written,
+                           Plane<P>... planes) {
+  if (width <= 0) return;
+  for (int32_t r = 0; r < rows; ++r) {
+    W* const w = written.Row(r);
+    [&](auto*... p) {
+      simd::WalkRowWidest<V, B>(
+          width, blend::HeadLength(w, width), [&](int32_t i) { scalar(i, w, p...); },
+          [&]<class U>(int32_t i) { vector.template operator()<U>(i, w, p...); });
+    }(planes.Row(r)...);
+  }
+}
+template <class V, int B, class Scalar, class Vector, class W, class... P>
+static inline void WalkRowsWidestWithNoise(Scalar scalar, Vector vector, int32_t rows, int32_t width, NoiseWindow& noise,
+                                    Plane<W> written, Plane<P>... planes) {
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint8_t* n = noise.Row();
+    WalkRowsWidest<V, B>([&](int32_t i, W* w, auto*... p) { scalar(i, w, n, p...); },
+                         [&]<class U>(int32_t i, W* w, auto*... p) { vector.template operator()<U>(i, w, n, p...); },
+                         1, width, Plane<W>{written.Row(r), 0}, Plane<P>{planes.Row(r), 0}...);
+    noise.Advance();
+  }
+}
+
+// A block of the written plane, 16-byte aligned: aligned accesses at 128 bits.
+template <class V>
+static inline V LoadBlock(const void* p) {
+  if constexpr (sizeof(V) == 16)
+    return simd::Load<V>(p);
+  else
+    return simd::LoadUnaligned<V>(p);
+}
+static inline void StoreBlock(void* p, __m128i v) { simd::Store(p, v); }
+template <class V>
+  requires(sizeof(V) > 16)
+static inline void StoreBlock(void* p, V v) {
+  simd::StoreUnaligned(p, v);
 }
 
 }  // namespace fennick::paint

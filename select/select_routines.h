@@ -27,4 +27,14 @@ SignatureOf<kPropagateLabels16> PropagateLabels16;
 SignatureOf<kDilateMarksVertically> DilateMarksVertically;
 }  // namespace sse2
 
+// The same routines on 256-bit vectors, with identical results, reads,
+// writes and hand-backs.
+namespace avx2 {
+SignatureOf<kClassifyMask8> ClassifyMask8;
+SignatureOf<kClassifyMask16> ClassifyMask16;
+SignatureOf<kPropagateLabels8> PropagateLabels8;
+SignatureOf<kPropagateLabels16> PropagateLabels16;
+SignatureOf<kDilateMarksVertically> DilateMarksVertically;
+}  // namespace avx2
+
 }  // namespace fennick

@@ -180,6 +180,29 @@ static inline __m256d AndPd(__m256d a, __m256d b) { return _mm256_and_pd(a, b); 
 static inline __m256d NotEqualPd(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_NEQ_UQ); }
 // int32(trunc(x)) of the four double lanes, in a 128-bit vector
 static inline __m128i TruncateToInt32(__m256d x) { return _mm256_cvttpd_epi32(x); }
+// --- added for the conversions, selection masks, copies and painting at both widths ---
+
+template <int n>
+static inline __m256i ShiftRightEpi16(__m256i x) { return _mm256_srai_epi16(x, n); }
+static inline __m256i SaturatingAddEpu16(__m256i a, __m256i b) { return _mm256_adds_epu16(a, b); }
+// 64-bit quarters 0, 2, 1, 3: the two halves of one narrowing brought together; the same
+// order taken before a widening gives its results in row order
+static inline __m256i RowOrderNarrowed(__m256i x) { return _mm256_permute4x64_epi64(x, _MM_SHUFFLE(3, 1, 2, 0)); }
+// 32-bit lanes 0, 4, 1, 5, 2, 6, 3, 7: the quarters of two narrowings brought together
+static inline __m256i RowOrderNarrowedTwice(__m256i x) {
+  return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+// the lanes of x in reverse order (bytes; 16-bit lanes), across both halves
+static inline __m256i ReverseEpi8(__m256i x) {
+  const __m256i order = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10,
+                                         9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(x, order), _MM_SHUFFLE(1, 0, 3, 2));
+}
+static inline __m256i ReverseEpi16(__m256i x) {
+  const __m256i order = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10, 11,
+                                         8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(x, order), _MM_SHUFFLE(1, 0, 3, 2));
+}
 template <class F>
   requires std::same_as<F, __m256>
 static inline F LoadUnalignedPs(const float* p) {
@@ -236,6 +259,10 @@ static inline __m128i FoldBlocksEpi64(__m256i x) {
   return _mm_add_epi64(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
 }
 
+// the low and the high 16-byte half of x
+static inline __m128i LowHalf(__m256i x) { return _mm256_castsi256_si128(x); }
+static inline __m128i HighHalf(__m256i x) { return _mm256_extracti128_si256(x, 1); }
+static inline __m256i ToIntegerTruncated(__m256 x) { return _mm256_cvttps_epi32(x); }
 }  // namespace fennick::simd
 
 #include "simd/sse2.h"

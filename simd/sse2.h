@@ -204,6 +204,29 @@ static inline __m128d NotEqualPd(__m128d a, __m128d b) { return _mm_cmpneq_pd(a,
 // int32(trunc(x)) of each double lane, in the low 32-bit lanes of a 128-bit vector (zeros above)
 static inline __m128i TruncateToInt32(__m128d x) { return _mm_cvttpd_epi32(x); }
 // the floats at p, any address
+// --- added for the conversions, selection masks, copies and painting at both widths ---
+
+// x >> n arithmetic per 16-bit lane; min(a + b, 65535) unsigned per 16-bit lane
+template <int n>
+static inline __m128i ShiftRightEpi16(__m128i x) { return _mm_srai_epi16(x, n); }
+static inline __m128i SaturatingAddEpu16(__m128i a, __m128i b) { return _mm_adds_epu16(a, b); }
+// (MinEpu8 is with the blend helpers above)
+// the results of one in-block narrowing (or the bytes before an in-block widening) in row order:
+// at 128 bits x itself
+static inline __m128i RowOrderNarrowed(__m128i x) { return x; }
+// the results of two in-block narrowings (32-bit lanes to bytes) in row order: at 128 bits x itself
+static inline __m128i RowOrderNarrowedTwice(__m128i x) { return x; }
+// the lanes of x in reverse order (bytes; 16-bit lanes)
+static inline __m128i ReverseEpi8(__m128i x) {
+  x = _mm_shuffle_epi32(x, _MM_SHUFFLE(0, 1, 2, 3));
+  x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+  return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+}
+static inline __m128i ReverseEpi16(__m128i x) {
+  x = _mm_shuffle_epi32(x, _MM_SHUFFLE(0, 1, 2, 3));
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+}
+// *p as floats, any address
 template <class F = __m128>
   requires std::same_as<F, __m128>
 static inline F LoadUnalignedPs(const float* p) {
@@ -271,6 +294,8 @@ static inline __m128i AddEpi64(__m128i a, __m128i b) { return _mm_add_epi64(a, b
 // the 64-bit lanes of every 16-byte block added lane by lane into one block (identity at 128 bits)
 static inline __m128i FoldBlocksEpi64(__m128i x) { return x; }
 
+// x truncated toward zero to an integer, per float lane (MinPs is with the blend helpers above)
+static inline __m128i ToIntegerTruncated(__m128 x) { return _mm_cvttps_epi32(x); }
 }  // namespace fennick::simd
 
 #include "simd/vector.h"

@@ -51,68 +51,68 @@ extern "C" {
 /* --- screen, hard light and overlay (table-driven, stored under HasSSE) ---- */
 /* 'blnd' 50 HardLightThroughMask8: stored under HasSSE. */
 #define FENNICK_BLND_HARD_LIGHT_THROUGH_MASK8 50
-#define FENNICK_BLND_HARD_LIGHT_THROUGH_MASK8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_BLND_HARD_LIGHT_THROUGH_MASK8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickHardLightThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask,
                                           int32_t rows, int32_t columns, int32_t sourceStride,
                                           int32_t destinationStride, int32_t maskStride);
 
 /* 'blnd' 51 HardLightValueThroughMask8: stored under HasSSE. */
 #define FENNICK_BLND_HARD_LIGHT_VALUE_THROUGH_MASK8 51
-#define FENNICK_BLND_HARD_LIGHT_VALUE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_BLND_HARD_LIGHT_VALUE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickHardLightValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask,
                                                int32_t rows, int32_t columns, int32_t destinationStride,
                                                int32_t maskStride);
 
 /* 'blnd' 52 HardLightPlanes8: stored under HasSSE. */
 #define FENNICK_BLND_HARD_LIGHT_PLANES8 52
-#define FENNICK_BLND_HARD_LIGHT_PLANES8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_BLND_HARD_LIGHT_PLANES8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickHardLightPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                      int32_t columns, int32_t sourceStride, int32_t destinationStride);
 
 /* 'blnd' 59 HardLightWithOpacity8: stored under HasSSE. */
 #define FENNICK_BLND_HARD_LIGHT_WITH_OPACITY8 59
-#define FENNICK_BLND_HARD_LIGHT_WITH_OPACITY8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_BLND_HARD_LIGHT_WITH_OPACITY8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickHardLightWithOpacity8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                           int32_t columns, int32_t sourceStride, int32_t destinationStride,
                                           uint8_t opacity);
 
 /* 'blnd' 47 OverlayThroughMask8: stored under HasSSE. */
 #define FENNICK_BLND_OVERLAY_THROUGH_MASK8 47
-#define FENNICK_BLND_OVERLAY_THROUGH_MASK8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_BLND_OVERLAY_THROUGH_MASK8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickOverlayThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask,
                                         int32_t rows, int32_t columns, int32_t sourceStride,
                                         int32_t destinationStride, int32_t maskStride);
 
 /* 'blnd' 48 OverlayValueThroughMask8: stored under HasSSE. */
 #define FENNICK_BLND_OVERLAY_VALUE_THROUGH_MASK8 48
-#define FENNICK_BLND_OVERLAY_VALUE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_BLND_OVERLAY_VALUE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickOverlayValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask,
                                              int32_t rows, int32_t columns, int32_t destinationStride,
                                              int32_t maskStride);
 
 /* 'blnd' 49 OverlayPlanes8: stored under HasSSE. */
 #define FENNICK_BLND_OVERLAY_PLANES8 49
-#define FENNICK_BLND_OVERLAY_PLANES8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_BLND_OVERLAY_PLANES8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickOverlayPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                                    int32_t sourceStride, int32_t destinationStride);
 
 /* 'blnd' 58 OverlayWithOpacity8: stored under HasSSE. */
 #define FENNICK_BLND_OVERLAY_WITH_OPACITY8 58
-#define FENNICK_BLND_OVERLAY_WITH_OPACITY8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_BLND_OVERLAY_WITH_OPACITY8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickOverlayWithOpacity8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                         int32_t columns, int32_t sourceStride, int32_t destinationStride,
                                         uint8_t opacity);
 
 /* 'blnd' 57 ScreenWithOpacity8: stored under HasSSE. */
 #define FENNICK_BLND_SCREEN_WITH_OPACITY8 57
-#define FENNICK_BLND_SCREEN_WITH_OPACITY8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_BLND_SCREEN_WITH_OPACITY8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickScreenWithOpacity8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                        int32_t columns, int32_t sourceStride, int32_t destinationStride,
                                        uint8_t opacity);
 
 /* 'blnd' 26 ScreenValueThroughMask8: stored under HasSSE. */
 #define FENNICK_BLND_SCREEN_VALUE_THROUGH_MASK8 26
-#define FENNICK_BLND_SCREEN_VALUE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_BLND_SCREEN_VALUE_THROUGH_MASK8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickScreenValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* mask,
                                             int32_t rows, int32_t columns, int32_t destinationStride,
                                             int32_t maskStride);
@@ -121,7 +121,7 @@ typedef void FennickScreenValueThroughMask8(int16_t value, uint8_t* destination,
    Rows of up to 4096 samples are read from stack copies, so a source that overlaps the
    destination is read as it was before the row. */
 #define FENNICK_BLND_SCREEN_PLANES8 27
-#define FENNICK_BLND_SCREEN_PLANES8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_BLND_SCREEN_PLANES8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickScreenPlanes8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                                   int32_t sourceStride, int32_t destinationStride);
 

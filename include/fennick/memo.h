@@ -31,7 +31,7 @@ extern "C" {
    Element (r, c) at start + r * row stride + c * column step, in bytes; steps of any sign
    (flips, quarter turns, channel (de)interleaving); source and destination do not overlap. */
 #define FENNICK_MEMO_COPY_STEPPED_BYTES 11
-#define FENNICK_MEMO_COPY_STEPPED_BYTES_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_MEMO_COPY_STEPPED_BYTES_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickCopySteppedBytes(const uint8_t* source, uint8_t* destination, int32_t rows,
                                      int32_t columns, int32_t sourceRowStride, int32_t destinationRowStride,
                                      int32_t sourceColumnStep, int32_t destinationColumnStep);
@@ -39,7 +39,7 @@ typedef void FennickCopySteppedBytes(const uint8_t* source, uint8_t* destination
 /* 'memo' 67 CopySteppedWords: stored under HasSSE2.
    As CopySteppedBytes for 16-bit elements: strides and steps count words; 2-byte aligned. */
 #define FENNICK_MEMO_COPY_STEPPED_WORDS 67
-#define FENNICK_MEMO_COPY_STEPPED_WORDS_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_MEMO_COPY_STEPPED_WORDS_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickCopySteppedWords(const uint16_t* source, uint16_t* destination, int32_t rows,
                                      int32_t columns, int32_t sourceRowStride, int32_t destinationRowStride,
                                      int32_t sourceColumnStep, int32_t destinationColumnStep);

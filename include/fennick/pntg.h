@@ -149,7 +149,7 @@ typedef void FennickLightenColor8(int32_t maskPlane, int32_t row, int32_t col, i
 
 /* 'pntg' 81 LightenColor16: stored under HasSSE2. */
 #define FENNICK_PNTG_LIGHTEN_COLOR16 81
-#define FENNICK_PNTG_LIGHTEN_COLOR16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_LIGHTEN_COLOR16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickLightenColor16(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                                    uint16_t* destination, int32_t destinationStride, int32_t value,
                                    const FennickPlaneSetRecord* planeSet);
@@ -322,7 +322,7 @@ typedef void FennickFadePlanes8(int32_t sourcePlane, int32_t destinationPlane, i
 /* 'pntg' 38 AccumulateCoverage8: stored under HasSSE2.
    The union of mask and coverage, and the mask's share of it in the share plane. */
 #define FENNICK_PNTG_ACCUMULATE_COVERAGE8 38
-#define FENNICK_PNTG_ACCUMULATE_COVERAGE8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_ACCUMULATE_COVERAGE8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickAccumulateCoverage8(int32_t maskPlane, int32_t sharePlane, int32_t row, int32_t col,
                                         int32_t rows, int32_t width, uint8_t* coverage,
                                         int32_t coverageStride, const FennickPlaneSetRecord* planeSet);
@@ -337,14 +337,14 @@ typedef void FennickRaiseAboveThreshold8(int32_t maskPlane, int32_t threshold, i
 
 /* 'pntg' 92 FadePlanes16: stored under HasSSE2. */
 #define FENNICK_PNTG_FADE_PLANES16 92
-#define FENNICK_PNTG_FADE_PLANES16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_FADE_PLANES16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFadePlanes16(int32_t sourcePlane, int32_t destinationPlane, int32_t planeCount,
                                  int32_t row, int32_t col, int32_t rows, int32_t width, int32_t opacity,
                                  const FennickPlaneSetRecord* planeSet);
 
 /* 'pntg' 79 AccumulateCoverage16: stored under HasSSE2. */
 #define FENNICK_PNTG_ACCUMULATE_COVERAGE16 79
-#define FENNICK_PNTG_ACCUMULATE_COVERAGE16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_ACCUMULATE_COVERAGE16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickAccumulateCoverage16(int32_t maskPlane, int32_t sharePlane, int32_t row, int32_t col,
                                          int32_t rows, int32_t width, uint16_t* coverage,
                                          int32_t coverageStride, const FennickPlaneSetRecord* planeSet);

@@ -12,6 +12,7 @@
 #include "convert_test_support.h"
 #include "reference/convert_reference.h"
 #include "support/guarded_buffer.h"
+#include "support/tier_forms.h"
 #include "frame/host_state.h"
 
 namespace fennick {
@@ -22,6 +23,25 @@ using test::TestPlane;
 
 constexpr uint32_t kPeriod = host::SubstituteHost::kNoisePeriod;
 constexpr uint32_t kSize = host::SubstituteHost::kNoiseSize;
+
+// The forms under test: a conversion of one plane or three, in one tier.
+struct Shape {
+  const char* name;
+  int planes;
+  test::TierForm<SignatureOf<kConvert16To8>> one;
+  test::TierForm<SignatureOf<kConvert16To8Planes3>> three;
+};
+void PrintTo(const Shape& s, std::ostream* out) { *out << s.name << "_" << s.one.tier; }
+const test::TierForm<SignatureOf<kConvert16To8>> kOnePlane[] = {{"sse2", Gate::SSE2, sse2::Convert16To8},
+                                                                 {"avx2", Gate::FastAVX2, avx2::Convert16To8}};
+const test::TierForm<SignatureOf<kConvert16To8Planes3>> kThreePlanes[] = {
+    {"sse2", Gate::SSE2, sse2::Convert16To8Planes3}, {"avx2", Gate::FastAVX2, avx2::Convert16To8Planes3}};
+const Shape kShapes[] = {{kConvert16To8.name, 1, kOnePlane[0], kThreePlanes[0]},
+                         {kConvert16To8Planes3.name, 3, kOnePlane[0], kThreePlanes[0]},
+                         {kConvert16To8.name, 1, kOnePlane[1], kThreePlanes[1]},
+                         {kConvert16To8Planes3.name, 3, kOnePlane[1], kThreePlanes[1]}};
+// The shape of the running test (set by the fixtures).
+const Shape* gShape = &kShapes[0];
 
 // One plane or three: the routine under test and its oracle on the same
 // addresses (the window depends on the destination address). The call covers
@@ -35,11 +55,11 @@ struct Planes {
 
   void Convert(uint8_t dither) {
     if (sources.size() == 1) {
-      sse2::Convert16To8(Source(0), Destination(0), rows, columns, sources[0].Stride(), destinations[0].Stride(),
-                         dither);
+      gShape->one.routine(Source(0), Destination(0), rows, columns, sources[0].Stride(), destinations[0].Stride(),
+                          dither);
     } else {
-      sse2::Convert16To8Planes3(Source(0), Source(1), Source(2), Destination(0), Destination(1), Destination(2), rows,
-                                columns, sources[0].Stride(), destinations[0].Stride(), dither);
+      gShape->three.routine(Source(0), Source(1), Source(2), Destination(0), Destination(1), Destination(2), rows,
+                            columns, sources[0].Stride(), destinations[0].Stride(), dither);
     }
   }
   // The oracle on `count` columns of the call from its column `column` on.
@@ -128,16 +148,11 @@ void SetSamples(Planes& p, uint16_t value) {
       for (int32_t c = 0; c < p.columns; ++c) s.At<uint16_t>(r, c) = value;
 }
 
-struct Shape {
-  const char* name;
-  int planes;
-};
-void PrintTo(const Shape& s, std::ostream* out) { *out << s.name; }
-const Shape kShapes[] = {{kConvert16To8.name, 1}, {kConvert16To8Planes3.name, 3}};
-
 class Dithering : public ::testing::TestWithParam<Shape> {
  protected:
   void SetUp() override {
+    if (!GetParam().one.Runs()) GTEST_SKIP() << "no " << GetParam().one.tier << " on this processor";
+    gShape = &GetParam();
     test::StartedHost();
     host::ClearRecords();
   }
@@ -150,7 +165,8 @@ class Dithering : public ::testing::TestWithParam<Shape> {
 
 TEST_P(Dithering, MatchesOracleOverTheSweep) {
   test::SweepOptions options;
-  options.blockLengths = {16, 32};
+  options.blockLengths = {16, 32, 64};
+  options.maxAlignment = 32;
   options.extraWidths = {2, 7, 9, 255, 256, 257, 300, 513};
   for (uint8_t dither : {0, 1, 0x80})
     test::ForEachSweepCase(options, [&](const SweepCase& c, std::mt19937& random) {
@@ -293,10 +309,10 @@ TEST_P(Dithering, WindowStartsRoundsAdvancesAndWrapsBetweenRows) {
   SetSamples(p, 16384);
   auto run = [&] {
     if (Count() == 1)
-      sse2::Convert16To8(p.Source(0), late, 3, 200, p.sources[0].Stride(), 200, 1);
+      GetParam().one.routine(p.Source(0), late, 3, 200, p.sources[0].Stride(), 200, 1);
     else
-      sse2::Convert16To8Planes3(p.Source(0), p.Source(1), p.Source(2), late, late + 600, late + 1200, 3, 200,
-                                p.sources[0].Stride(), 200, 1);
+      GetParam().three.routine(p.Source(0), p.Source(1), p.Source(2), late, late + 600, late + 1200, 3, 200,
+                               p.sources[0].Stride(), 200, 1);
   };
   auto result = [&](int k, int32_t r, int32_t x) { return late[600 * k + 200 * r + x]; };
   EXPECT_EQ(WordsRead(Count(), 3, 200, kSize, kPeriod, run, result),
@@ -469,7 +485,11 @@ void Watch3(const uint16_t* s0, const uint16_t* s1, const uint16_t* s2, uint8_t*
 
 class DitheringHandBacks : public ::testing::TestWithParam<Shape> {
  protected:
-  void SetUp() override { test::StartedHost(); }
+  void SetUp() override {
+    if (!GetParam().one.Runs()) GTEST_SKIP() << "no " << GetParam().one.tier << " on this processor";
+    gShape = &GetParam();
+    test::StartedHost();
+  }
   int32_t Slot() const { return GetParam().planes == 1 ? kConvert16To8.slot : kConvert16To8Planes3.slot; }
   // The arguments the planes give the routine, as the host would see them.
   static std::vector<uint64_t> Arguments(Planes& p, uint8_t dither) {
@@ -548,9 +568,9 @@ TEST_P(DitheringHandBacks, EmptyCallsConvertNothingAndCallNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Convert, Dithering, ::testing::ValuesIn(kShapes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name) + "_" + info.param.one.tier; });
 INSTANTIATE_TEST_SUITE_P(Convert, DitheringHandBacks, ::testing::ValuesIn(kShapes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name) + "_" + info.param.one.tier; });
 
 }  // namespace
 }  // namespace fennick

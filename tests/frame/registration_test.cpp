@@ -159,13 +159,14 @@ TEST(RegistrationPlan, ListsTheRegistrarsInStartUpOrder) {
       RegisterFilterRoutines,   RegisterMemoryRoutines,     RegisterPaintingRoutines,   RegisterResamplingRoutines,
       RegisterSelectionRoutines, RegisterPathRoutines};
   for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(registrars[i].run, runs[i]) << i;
-  // The memory registrar stores its SSE2, SSSE3, SSE4.1 and AVX tables in this order.
+  // The memory registrar stores its SSE2, SSSE3, SSE4.1, AVX and AVX2 tables in this order.
   const auto memory = registrars[5].tables;
-  ASSERT_EQ(memory.size(), 4u);
+  ASSERT_EQ(memory.size(), 5u);
   EXPECT_EQ(memory[0]->data(), sse2::kMemoryRows.data());
   EXPECT_EQ(memory[1]->data(), ssse3::kMemoryRows.data());
   EXPECT_EQ(memory[2]->data(), sse41::kMemoryRows.data());
   EXPECT_EQ(memory[3]->data(), avx::kMemoryRows.data());
+  EXPECT_EQ(memory[4]->data(), avx2::kMemoryRows.data());
   auto plan = RegistrationPlan(false);
   EXPECT_EQ(plan.back().suite, Suite::Path);
   EXPECT_EQ(plan.back().rows.data(), kPathRows.data());

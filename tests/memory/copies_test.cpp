@@ -6,6 +6,7 @@
 
 #include "memory/memory_routines.h"
 #include "memory_test_support.h"
+#include "support/tier_forms.h"
 #include "reference/memory_reference.h"
 #include "support/sweep.h"
 
@@ -69,6 +70,7 @@ struct CopyCase {
   int elementSize;
   void (*copy)(const void*, void*, int32_t, int32_t, const Steps&);
   void (*oracle)(const void*, void*, int32_t, int32_t, const Steps&);
+  Gate gate = Gate::SSE2;
 };
 void PrintTo(const CopyCase& c, std::ostream* out) { *out << c.name; }
 
@@ -81,18 +83,26 @@ void Call(const void* source, void* destination, int32_t rows, int32_t columns, 
 const CopyCase kCopies[] = {
     {"CopySteppedBytes", 1, Call<uint8_t, sse2::CopySteppedBytes>, Call<uint8_t, ref::CopySteppedBytes>},
     {"CopySteppedWords", 2, Call<uint16_t, sse2::CopySteppedWords>, Call<uint16_t, ref::CopySteppedWords>},
+    {"CopySteppedBytesAVX2", 1, Call<uint8_t, avx2::CopySteppedBytes>, Call<uint8_t, ref::CopySteppedBytes>,
+     Gate::FastAVX2},
+    {"CopySteppedWordsAVX2", 2, Call<uint16_t, avx2::CopySteppedWords>, Call<uint16_t, ref::CopySteppedWords>,
+     Gate::FastAVX2},
 };
 
 class SteppedCopies : public ::testing::TestWithParam<CopyCase> {
  protected:
-  void SetUp() override { test::StartedHost(); }
+  void SetUp() override {
+    if (!GateOpen(GetParam().gate, StartUpFeatures())) GTEST_SKIP() << "no " << GetParam().name << " on this processor";
+    test::StartedHost();
+  }
 };
 
 TEST_P(SteppedCopies, EveryShapeMatchesOracle) {
   const CopyCase& k = GetParam();
   test::SweepOptions options;
   options.elementSize = k.elementSize;
-  options.blockLengths = {8, 16, 32};
+  options.blockLengths = {8, 16, 32, 64};
+  options.maxAlignment = 32;
   options.extraWidths = {11, 13};
   options.rows = {0, 1, 3, 9, 13, 70};
   for (const Shape& shape : kShapes) {
@@ -112,6 +122,36 @@ TEST_P(SteppedCopies, EveryShapeMatchesOracle) {
              test::SamePlanes(source.plane, original, c, "source");
     });
   }
+}
+
+// Reversals whose source and destination share bytes (a row reversed in
+// place or shifted): the 256-bit form gives the bytes of the 128-bit form,
+// whose order of reads and writes decides the result there.
+TEST(SteppedCopyOverlap, ReversalsAsTheSse2Forms) {
+  if (!GateOpen(Gate::FastAVX2, StartUpFeatures())) GTEST_SKIP() << "no AVX2 on this processor";
+  test::StartedHost();
+  std::mt19937 random(3);
+  std::vector<uint8_t> original(1 << 14);
+  for (uint8_t& b : original) b = uint8_t(random());
+  for (int32_t shift : {-40, -17, 0, 1, 16, 33, 99})
+    for (int32_t columns : {16, 40, 100, 130})
+      for (bool words : {false, true}) {
+        std::vector<uint8_t> sse = original, avx = original;
+        auto run = [&](std::vector<uint8_t>& bytes, bool wide) {
+          uint8_t* const base = bytes.data() + 4096;
+          if (words) {
+            auto* w = reinterpret_cast<uint16_t*>(base);
+            (wide ? avx2::CopySteppedWords : sse2::CopySteppedWords)(w + columns - 1, w + shift, 3, columns, 300, 300,
+                                                                      -1, 1);
+          } else {
+            (wide ? avx2::CopySteppedBytes : sse2::CopySteppedBytes)(base, base + columns - 1 + shift, 3, columns, 300,
+                                                                      300, 1, -1);
+          }
+        };
+        run(sse, false);
+        run(avx, true);
+        ASSERT_EQ(sse, avx) << (words ? "words" : "bytes") << ", shift " << shift << ", " << columns << " columns";
+      }
 }
 
 INSTANTIATE_TEST_SUITE_P(Memory, SteppedCopies, ::testing::ValuesIn(kCopies),

@@ -25,12 +25,16 @@ TEST(MemoryRegistration, RowsInStoreOrder) {
   ExpectRows(avx::kMemoryRows, {Row(135, Gate::FastAVX, avx::UniformValue32), Row(3, Gate::FastAVX, avx::FillBytes),
                                   Row(4, Gate::FastAVX, avx::FillByteRect), Row(136, Gate::FastAVX, avx::FillDwords),
                                   Row(137, Gate::FastAVX, avx::FillDwordRect)});
+  ExpectRows(avx2::kMemoryRows,
+             {Row(11, Gate::FastAVX2, avx2::CopySteppedBytes), Row(67, Gate::FastAVX2, avx2::CopySteppedWords)});
 }
 
 TEST(MemoryRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   test::ExpectLiveTableFollowsRows(Suite::Memory);
   const CpuFeatures& features = gFeatures;  // as start-up sampled them, below any mask
   EXPECT_EQ(LiveTable(Suite::Memory)[3], reinterpret_cast<Routine>(features.HasFastAVX ? &avx::FillBytes : &sse2::FillBytes));
+  EXPECT_EQ(LiveTable(Suite::Memory)[11],
+            reinterpret_cast<Routine>(features.HasFastAVX2 ? &avx2::CopySteppedBytes : &sse2::CopySteppedBytes));
 }
 
 }  // namespace

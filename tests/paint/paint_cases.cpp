@@ -20,9 +20,10 @@ namespace {
 template <class Signature>
 PaintCase Case(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine,
                std::type_identity_t<Signature>* oracle, int size, int destinations, Kind kind, int noiseBytes,
-               bool opacity) {
+               bool opacity, Gate gate = Gate::SSE2) {
   const Routine address = reinterpret_cast<Routine>(routine);
-  return {slot.name, slot.slot, address, Bind(routine), Bind(oracle), size, destinations, kind, noiseBytes, opacity};
+  return {slot.name, slot.slot, address, Bind(routine), Bind(oracle), size, destinations, kind, noiseBytes, opacity,
+          gate};
 }
 
 // PAINT_CASE(Name, ...): slot kName, routine sse2::Name, oracle ref::Name.
@@ -111,6 +112,18 @@ constexpr int32_t kRow = 1, kCol = 5;  // where calls start in the plane set
 }  // namespace
 
 std::span<const PaintCase> PaintCases() { return AllCases(); }
+
+std::span<const PaintCase> Avx2PaintCases() {
+  static const std::vector<PaintCase> cases = {
+      Case(kLightenColor16, &avx2::LightenColor16, &ref::LightenColor16, 2, 1, Kind::Color, 0, false, Gate::FastAVX2),
+      Case(kFadePlanes16, &avx2::FadePlanes16, &ref::FadePlanes16, 2, 3, Kind::Fade, 0, true, Gate::FastAVX2),
+      Case(kAccumulateCoverage8, &avx2::AccumulateCoverage8, &ref::AccumulateCoverage8, 1, 1, Kind::Coverage, 1, false,
+           Gate::FastAVX2),
+      Case(kAccumulateCoverage16, &avx2::AccumulateCoverage16, &ref::AccumulateCoverage16, 2, 1, Kind::Coverage, 0,
+           false, Gate::FastAVX2),
+  };
+  return cases;
+}
 
 const PaintCase& FindPaintCase(const char* name) {
   for (const PaintCase& c : AllCases())

@@ -9,7 +9,9 @@
 #include <span>
 #include <vector>
 
+#include "frame/cpu_features.h"
 #include "frame/host_suites.h"
+#include "frame/registration.h"
 #include "paint_invoke.h"
 #include "support/sweep.h"
 
@@ -33,11 +35,17 @@ struct PaintCase {
   Kind kind;
   int noiseBytes;    // per pixel: 0 for routines without noise
   bool opacity;      // takes an opacity
+  Gate gate = Gate::SSE2;  // the tier of the routine: start-up's gate for its row
 };
 
 inline void PrintTo(const PaintCase& paint, std::ostream* out) { *out << paint.name; }
 
 std::span<const PaintCase> PaintCases();
+// The AVX2 forms, with the oracles of their slots, in the store order of their rows.
+std::span<const PaintCase> Avx2PaintCases();
+// Skips the running test where start-up would not install the case's routine.
+#define FENNICK_SKIP_CLOSED_GATE(paint) \
+  if (!::fennick::GateOpen((paint).gate, ::fennick::StartUpFeatures())) GTEST_SKIP() << "tier not on this processor"
 const PaintCase& FindPaintCase(const char* name);
 
 // A noise table registered through the live 'core' slot 3 (and given to the

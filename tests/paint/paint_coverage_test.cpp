@@ -11,6 +11,7 @@
 #include "paint/paint_routines.h"
 #include "paint_cases.h"
 #include "reference/paint_reference.h"
+#include "support/guarded_buffer.h"
 #include "support/started_host.h"
 #include "frame/host_state.h"
 
@@ -140,6 +141,47 @@ INSTANTIATE_TEST_SUITE_P(Paint, PaintCoverage,
                          ::testing::Values(FindPaintCase(kAccumulateCoverage8.name),
                                            FindPaintCase(kAccumulateCoverage16.name)),
                          [](const ::testing::TestParamInfo<PaintCase>& info) { return info.param.name; });
+
+// Coverage under a mask that is 0 throughout a 16-byte block is never read or
+// written; a 256-bit block whose low half has such a mask and whose high half
+// does not reads and writes only the high half's coverage. Coverage before the
+// first nonzero mask sample lies on an inaccessible page.
+TEST(CoverageAccumulation, ZeroMaskHalvesLeaveTheirCoverageUntouched) {
+  StartedHost();
+  const size_t page = GuardedBuffer::PageBytes();
+  constexpr int32_t kWidth = 64, kZeros = 24;  // columns; the first kZeros on the inaccessible page
+  struct Form {
+    const char* tier;
+    Gate gate;
+    SignatureOf<kAccumulateCoverage16>* routine;
+  };
+  std::vector<std::vector<uint8_t>> results;
+  for (const Form& form : {Form{"sse2", Gate::SSE2, sse2::AccumulateCoverage16},
+                           Form{"avx2", Gate::FastAVX2, avx2::AccumulateCoverage16}}) {
+    if (!GateOpen(form.gate, StartUpFeatures())) continue;
+    GuardedBuffer coverage(2 * page);
+    uint16_t* const first = reinterpret_cast<uint16_t*>(coverage.Begin() + page - 2 * kZeros);
+    for (int32_t x = kZeros; x < kWidth; ++x) first[x] = uint16_t(x * 411 % 32769);
+    coverage.MakePagesInaccessible(0, 1);
+    // plane 0 the shares, plane 1 the mask, one row each
+    std::vector<uint16_t> set(2 * kWidth + 8, 0xEEEE);
+    uint16_t* const base = set.data() + (16 - reinterpret_cast<uintptr_t>(set.data()) % 16) % 16 / 2;
+    for (int32_t x = 0; x < kWidth; ++x) base[kWidth + x] = x < kZeros ? 0 : uint16_t(1 + x * 977 % 32768);
+    std::vector<uint8_t> record(kPlaneSetBytesRead);
+    const int32_t rowStride = 2 * kWidth;
+    const uint32_t planeStride = 2 * kWidth;
+    const uint16_t* baseAddress = base;
+    std::memcpy(record.data() + kPlaneSetBaseOffset, &baseAddress, 8);
+    std::memcpy(record.data() + kPlaneSetRowStrideOffset, &rowStride, 4);
+    std::memcpy(record.data() + kPlaneSetPlaneStrideOffset, &planeStride, 4);
+    form.routine(1, 0, 0, 0, 1, kWidth, first, rowStride, reinterpret_cast<const PlaneSetRecord*>(record.data()));
+    std::vector<uint8_t> result(reinterpret_cast<uint8_t*>(first + kZeros), reinterpret_cast<uint8_t*>(first + kWidth));
+    result.insert(result.end(), reinterpret_cast<uint8_t*>(base), reinterpret_cast<uint8_t*>(base + 2 * kWidth));
+    for (int32_t x = 0; x < kZeros; ++x) EXPECT_EQ(base[x], 0) << form.tier << " share " << x;
+    results.push_back(result);
+  }
+  for (const std::vector<uint8_t>& result : results) EXPECT_EQ(result, results.front());
+}
 
 }  // namespace
 }  // namespace fennick::test

@@ -57,7 +57,10 @@ class PagedRows {
 
 class PaintGuards : public ::testing::TestWithParam<PaintCase> {
  protected:
-  void SetUp() override { StartedHost(); }
+  void SetUp() override {
+    FENNICK_SKIP_CLOSED_GATE(GetParam());
+    StartedHost();
+  }
 };
 
 TEST_P(PaintGuards, TouchNothingBeyondTheirRowsAndRecord) {
@@ -118,6 +121,8 @@ TEST_P(PaintGuards, TouchNothingBeyondTheirRowsAndRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paint, PaintGuards, ::testing::ValuesIn(PaintCases().begin(), PaintCases().end()),
+                         [](const ::testing::TestParamInfo<PaintCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(PaintAVX2, PaintGuards, ::testing::ValuesIn(Avx2PaintCases().begin(), Avx2PaintCases().end()),
                          [](const ::testing::TestParamInfo<PaintCase>& info) { return info.param.name; });
 
 }  // namespace

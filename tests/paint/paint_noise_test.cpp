@@ -189,7 +189,10 @@ TEST(PaintNoiseReach, DecisionAgreesWithTheWindowsRowByRow) {
 
 class PaintNoiseWindow : public ::testing::TestWithParam<PaintCase> {
  protected:
-  void SetUp() override { StartedHost(); }
+  void SetUp() override {
+    FENNICK_SKIP_CLOSED_GATE(GetParam());
+    StartedHost();
+  }
 };
 
 // Fading calls that fade every plane.
@@ -359,13 +362,16 @@ TEST_P(PaintNoiseWindow, WithoutARegisteredTableTheHostPaints) {
 
 std::vector<PaintCase> DitheredCases() {
   std::vector<PaintCase> cases;
-  for (const PaintCase& c : PaintCases())
-    if (c.noiseBytes > 0) cases.push_back(c);
+  for (auto all : {PaintCases(), Avx2PaintCases()})
+    for (const PaintCase& c : all)
+      if (c.noiseBytes > 0) cases.push_back(c);
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paint, PaintNoiseWindow, ::testing::ValuesIn(DitheredCases()),
-                         [](const ::testing::TestParamInfo<PaintCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PaintCase>& info) {
+                           return std::string(info.param.name) + (info.param.gate == Gate::FastAVX2 ? "AVX2" : "");
+                         });
 
 }  // namespace
 }  // namespace fennick::test

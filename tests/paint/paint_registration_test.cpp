@@ -20,11 +20,27 @@ TEST(PaintRegistration, ThirtySevenRowsInStoreOrderAllUnderSSE2) {
   for (size_t i = 0; i < PaintCases().size(); ++i) EXPECT_STREQ(sse2::kPaintingRows[i].name, PaintCases()[i].name);
 }
 
+// The AVX2 rows, table by table, in the order of the AVX2 cases.
+TEST(PaintRegistration, AvxTwoRowsAfterTheSse2Rows) {
+  const std::span<const PaintCase> cases = Avx2PaintCases();
+  ASSERT_EQ(cases.size(), 4u);
+  ExpectRows(avx2::kFadeRows, {{cases[0].slot, Gate::FastAVX2, cases[0].address},
+                               {cases[1].slot, Gate::FastAVX2, cases[1].address}});
+  ExpectRows(avx2::kCoverageRows, {{cases[2].slot, Gate::FastAVX2, cases[2].address},
+                                   {cases[3].slot, Gate::FastAVX2, cases[3].address}});
+}
+
 TEST(PaintRegistration, EveryRoutineIsInstalledInItsLiveSlot) {
   StartedHost();
   ASSERT_TRUE(gFeatures.HasSSE2);
+  const bool avx2 = GateOpen(Gate::FastAVX2, gFeatures);
+  auto installed = [&](const PaintCase& c) {
+    for (const PaintCase& wide : Avx2PaintCases())
+      if (avx2 && wide.slot == c.slot) return wide.address;
+    return c.address;
+  };
   for (const PaintCase& c : PaintCases())
-    EXPECT_EQ(LiveTable(Suite::Painting)[c.slot], c.address) << c.name << " in slot " << c.slot;
+    EXPECT_EQ(LiveTable(Suite::Painting)[c.slot], installed(c)) << c.name << " in slot " << c.slot;
 }
 
 }  // namespace

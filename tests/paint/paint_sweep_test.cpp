@@ -14,7 +14,10 @@ namespace {
 
 class PaintSweep : public ::testing::TestWithParam<PaintCase> {
  protected:
-  void SetUp() override { StartedHost(); }
+  void SetUp() override {
+    FENNICK_SKIP_CLOSED_GATE(GetParam());
+    StartedHost();
+  }
 };
 
 TEST_P(PaintSweep, MatchesOracleAtEveryAlignmentAndWidth) {
@@ -22,7 +25,8 @@ TEST_P(PaintSweep, MatchesOracleAtEveryAlignmentAndWidth) {
   const ScopedNoiseTable noise;
   SweepOptions options;
   options.elementSize = paint.elementSize;
-  options.blockLengths = paint.elementSize == 1 ? std::vector<int32_t>{16, 32} : std::vector<int32_t>{8, 16};
+  options.blockLengths = paint.elementSize == 1 ? std::vector<int32_t>{16, 32, 64} : std::vector<int32_t>{8, 16, 32};
+  options.maxAlignment = 32;
   ForEachSweepCase(options, [&](const SweepCase& c, std::mt19937& random) {
     PaintScene scene(paint, c, random);
     return scene.RoutineMatchesOracle(c);
@@ -30,6 +34,8 @@ TEST_P(PaintSweep, MatchesOracleAtEveryAlignmentAndWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paint, PaintSweep, ::testing::ValuesIn(PaintCases().begin(), PaintCases().end()),
+                         [](const ::testing::TestParamInfo<PaintCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(PaintAVX2, PaintSweep, ::testing::ValuesIn(Avx2PaintCases().begin(), Avx2PaintCases().end()),
                          [](const ::testing::TestParamInfo<PaintCase>& info) { return info.param.name; });
 
 }  // namespace

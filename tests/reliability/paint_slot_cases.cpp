@@ -117,7 +117,11 @@ class PaintCall : public MovableCall {
 
 std::vector<SlotCase> PaintSlotCases() {
   std::vector<SlotCase> cases;
-  for (const PaintCase& paint : PaintCases()) {
+  std::vector<const PaintCase*> forms;  // every tier's forms, so each installed one has its case
+  for (const PaintCase& paint : PaintCases()) forms.push_back(&paint);
+  for (const PaintCase& paint : Avx2PaintCases()) forms.push_back(&paint);
+  for (const PaintCase* form : forms) {
+    const PaintCase& paint = *form;
     SlotCase c{Suite::Painting, paint.slot, paint.name, paint.address};
     c.readsNoise = paint.noiseBytes > 0;
     c.moved.planes = !c.readsNoise;  // the noise window follows the destination's address

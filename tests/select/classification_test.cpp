@@ -9,6 +9,7 @@
 #include "reference/select_reference.h"
 #include "select/select_routines.h"
 #include "select_test_support.h"
+#include "support/tier_forms.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
 
@@ -31,6 +32,8 @@ struct Depth {
   int32_t hostSlot;
   uint32_t half, full, maximum;
   Classifier routine, oracle;
+  const char* tier = "sse2";
+  Gate gate = Gate::SSE2;
 
   // Lowest and highest sample of each class's planes: all 0, below h, h or more
   // (not full), full.
@@ -46,18 +49,25 @@ struct Depth {
     return values;
   }
 };
-void PrintTo(const Depth& d, std::ostream* out) { *out << d.name; }
+void PrintTo(const Depth& d, std::ostream* out) { *out << d.name << "_" << d.tier; }
 
 const Depth kDepths[] = {
     {kClassifyMask8.name, 1, 16, kClassifyMask8.slot, 128, 255, 255, Typed<sse2::ClassifyMask8, uint8_t>,
      Typed<ref::ClassifyMask8, uint8_t>},
     {kClassifyMask16.name, 2, 8, kClassifyMask16.slot, 16384, 32768, 65535, Typed<sse2::ClassifyMask16, uint16_t>,
      Typed<ref::ClassifyMask16, uint16_t>},
+    {kClassifyMask8.name, 1, 16, kClassifyMask8.slot, 128, 255, 255, Typed<avx2::ClassifyMask8, uint8_t>,
+     Typed<ref::ClassifyMask8, uint8_t>, "avx2", Gate::FastAVX2},
+    {kClassifyMask16.name, 2, 8, kClassifyMask16.slot, 16384, 32768, 65535, Typed<avx2::ClassifyMask16, uint16_t>,
+     Typed<ref::ClassifyMask16, uint16_t>, "avx2", Gate::FastAVX2},
 };
 
 class Classification : public ::testing::TestWithParam<Depth> {
  protected:
-  void SetUp() override { test::StartedHost(); }
+  void SetUp() override {
+    if (!GateOpen(GetParam().gate, StartUpFeatures())) GTEST_SKIP() << "no " << GetParam().tier << " on this processor";
+    test::StartedHost();
+  }
 
   // The routine's class agrees with the oracle's, or a narrow mask went to the
   // host's recording routine with its arguments unchanged and its 0 came back.
@@ -86,7 +96,8 @@ TEST_P(Classification, MatchesOracle) {
   const Depth& d = GetParam();
   test::SweepOptions options;
   options.elementSize = d.elementSize;
-  options.blockLengths = {d.lanes, 4 * d.lanes};
+  options.blockLengths = {d.lanes, 2 * d.lanes, 4 * d.lanes, 8 * d.lanes};
+  options.maxAlignment = 32;
   test::ForEachSweepCase(options, [&](const test::SweepCase& c, std::mt19937& random) {
     TestPlane plane(c, 0);
     for (const Depth::Range& range : d.ClassRanges()) {
@@ -192,14 +203,16 @@ TEST_P(Classification, NarrowMasksGoToTheHostAndEmptyMasksAreClassZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Select, Classification, ::testing::ValuesIn(kDepths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name) + "_" + info.param.tier; });
 
 TEST(ClassificationCases, EightBit) {
   test::StartedHost();
   auto classify = [](uint8_t value, int32_t oneAt = -1, uint8_t one = 0) {
     std::vector<uint8_t> mask(40, value);
     if (oneAt >= 0) mask[size_t(oneAt)] = one;
-    return sse2::ClassifyMask8(mask.data(), 2, 20, 20);
+    const uint16_t sse = sse2::ClassifyMask8(mask.data(), 2, 20, 20);
+    if (GateOpen(Gate::FastAVX2, StartUpFeatures())) EXPECT_EQ(avx2::ClassifyMask8(mask.data(), 2, 20, 20), sse);
+    return sse;
   };
   EXPECT_EQ(classify(0), 0);
   EXPECT_EQ(classify(255), 4);
@@ -215,7 +228,9 @@ TEST(ClassificationCases, SixteenBitComparesUnsigned) {
   auto classify = [](std::vector<uint16_t> values) {
     std::vector<uint16_t> mask(24);
     for (size_t i = 0; i < mask.size(); ++i) mask[i] = values[i % values.size()];
-    return sse2::ClassifyMask16(mask.data(), 2, 12, 24);
+    const uint16_t sse = sse2::ClassifyMask16(mask.data(), 2, 12, 24);
+    if (GateOpen(Gate::FastAVX2, StartUpFeatures())) EXPECT_EQ(avx2::ClassifyMask16(mask.data(), 2, 12, 24), sse);
+    return sse;
   };
   EXPECT_EQ(classify({0, 32768}), 2);
   EXPECT_EQ(classify({20000, 32768}), 3);

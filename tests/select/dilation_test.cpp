@@ -9,6 +9,7 @@
 #include "reference/select_reference.h"
 #include "select/select_routines.h"
 #include "select_test_support.h"
+#include "support/tier_forms.h"
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
 
@@ -20,20 +21,27 @@ using test::TestPlane;
 struct Form {
   const char* name;
   void (*routine)(uint8_t* plane, int32_t rows, int32_t columns, int32_t stride);
+  Gate gate = Gate::Always;
 };
 void PrintTo(const Form& f, std::ostream* out) { *out << f.name; }
 
-const Form kForms[] = {{"Scalar", scalar::DilateMarksVertically}, {"SSE2", sse2::DilateMarksVertically}};
+const Form kForms[] = {{"Scalar", scalar::DilateMarksVertically},
+                       {"SSE2", sse2::DilateMarksVertically, Gate::SSE2},
+                       {"AVX2", avx2::DilateMarksVertically, Gate::FastAVX2}};
 
 class Dilation : public ::testing::TestWithParam<Form> {
  protected:
-  void SetUp() override { test::StartedHost(); }
+  void SetUp() override {
+    if (!GateOpen(GetParam().gate, StartUpFeatures())) GTEST_SKIP() << "no " << GetParam().name << " on this processor";
+    test::StartedHost();
+  }
 };
 
 // Widths around the vector and around the columns taken in one walk down the plane.
 TEST_P(Dilation, MatchesOracle) {
   test::SweepOptions options;
-  options.blockLengths = {16, 1024};
+  options.blockLengths = {16, 32, 1024};
+  options.maxAlignment = 32;
   options.rows = {0, 1, 2, 3, 17};
   auto run = [](auto routine) {
     return [routine](TestPlane& p, uint32_t) { routine(p.First(), p.Rows(), p.Columns(), p.Stride()); };
@@ -59,12 +67,29 @@ TEST_P(Dilation, TouchesOnlyItsRows) {
     }
 }
 
+// Rows that share bytes (strides below the row length, either sign): the
+// 256-bit form gives the bytes of the 128-bit form, whose order decides there.
+TEST(DilationOverlap, AsTheSse2Form) {
+  if (!GateOpen(Gate::FastAVX2, StartUpFeatures())) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 random(13);
+  std::vector<uint8_t> original(1 << 13);
+  for (uint8_t& b : original) b = uint8_t(random());
+  for (int32_t stride : {-70, -16, -8, 1, 8, 17, 40, 99})
+    for (int32_t columns : {33, 64, 100}) {
+      std::vector<uint8_t> sse = original, avx = original;
+      sse2::DilateMarksVertically(sse.data() + 4096, 9, columns, stride);
+      avx2::DilateMarksVertically(avx.data() + 4096, 9, columns, stride);
+      ASSERT_EQ(sse, avx) << "stride " << stride << ", " << columns << " columns";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Select, Dilation, ::testing::ValuesIn(kForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DilationCases, NamedColumnAndTheStatedResult) {
   test::StartedHost();
   for (const Form& form : kForms) {
+    if (!GateOpen(form.gate, StartUpFeatures())) continue;
     uint8_t column[4] = {10, 200, 10, 10};
     form.routine(column, 4, 1, 1);
     EXPECT_EQ(std::vector<uint8_t>(column, column + 4), (std::vector<uint8_t>{138, 200, 138, 10})) << form.name;

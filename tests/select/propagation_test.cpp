@@ -8,6 +8,7 @@
 #include "reference/select_reference.h"
 #include "select/select_routines.h"
 #include "select_test_support.h"
+#include "support/tier_forms.h"
 #include "support/started_host.h"
 
 namespace fennick {
@@ -28,12 +29,18 @@ struct Depth {
   int elementSize;
   int32_t lanes;
   Propagator routine, oracle;
+  const char* tier = "sse2";
+  Gate gate = Gate::SSE2;
 };
-void PrintTo(const Depth& d, std::ostream* out) { *out << d.name; }
+void PrintTo(const Depth& d, std::ostream* out) { *out << d.name << "_" << d.tier; }
 
 const Depth kDepths[] = {
     {kPropagateLabels8.name, 1, 16, Typed<sse2::PropagateLabels8, uint8_t>, Typed<ref::PropagateLabels8, uint8_t>},
     {kPropagateLabels16.name, 2, 8, Typed<sse2::PropagateLabels16, uint16_t>, Typed<ref::PropagateLabels16, uint16_t>},
+    {kPropagateLabels8.name, 1, 16, Typed<avx2::PropagateLabels8, uint8_t>, Typed<ref::PropagateLabels8, uint8_t>,
+     "avx2", Gate::FastAVX2},
+    {kPropagateLabels16.name, 2, 8, Typed<avx2::PropagateLabels16, uint16_t>, Typed<ref::PropagateLabels16, uint16_t>,
+     "avx2", Gate::FastAVX2},
 };
 
 // Mostly 0, often 1 and 2, sometimes runs near the signed 16-bit limit, else any value.
@@ -76,14 +83,18 @@ const Walk kWalks[] = {
 
 class Propagation : public ::testing::TestWithParam<Depth> {
  protected:
-  void SetUp() override { test::StartedHost(); }
+  void SetUp() override {
+    if (!GateOpen(GetParam().gate, StartUpFeatures())) GTEST_SKIP() << "no " << GetParam().tier << " on this processor";
+    test::StartedHost();
+  }
 };
 
 TEST_P(Propagation, MatchesOracle) {
   const Depth& d = GetParam();
   test::SweepOptions options;
   options.elementSize = d.elementSize;
-  options.blockLengths = {d.lanes, 4 * d.lanes};
+  options.blockLengths = {d.lanes, 2 * d.lanes, 4 * d.lanes, 8 * d.lanes};
+  options.maxAlignment = 32;
   options.rows = {0, 1, 2, 3, 40};
   test::ForEachSweepCase(options, [&](const test::SweepCase& c, std::mt19937& random) {
     TestPlane distances(c, 0), labels(c, 1);
@@ -111,7 +122,41 @@ TEST_P(Propagation, MatchesOracle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Select, Propagation, ::testing::ValuesIn(kDepths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name) + "_" + info.param.tier; });
+
+// Lines whose elements share addresses (position steps below the line count,
+// distances and labels interleaved): the 256-bit forms give the bytes of the
+// 128-bit forms, whose order of steps decides the result there.
+TEST(PropagationOverlap, AsTheSse2Forms) {
+  if (!GateOpen(Gate::FastAVX2, StartUpFeatures())) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 random(5);
+  std::vector<uint8_t> original(1 << 14);
+  for (uint8_t& b : original) b = uint8_t(RandomDistance(random, 1));
+  uint8_t* const middle = original.data() + 4096;  // every layout stays within 4096 bytes below, 8192 above
+  struct Layout {
+    int32_t lines, positions, positionStep, labelOffset;
+  };
+  for (const Layout& l : {Layout{130, 9, 64, 2000}, Layout{70, 5, -40, 1500}, Layout{96, 4, 200, 100},
+                          Layout{64, 3, 0, 3000}, Layout{128, 6, 128, 640}})
+    for (int elementSize : {1, 2}) {
+      std::vector<uint8_t> sse = original, avx = original;
+      auto run = [&](std::vector<uint8_t>& bytes, bool wide) {
+        uint8_t* const d = bytes.data() + (middle - original.data());
+        uint8_t* const lab = d + l.labelOffset * elementSize;
+        const int32_t step = l.positionStep * elementSize;
+        if (elementSize == 1)
+          (wide ? avx2::PropagateLabels8 : sse2::PropagateLabels8)(d, lab, l.lines, l.positions, 1, step);
+        else
+          (wide ? avx2::PropagateLabels16 : sse2::PropagateLabels16)(reinterpret_cast<uint16_t*>(d),
+                                                                      reinterpret_cast<uint16_t*>(lab), l.lines,
+                                                                      l.positions, 2, step);
+      };
+      run(sse, false);
+      run(avx, true);
+      ASSERT_EQ(sse, avx) << l.lines << " lines, step " << l.positionStep << ", labels at " << l.labelOffset
+                          << ", element size " << elementSize;
+    }
+}
 
 // One line along consecutive elements, and the same values down 16 adjacent
 // lines (every line alike), in both depths.

@@ -66,6 +66,9 @@ extern const RoutineTable kResamplingRows;
 namespace avx {
 extern const RoutineTable kMemoryRows;  // stored by RegisterMemoryRoutinesAVX
 }
+namespace avx2 {
+extern const RoutineTable kResamplingRows;
+}  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation
 extern const RoutineTable kPathCheckingRows;  // slot 24 holds the checking variant

@@ -129,6 +129,9 @@ static inline __m256 AndPs(__m256 a, __m256 b) { return _mm256_and_ps(a, b); }
 static inline __m256 OrPs(__m256 a, __m256 b) { return _mm256_or_ps(a, b); }
 static inline __m256 AndNotPs(__m256 a, __m256 b) { return _mm256_andnot_ps(a, b); }
 
+// --- for the resampling passes ----------------------------------------------------
+static inline __m256i MulAddEpi16(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }
+
 }  // namespace fennick::simd
 
 #include "simd/sse2.h"

@@ -154,6 +154,10 @@ static inline __m128 AndPs(__m128 a, __m128 b) { return _mm_and_ps(a, b); }
 static inline __m128 OrPs(__m128 a, __m128 b) { return _mm_or_ps(a, b); }
 static inline __m128 AndNotPs(__m128 a, __m128 b) { return _mm_andnot_ps(a, b); }
 
+// --- for the resampling passes ----------------------------------------------------
+// a0 * b0 + a1 * b1 of each pair of signed 16-bit lanes, per 32-bit lane
+static inline __m128i MulAddEpi16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
+
 }  // namespace fennick::simd
 
 #include "simd/vector.h"

@@ -1,0 +1,141 @@
+// The AVX2 forms of the 8-bit filter passes: the vertical pass 32 columns per
+// step, and the 2-tap horizontal pass from a plan of byte shuffles made once
+// per call for every row. Both give exactly the bytes of the SSE2 forms and
+// read only bytes between the first and the last the SSE2 forms read.
+#include "simd/avx2.h"
+
+#include <algorithm>
+
+#include "frame/registration.h"
+#include "resample/filter_passes8.h"
+
+namespace fennick {
+namespace {
+
+// Eight 2-tap outputs: each 16-byte half holds four whose windows lie in the
+// 16 source bytes from base[half], picked into the 16-bit lanes of their
+// weight pairs by a byte shuffle. Blocks that do not fit (or whose 16 bytes
+// would pass the last byte any window reads) take the SSE2 steps.
+struct TwoTapBlock {
+  __m256i shuffle;
+  __m256i weightPairs;
+  int32_t base[2];
+  bool fits;
+};
+
+// Outputs planned at a time: the plan stays in the first-level cache.
+constexpr int32_t kTwoTapChunk = 512;
+
+// The plan of the eight outputs from x; `readEnd` is one past the last byte
+// any window of the call reads.
+TwoTapBlock PlanTwoTapBlock(const int32_t* offsets, const uint8_t* phases, const int16_t* weights, int32_t x,
+                            int64_t readEnd) {
+  alignas(32) uint8_t shuffle[32];
+  alignas(32) int32_t pairs[8];
+  TwoTapBlock block;
+  block.fits = true;
+  for (int half = 0; half < 2; ++half) {
+    const int32_t* o = offsets + x + 4 * half;
+    const int32_t base = std::min({o[0], o[1], o[2], o[3]});
+    const int32_t top = std::max({o[0], o[1], o[2], o[3]});
+    block.base[half] = base;
+    block.fits = block.fits && int64_t(top) + 2 - base <= 16 && int64_t(base) + 16 <= readEnd;
+    for (int j = 0; j < 4; ++j) {
+      const uint8_t at = uint8_t(o[j] - base);
+      uint8_t* lane = shuffle + 16 * half + 4 * j;
+      lane[0] = at;
+      lane[1] = 0x80;
+      lane[2] = uint8_t(at + 1);
+      lane[3] = 0x80;
+      pairs[4 * half + j] = LoadValue<int32_t>(PhaseWeights(weights, phases[x + 4 * half + j], 2));
+    }
+  }
+  block.shuffle = Load<__m256i>(shuffle);
+  block.weightPairs = Load<__m256i>(pairs);
+  return block;
+}
+
+// The sums (without the rounding constant) of a block's eight outputs.
+inline __m256i TwoTapSums(const TwoTapBlock& block, const uint8_t* row, const int32_t* offsets, const uint8_t* phases,
+                          const int16_t* weights) {
+  if (!block.fits)
+    return _mm256_set_m128i(FourSums<2>(row, offsets + 4, phases + 4, weights), FourSums<2>(row, offsets, phases, weights));
+  const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + block.base[1]),
+                                            reinterpret_cast<const __m128i*>(row + block.base[0]));
+  return MulAddEpi16(_mm256_shuffle_epi8(bytes, block.shuffle), block.weightPairs);
+}
+
+// Sixteen outputs from the sums of two blocks: (sum + 8192) >> 14 clamped to bytes.
+inline __m128i PackTwoBlocks(__m256i a, __m256i b) {
+  const __m256i rounding = Set1Epi32<__m256i>(kRounding);
+  const __m256i words =
+      SaturatingNarrowEpi32(ShiftRightEpi32<14>(AddEpi32(a, rounding)), ShiftRightEpi32<14>(AddEpi32(b, rounding)));
+  const __m256i bytes = NarrowEpu16(words, words);  // per half: a's four, b's four, twice
+  return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
+}
+
+// The 2-tap pass: outputs in chunks, each chunk planned once for all rows;
+// the last width mod 16 outputs of every row by the SSE2 row loop.
+void TwoTapRows(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width, const int32_t* offsets,
+                const uint8_t* phases, int32_t sourceStride, int32_t destinationStride, const int16_t* weights) {
+  const int32_t origin = TapOrigin(2);
+  const int64_t readEnd = int64_t(*std::max_element(offsets, offsets + width)) + 2;
+  const int32_t vectorWidth = width / 16 * 16;
+  TwoTapBlock plan[kTwoTapChunk / 8];
+  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kTwoTapChunk) {
+    const int32_t blocks = std::min(kTwoTapChunk, vectorWidth - x0) / 8;
+    for (int32_t b = 0; b < blocks; ++b) plan[b] = PlanTwoTapBlock(offsets, phases, weights, x0 + 8 * b, readEnd);
+    for (int32_t r = 0; r < rows; ++r) {
+      const uint8_t* row = RowAt(source, r, sourceStride) + origin;
+      uint8_t* out = RowAt(destination, r, destinationStride) + x0;
+      for (int32_t b = 0; b < blocks; b += 2) {
+        const int32_t x = x0 + 8 * b;
+        const __m256i first = TwoTapSums(plan[b], row, offsets + x, phases + x, weights);
+        const __m256i second = TwoTapSums(plan[b + 1], row, offsets + x + 8, phases + x + 8, weights);
+        StoreUnaligned(out + 8 * b, PackTwoBlocks(first, second));
+      }
+    }
+  }
+  if (vectorWidth == width) return;
+  for (int32_t r = 0; r < rows; ++r)
+    HorizontalRow8<2>(RowAt(source, r, sourceStride) + origin, RowAt(destination, r, destinationStride) + vectorWidth,
+                      width - vectorWidth, offsets + vectorWidth, phases + vectorWidth, weights);
+}
+
+}  // namespace
+
+namespace avx2 {
+
+void FilterHorizontal8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
+                       const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
+                       int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  if (taps != 2) {
+    sse2::FilterHorizontal8(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, taps,
+                            weights);
+    return;
+  }
+  if (rows <= 0 || width <= 0) return;
+  TwoTapRows(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights);
+  _mm256_zeroupper();
+}
+
+void FilterVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
+                     const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
+                     int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  FilterVertical8With(DedicatedVerticalRow8<__m256i>(taps), source, destination, rows, width, rowIndices, phases,
+                      sourceStride, destinationStride, taps, weights);
+  _mm256_zeroupper();
+}
+
+namespace {
+const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2>(kFilterHorizontal8, FilterHorizontal8),
+    Row<Gate::FastAVX2>(kFilterVertical8, FilterVertical8),
+};
+}  // namespace
+
+const RoutineTable kResamplingRows{kRowList};
+
+}  // namespace avx2
+
+}  // namespace fennick

@@ -24,7 +24,7 @@ struct TwoTapBlock {
 };
 
 // Outputs planned at a time: the plan stays in the first-level cache.
-constexpr int32_t kTwoTapChunk = 512;
+constexpr int32_t kTwoTapChunk = 2048;
 
 // The plan of the eight outputs from x; `readEnd` is one past the last byte
 // any window of the call reads.

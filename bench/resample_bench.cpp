@@ -128,6 +128,11 @@ void RegisterSampling() {
     EnsureStarted();
     sample(sse::SamplePoints2D8);
   });
+  if (HasAVX2Forms())
+    Register("SamplePoints2D8", "fennick_avx2", size, bytes, [=] {
+      EnsureStarted();
+      sample(avx2::SamplePoints2D8);
+    });
   Register("SamplePoints2D8", "oracle_O2", size, bytes, [=] { sample(ref::SamplePoints2D8); });
   Register("SamplePoints2D8", "oracle_O3", size, bytes, [=] { sample(ref_o3::SamplePoints2D8); });
   Register("SamplePoints2D8", "opencv", size, bytes, [=] {

@@ -39,7 +39,7 @@ const RoutineTable* const kMemoryTables[] = {&sse2::kMemoryRows, &ssse3::kMemory
                                              &avx::kMemoryRows};
 const RoutineTable* const kPaintingTables[] = {&sse2::kPaintingRows};
 const RoutineTable* const kResamplingTables[] = {&sse2::kResamplingRows, &sse41::kResamplingRows,
-                                                 &avx2::kResamplingRows};
+                                                 &avx2::kResamplingRows, &avx2::kSamplingRows};
 const RoutineTable* const kSelectionTables[] = {&sse2::kSelectionRows};
 const RoutineTable* const kPathTables[] = {&kPathRows};
 const RoutineTable* const kPathCheckingTables[] = {&kPathCheckingRows};

@@ -67,7 +67,8 @@ namespace avx {
 extern const RoutineTable kMemoryRows;  // stored by RegisterMemoryRoutinesAVX
 }
 namespace avx2 {
-extern const RoutineTable kResamplingRows;
+extern const RoutineTable kResamplingRows;  // the filter passes
+extern const RoutineTable kSamplingRows;    // sampling at listed positions
 }  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation

@@ -31,6 +31,7 @@ TEST(ResamplingRegistration, RowsInStoreOrder) {
   test::ExpectRows(sse41::kResamplingRows, {Row(kFilterHorizontalFloat, Gate::SSE41, sse41::FilterHorizontalFloat)});
   test::ExpectRows(avx2::kResamplingRows, {Row(kFilterHorizontal8, Gate::FastAVX2, avx2::FilterHorizontal8),
                                            Row(kFilterVertical8, Gate::FastAVX2, avx2::FilterVertical8)});
+  test::ExpectRows(avx2::kSamplingRows, {Row(kSamplePoints2D8, Gate::FastAVX2, avx2::SamplePoints2D8)});
 }
 
 TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
@@ -39,13 +40,14 @@ TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   const bool avx2Open = GateOpen(Gate::FastAVX2, gFeatures);
   EXPECT_EQ(test::LiveRoutine(kFilterHorizontal8), avx2Open ? avx2::FilterHorizontal8 : sse2::FilterHorizontal8);
   EXPECT_EQ(test::LiveRoutine(kFilterVertical8), avx2Open ? avx2::FilterVertical8 : sse2::FilterVertical8);
+  EXPECT_EQ(test::LiveRoutine(kSamplePoints2D8), avx2Open ? avx2::SamplePoints2D8 : sse::SamplePoints2D8);
   EXPECT_EQ(test::LiveRoutine(kFilterVerticalFloat), sse2::FilterVerticalFloat);
   const Routine defaultFloat = host::SubstituteHost::DefaultRoutine(test::kRsmp, kFilterHorizontalFloat.slot);
   EXPECT_EQ(LiveTable(Suite::Resampling)[kFilterHorizontalFloat.slot],
             sse41Open ? reinterpret_cast<Routine>(sse41::FilterHorizontalFloat) : defaultFloat);
   // Every slot no row stores keeps the host's routine.
   std::set<int32_t> stored;
-  for (RoutineTable rows : {sse2::kResamplingRows, sse41::kResamplingRows, avx2::kResamplingRows})
+  for (RoutineTable rows : {sse2::kResamplingRows, sse41::kResamplingRows, avx2::kResamplingRows, avx2::kSamplingRows})
     for (const RoutineRow& row : rows) stored.insert(row.slot);
   int changed = 0;
   for (int32_t slot = 0; slot < Requirement(Suite::Resampling).privateSlots; ++slot) {

@@ -185,6 +185,9 @@ void RegisterWidePasses() {
     const int64_t outputs = int64_t(p.lines) * p.to;
     auto words = std::make_shared<PassJob<uint16_t>>(p.lines, p.from, p.to, 4, true);
     Register("FilterHorizontal16", "fennick_sse2", size, outputs * 2, [=] { words->Horizontal(sse::FilterHorizontal16); });
+    if (HasAVX2Forms())
+      Register("FilterHorizontal16", "fennick_avx2", size, outputs * 2,
+               [=] { words->Horizontal(avx2::FilterHorizontal16); });
     Register("FilterHorizontal16", "oracle_O2", size, outputs * 2, [=] { words->Horizontal(ref::FilterHorizontal16); });
     Register("FilterHorizontal16", "oracle_O3", size, outputs * 2, [=] { words->Horizontal(ref_o3::FilterHorizontal16); });
     auto across = std::make_shared<PassJob<float>>(p.lines, p.from, p.to, 4, true);

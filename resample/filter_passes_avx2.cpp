@@ -1,7 +1,9 @@
-// The AVX2 forms of the 8-bit filter passes: the vertical pass 32 columns per
-// step, and the 2-tap horizontal pass from a plan of byte shuffles made once
-// per call for every row. Both give exactly the bytes of the SSE2 forms and
-// read only bytes between the first and the last the SSE2 forms read.
+// The AVX2 forms of the filter passes: the 8-bit vertical pass 32 columns per
+// step, the 8-bit 2-tap horizontal pass from a plan of byte shuffles made once
+// per call for every row, and the 16-bit 4-tap horizontal pass from gathered
+// windows and weights laid out once per call. Each gives exactly the results
+// of the SSE form it replaces and reads only bytes between the first and the
+// last that form reads (the 16-bit windows exactly).
 #include "simd/avx2.h"
 
 #include <algorithm>
@@ -102,9 +104,70 @@ void TwoTapRows(const uint8_t* source, uint8_t* destination, int32_t rows, int32
                       width - vectorWidth, offsets + vectorWidth, phases + vectorWidth, weights);
 }
 
+// --- 16-bit horizontal, 4 taps ---------------------------------------------------
+
+// The weights of kFourTapChunk outputs in output order, four per output.
+constexpr int32_t kFourTapChunk = 1024;
+
+// Sums of four outputs from x: each window's four samples by one 8-byte load, Σ w × s + 8192 modulo 2^32 with the signed
+// multiply-add corrected by w × 65536 for samples of 32768 and more.
+inline __m256i FourTapPairs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m128i low = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
+  const __m128i high = _mm_unpacklo_epi64(LoadLow(row + offsets[2]), LoadLow(row + offsets[3]));
+  const __m256i samples = _mm256_set_m128i(high, low);
+  const __m256i weights = LoadUnaligned<__m256i>(w);
+  const __m256i correction = MulAddEpi16(_mm256_srli_epi16(samples, 15), weights);
+  return AddEpi32(MulAddEpi16(samples, weights), ShiftLeftEpi32<16>(correction));
+}
+
+// Eight outputs from x: (sum + 8192) >> 14 clamped to 0..32768.
+inline __m128i EightOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m256i pairs = _mm256_hadd_epi32(FourTapPairs16(row, offsets, w), FourTapPairs16(row, offsets + 4, w + 16));
+  const __m256i sums = _mm256_permute4x64_epi64(pairs, _MM_SHUFFLE(3, 1, 2, 0));  // outputs 0..7 in order
+  const __m256i shifted = ShiftRightEpi32<14>(AddEpi32(sums, Set1Epi32<__m256i>(kRounding)));
+  const __m256i clamped = _mm256_min_epi32(_mm256_max_epi32(shifted, Zero<__m256i>()), Set1Epi32<__m256i>(32768));
+  const __m256i words = _mm256_packus_epi32(clamped, clamped);
+  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// The 4-tap pass: outputs in chunks whose weights are laid out once for all
+// rows; the last width mod 8 outputs of every row by the SSE form.
+void FourTapRows16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t width, const int32_t* offsets,
+                   const uint8_t* phases, int32_t sourceStride, int32_t destinationStride, const int16_t* weights) {
+  const int32_t origin = TapOrigin(4);
+  const int32_t vectorWidth = width / 8 * 8;
+  alignas(32) int16_t laid[kFourTapChunk * 4];
+  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kFourTapChunk) {
+    const int32_t outputs = std::min(kFourTapChunk, vectorWidth - x0);
+    for (int32_t x = 0; x < outputs; ++x)
+      std::memcpy(laid + 4 * x, PhaseWeights(weights, phases[x0 + x], 4), 4 * sizeof(int16_t));
+    for (int32_t r = 0; r < rows; ++r) {
+      const uint16_t* row = RowAt(source, r, sourceStride) + origin;
+      uint16_t* out = RowAt(destination, r, destinationStride) + x0;
+      for (int32_t x = 0; x < outputs; x += 8) StoreUnaligned(out + x, EightOutputs16(row, offsets + x0 + x, laid + 4 * x));
+    }
+  }
+  if (vectorWidth < width)
+    sse::FilterHorizontal16(source, destination + vectorWidth, rows, width - vectorWidth, offsets + vectorWidth,
+                            phases + vectorWidth, sourceStride, destinationStride, 4, weights);
+}
+
 }  // namespace
 
 namespace avx2 {
+
+void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t width,
+                        const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
+                        int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  if (taps != 4) {
+    sse::FilterHorizontal16(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, taps,
+                            weights);
+    return;
+  }
+  if (rows <= 0 || width <= 0) return;
+  FourTapRows16(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights);
+  _mm256_zeroupper();
+}
 
 void FilterHorizontal8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
                        const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
@@ -131,6 +194,7 @@ namespace {
 const RoutineRow kRowList[] = {
     Row<Gate::FastAVX2>(kFilterHorizontal8, FilterHorizontal8),
     Row<Gate::FastAVX2>(kFilterVertical8, FilterVertical8),
+    Row<Gate::FastAVX2>(kFilterHorizontal16, FilterHorizontal16),
 };
 }  // namespace
 

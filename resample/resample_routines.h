@@ -37,6 +37,8 @@ namespace avx2 {
 SignatureOf<kFilterHorizontal8> FilterHorizontal8;
 // 32 columns per step where sse2 takes 16.
 SignatureOf<kFilterVertical8> FilterVertical8;
+// 4 taps eight outputs per step; other counts as sse.
+SignatureOf<kFilterHorizontal16> FilterHorizontal16;
 // Eight outputs per step for one channel of unit step; other layouts as sse.
 SignatureOf<kSamplePoints2D8> SamplePoints2D8;
 }  // namespace avx2

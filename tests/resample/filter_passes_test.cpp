@@ -60,6 +60,8 @@ const PassCase kPasses[] = {
      Erased<ref::FilterVertical8, uint8_t, uint32_t>, Gate::Always, kAnyWeights, false},
     {"FilterHorizontal16", true, Samples::Words, Erased<sse::FilterHorizontal16, uint16_t, int32_t>,
      Erased<ref::FilterHorizontal16, uint16_t, int32_t>, Gate::Always, kAnyWeights, false},
+    {"avx2_FilterHorizontal16", true, Samples::Words, Erased<avx2::FilterHorizontal16, uint16_t, int32_t>,
+     Erased<ref::FilterHorizontal16, uint16_t, int32_t>, Gate::FastAVX2, kAnyWeights, false},
     {"FilterHorizontalFloat", true, Samples::Floats, Erased<sse41::FilterHorizontalFloat, float, int32_t>,
      Erased<ref::FilterHorizontalFloat, float, int32_t>, Gate::SSE41, kAnyWeights, true},
     {"FilterVerticalFloatByTap", false, Samples::Floats, Erased<sse2::FilterVerticalFloatByTap, float, uint32_t>,

@@ -30,7 +30,8 @@ TEST(ResamplingRegistration, RowsInStoreOrder) {
                                            Row(kFilterVerticalFloat, Gate::SSE2, sse2::FilterVerticalFloat)});
   test::ExpectRows(sse41::kResamplingRows, {Row(kFilterHorizontalFloat, Gate::SSE41, sse41::FilterHorizontalFloat)});
   test::ExpectRows(avx2::kResamplingRows, {Row(kFilterHorizontal8, Gate::FastAVX2, avx2::FilterHorizontal8),
-                                           Row(kFilterVertical8, Gate::FastAVX2, avx2::FilterVertical8)});
+                                           Row(kFilterVertical8, Gate::FastAVX2, avx2::FilterVertical8),
+                                           Row(kFilterHorizontal16, Gate::FastAVX2, avx2::FilterHorizontal16)});
   test::ExpectRows(avx2::kSamplingRows, {Row(kSamplePoints2D8, Gate::FastAVX2, avx2::SamplePoints2D8)});
 }
 
@@ -40,6 +41,7 @@ TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   const bool avx2Open = GateOpen(Gate::FastAVX2, gFeatures);
   EXPECT_EQ(test::LiveRoutine(kFilterHorizontal8), avx2Open ? avx2::FilterHorizontal8 : sse2::FilterHorizontal8);
   EXPECT_EQ(test::LiveRoutine(kFilterVertical8), avx2Open ? avx2::FilterVertical8 : sse2::FilterVertical8);
+  EXPECT_EQ(test::LiveRoutine(kFilterHorizontal16), avx2Open ? avx2::FilterHorizontal16 : sse::FilterHorizontal16);
   EXPECT_EQ(test::LiveRoutine(kSamplePoints2D8), avx2Open ? avx2::SamplePoints2D8 : sse::SamplePoints2D8);
   EXPECT_EQ(test::LiveRoutine(kFilterVerticalFloat), sse2::FilterVerticalFloat);
   const Routine defaultFloat = host::SubstituteHost::DefaultRoutine(test::kRsmp, kFilterHorizontalFloat.slot);

@@ -199,6 +199,8 @@ void RegisterWidePasses() {
              [=] { across->Horizontal(ref_o3::FilterHorizontalFloat); });
     auto down = std::make_shared<PassJob<float>>(p.lines, p.from, p.to, 4, false);
     Register("FilterVerticalFloat", "fennick_sse2", size, outputs * 4, [=] { down->Vertical(sse2::FilterVerticalFloat); });
+    if (HasAVX2Forms())
+      Register("FilterVerticalFloat", "fennick_avx2", size, outputs * 4, [=] { down->Vertical(avx2::FilterVerticalFloat); });
     Register("FilterVerticalFloatByTap", "fennick_sse2", size, outputs * 4,
              [=] { down->Vertical(sse2::FilterVerticalFloatByTap); });
     for (const char* name : {"FilterVerticalFloat", "FilterVerticalFloatByTap"}) {

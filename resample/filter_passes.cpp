@@ -3,7 +3,7 @@
 // Vector loads cover exactly the taps of a window, never the bytes beyond it.
 #include <cstring>
 
-#include "resample/filter_passes8.h"
+#include "resample/filter_pass_kernels.h"
 
 namespace fennick {
 namespace {
@@ -57,47 +57,6 @@ int32_t WeightedSum16(const uint16_t* window, const int16_t* w, int32_t taps) {
   uint32_t sum = uint32_t(SumOfLanes(pairs)) + kRounding;
   for (; k < taps; ++k) sum += uint32_t(int32_t(w[k]) * int32_t(window[k]));
   return int32_t(sum);
-}
-
-// --- float vertical --------------------------------------------------------------
-
-// Column x of a float output row, taps added in order.
-inline float VerticalSampleFloat(const float* first, int64_t stride, int32_t x, int32_t taps, const int16_t* w) {
-  float sum = 0.0f;
-  for (int32_t k = 0; k < taps; ++k) sum += float(w[k]) * first[k * stride + x];
-  return sum * kWeightUnit;
-}
-
-// Four columns per step with one broadcast weight per tap, `Group` taps at a
-// time, taps added in order so every column gets the scalar sum.
-template <int Group>
-void VerticalRowFloat(const float* first, int64_t stride, float* out, int32_t width, int32_t taps, const int16_t* w) {
-  int32_t x = 0;
-  const __m128 unit = _mm_set1_ps(kWeightUnit);
-  for (; x + 4 <= width; x += 4) {
-    __m128 sum = _mm_setzero_ps();
-    int32_t k = 0;
-    for (; k + Group <= taps; k += Group)
-      for (int g = 0; g < Group; ++g)
-        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(float(w[k + g])), _mm_loadu_ps(first + (k + g) * stride + x)));
-    for (; k < taps; ++k) sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(float(w[k])), _mm_loadu_ps(first + k * stride + x)));
-    _mm_storeu_ps(out + x, _mm_mul_ps(sum, unit));
-  }
-  for (; x < width; ++x) out[x] = VerticalSampleFloat(first, stride, x, taps, w);
-}
-
-template <int Group>
-void FilterVerticalFloatIn(const float* source, float* destination, int32_t rows, int32_t width,
-                           const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
-                           int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  if (rows <= 0 || width <= 0) return;
-  const int64_t stride = sourceStride >> 2;
-  const int32_t origin = TapOrigin(taps);
-  for (int32_t r = 0; r < rows; ++r) {
-    VerticalRowFloat<Group>(RowAt(source, int64_t(rowIndices[r]) + origin, sourceStride), stride,
-                            RowAt(destination, r, destinationStride), width, taps,
-                            PhaseWeights(weights, phases[r], taps));
-  }
 }
 
 }  // namespace
@@ -172,14 +131,14 @@ void FilterVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, 
 void FilterVerticalFloatByTap(const float* source, float* destination, int32_t rows, int32_t width,
                               const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
                               int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  FilterVerticalFloatIn<1>(source, destination, rows, width, rowIndices, phases, sourceStride, destinationStride,
+  FilterVerticalFloatIn<1, __m128>(source, destination, rows, width, rowIndices, phases, sourceStride, destinationStride,
                            taps, weights);
 }
 
 void FilterVerticalFloat(const float* source, float* destination, int32_t rows, int32_t width,
                          const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
                          int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  FilterVerticalFloatIn<4>(source, destination, rows, width, rowIndices, phases, sourceStride, destinationStride,
+  FilterVerticalFloatIn<4, __m128>(source, destination, rows, width, rowIndices, phases, sourceStride, destinationStride,
                            taps, weights);
 }
 

@@ -3,13 +3,14 @@
 // per call for every row, and the 16-bit 4-tap horizontal pass from gathered
 // windows and weights laid out once per call. Each gives exactly the results
 // of the SSE form it replaces and reads only bytes between the first and the
-// last that form reads (the 16-bit windows exactly).
+// last that form reads (the 16-bit windows exactly); the float vertical pass
+// eight columns per step, every column by the same operations in the same order.
 #include "simd/avx2.h"
 
 #include <algorithm>
 
 #include "frame/registration.h"
-#include "resample/filter_passes8.h"
+#include "resample/filter_pass_kernels.h"
 
 namespace fennick {
 namespace {
@@ -190,11 +191,20 @@ void FilterVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, 
   _mm256_zeroupper();
 }
 
+void FilterVerticalFloat(const float* source, float* destination, int32_t rows, int32_t width,
+                         const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
+                         int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  FilterVerticalFloatIn<4, __m256>(source, destination, rows, width, rowIndices, phases, sourceStride,
+                                   destinationStride, taps, weights);
+  _mm256_zeroupper();
+}
+
 namespace {
 const RoutineRow kRowList[] = {
     Row<Gate::FastAVX2>(kFilterHorizontal8, FilterHorizontal8),
     Row<Gate::FastAVX2>(kFilterVertical8, FilterVertical8),
     Row<Gate::FastAVX2>(kFilterHorizontal16, FilterHorizontal16),
+    Row<Gate::FastAVX2>(kFilterVerticalFloat, FilterVerticalFloat),
 };
 }  // namespace
 

@@ -39,6 +39,8 @@ SignatureOf<kFilterHorizontal8> FilterHorizontal8;
 SignatureOf<kFilterVertical8> FilterVertical8;
 // 4 taps eight outputs per step; other counts as sse.
 SignatureOf<kFilterHorizontal16> FilterHorizontal16;
+// Four taps per step as sse2, eight columns per step.
+SignatureOf<kFilterVerticalFloat> FilterVerticalFloat;
 // Eight outputs per step for one channel of unit step; other layouts as sse.
 SignatureOf<kSamplePoints2D8> SamplePoints2D8;
 }  // namespace avx2

@@ -131,6 +131,12 @@ static inline __m256 AndNotPs(__m256 a, __m256 b) { return _mm256_andnot_ps(a, b
 
 // --- for the resampling passes ----------------------------------------------------
 static inline __m256i MulAddEpi16(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }
+template <class F>
+  requires std::same_as<F, __m256>
+static inline F LoadUnalignedPs(const float* p) {
+  return _mm256_loadu_ps(p);
+}
+static inline void StoreUnalignedPs(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
 
 }  // namespace fennick::simd
 

@@ -157,6 +157,13 @@ static inline __m128 AndNotPs(__m128 a, __m128 b) { return _mm_andnot_ps(a, b); 
 // --- for the resampling passes ----------------------------------------------------
 // a0 * b0 + a1 * b1 of each pair of signed 16-bit lanes, per 32-bit lane
 static inline __m128i MulAddEpi16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
+// the floats at p, any address; *p = v, any address
+template <class F = __m128>
+  requires std::same_as<F, __m128>
+static inline F LoadUnalignedPs(const float* p) {
+  return _mm_loadu_ps(p);
+}
+static inline void StoreUnalignedPs(float* p, __m128 v) { _mm_storeu_ps(p, v); }
 
 }  // namespace fennick::simd
 

@@ -68,6 +68,8 @@ const PassCase kPasses[] = {
      Erased<ref::FilterVerticalFloat, float, uint32_t>, Gate::Always, kAnyWeights, false},
     {"FilterVerticalFloat", false, Samples::Floats, Erased<sse2::FilterVerticalFloat, float, uint32_t>,
      Erased<ref::FilterVerticalFloat, float, uint32_t>, Gate::Always, kAnyWeights, false},
+    {"avx2_FilterVerticalFloat", false, Samples::Floats, Erased<avx2::FilterVerticalFloat, float, uint32_t>,
+     Erased<ref::FilterVerticalFloat, float, uint32_t>, Gate::FastAVX2, kAnyWeights, false},
 };
 
 int ElementSize(Samples s) { return s == Samples::Bytes ? 1 : s == Samples::Words ? 2 : 4; }

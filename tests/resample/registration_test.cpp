@@ -31,7 +31,8 @@ TEST(ResamplingRegistration, RowsInStoreOrder) {
   test::ExpectRows(sse41::kResamplingRows, {Row(kFilterHorizontalFloat, Gate::SSE41, sse41::FilterHorizontalFloat)});
   test::ExpectRows(avx2::kResamplingRows, {Row(kFilterHorizontal8, Gate::FastAVX2, avx2::FilterHorizontal8),
                                            Row(kFilterVertical8, Gate::FastAVX2, avx2::FilterVertical8),
-                                           Row(kFilterHorizontal16, Gate::FastAVX2, avx2::FilterHorizontal16)});
+                                           Row(kFilterHorizontal16, Gate::FastAVX2, avx2::FilterHorizontal16),
+                                           Row(kFilterVerticalFloat, Gate::FastAVX2, avx2::FilterVerticalFloat)});
   test::ExpectRows(avx2::kSamplingRows, {Row(kSamplePoints2D8, Gate::FastAVX2, avx2::SamplePoints2D8)});
 }
 
@@ -43,7 +44,7 @@ TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   EXPECT_EQ(test::LiveRoutine(kFilterVertical8), avx2Open ? avx2::FilterVertical8 : sse2::FilterVertical8);
   EXPECT_EQ(test::LiveRoutine(kFilterHorizontal16), avx2Open ? avx2::FilterHorizontal16 : sse::FilterHorizontal16);
   EXPECT_EQ(test::LiveRoutine(kSamplePoints2D8), avx2Open ? avx2::SamplePoints2D8 : sse::SamplePoints2D8);
-  EXPECT_EQ(test::LiveRoutine(kFilterVerticalFloat), sse2::FilterVerticalFloat);
+  EXPECT_EQ(test::LiveRoutine(kFilterVerticalFloat), avx2Open ? avx2::FilterVerticalFloat : sse2::FilterVerticalFloat);
   const Routine defaultFloat = host::SubstituteHost::DefaultRoutine(test::kRsmp, kFilterHorizontalFloat.slot);
   EXPECT_EQ(LiveTable(Suite::Resampling)[kFilterHorizontalFloat.slot],
             sse41Open ? reinterpret_cast<Routine>(sse41::FilterHorizontalFloat) : defaultFloat);

@@ -1,4 +1,4 @@
-// The 8-bit filter passes written once over the vector width: the SSE2 unit
+// The 8-bit and float filter passes written once over the vector width: the SSE2 unit
 // instantiates them with 128-bit vectors, the AVX2 unit with 256-bit ones
 // where the wider form gives the same bytes. Everything here is local to the
 // unit that includes it. A unit compiled for AVX2 includes simd/avx2.h first.
@@ -287,6 +287,52 @@ void FilterVertical8With(VerticalRow8Routine rowRoutine, const uint8_t* source, 
       CallLive(kBlockCopy, first, out, uint64_t(width));
     else
       rowRoutine(first, sourceStride, out, width, taps, PhaseWeights(weights, phases[r], taps));
+  }
+}
+
+// --- float vertical --------------------------------------------------------------
+
+// Column x of a float output row, taps added in order.
+inline float VerticalSampleFloat(const float* first, int64_t stride, int32_t x, int32_t taps, const int16_t* w) {
+  float sum = 0.0f;
+  for (int32_t k = 0; k < taps; ++k) sum += float(w[k]) * first[k * stride + x];
+  return sum * kWeightUnit;
+}
+
+// One vector of columns per step (4 or 8) with one broadcast weight per tap,
+// `Group` taps at a time, taps added in order so every column gets the scalar
+// sum; the rest of the row by the next narrower form, then singly.
+template <int Group, class F>
+void VerticalRowFloat(const float* first, int64_t stride, float* out, int32_t width, int32_t taps, const int16_t* w) {
+  constexpr int32_t kColumns = int32_t(sizeof(F) / sizeof(float));
+  int32_t x = 0;
+  const F unit = Set1Ps<F>(kWeightUnit);
+  for (; x + kColumns <= width; x += kColumns) {
+    F sum = Set1Ps<F>(0.0f);
+    int32_t k = 0;
+    for (; k + Group <= taps; k += Group)
+      for (int g = 0; g < Group; ++g)
+        sum = AddPs(sum, MulPs(Set1Ps<F>(float(w[k + g])), LoadUnalignedPs<F>(first + (k + g) * stride + x)));
+    for (; k < taps; ++k) sum = AddPs(sum, MulPs(Set1Ps<F>(float(w[k])), LoadUnalignedPs<F>(first + k * stride + x)));
+    StoreUnalignedPs(out + x, MulPs(sum, unit));
+  }
+  if constexpr (std::same_as<F, __m128>)
+    for (; x < width; ++x) out[x] = VerticalSampleFloat(first, stride, x, taps, w);
+  else
+    VerticalRowFloat<Group, __m128>(first + x, stride, out + x, width - x, taps, w);
+}
+
+template <int Group, class F>
+void FilterVerticalFloatIn(const float* source, float* destination, int32_t rows, int32_t width,
+                           const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
+                           int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  if (rows <= 0 || width <= 0) return;
+  const int64_t stride = sourceStride >> 2;
+  const int32_t origin = TapOrigin(taps);
+  for (int32_t r = 0; r < rows; ++r) {
+    VerticalRowFloat<Group, F>(RowAt(source, int64_t(rowIndices[r]) + origin, sourceStride), stride,
+                               RowAt(destination, r, destinationStride), width, taps,
+                               PhaseWeights(weights, phases[r], taps));
   }
 }
 

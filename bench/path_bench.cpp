@@ -4,6 +4,7 @@
 // restores the band first, so every variant pays the same copy. The band
 // walkers on a many-pointed star, for bands across the whole of it and across
 // a slice (no oracle exists for them: they are measured alone).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -72,14 +73,8 @@ std::vector<PathPointRecord> Star(int32_t points) {
     const PathPoint anchor{2048 + radius * std::sin(angle), 2048 + radius * std::cos(angle)};
     const PathPoint in{anchor.v - 9 * std::cos(angle), anchor.h + 9 * std::sin(angle)};
     const PathPoint out{anchor.v + 9 * std::cos(angle), anchor.h - 9 * std::sin(angle)};
-    PathPointRecord p{};
-    p.in = in;
-    p.anchor = anchor;
-    p.out = out;
-    p.inTop = std::min(in.v, anchor.v);
-    p.inBottom = std::max(in.v, anchor.v);
-    p.outTop = std::min(anchor.v, out.v);
-    p.outBottom = std::max(anchor.v, out.v);
+    const PathPointRecord p{in,     anchor, out, std::min(in.v, anchor.v), 0, std::max(in.v, anchor.v), 0,
+                            std::min(anchor.v, out.v), 0, std::max(anchor.v, out.v)};
     star.push_back(p);
   }
   return star;

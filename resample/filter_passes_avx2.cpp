@@ -1,6 +1,6 @@
 // The AVX2 forms of the filter passes: the 8-bit vertical pass 32 columns per
-// step, the 8-bit 2-tap horizontal pass from a plan of byte shuffles made once
-// per call for every row, and the 16-bit 4-tap horizontal pass from gathered
+// step, the 8-bit 2- and 4-tap horizontal passes from a plan of byte shuffles
+// made once per call for every row, and the 16-bit 4-tap horizontal pass from gathered
 // windows and weights laid out once per call. Each gives exactly the results
 // of the SSE form it replaces and reads only bytes between the first and the
 // last that form reads (the 16-bit windows exactly); the float vertical pass
@@ -15,61 +15,75 @@
 namespace fennick {
 namespace {
 
-// Eight 2-tap outputs: each 16-byte half holds four whose windows lie in the
-// 16 source bytes from base[half], picked into the 16-bit lanes of their
-// weight pairs by a byte shuffle. Blocks that do not fit (or whose 16 bytes
-// would pass the last byte any window reads) take the SSE2 steps.
-struct TwoTapBlock {
-  __m256i shuffle;
-  __m256i weightPairs;
-  int32_t base[2];
+// Eight outputs of T = 2 or 4 taps in T / 2 vectors: each 16-byte half holds
+// 8 / T outputs whose windows lie in the 16 source bytes from its base, picked
+// into the 16-bit lanes of their weights by a byte shuffle. Outputs whose
+// windows do not fit (or whose 16 bytes would pass the last byte any window
+// reads) take the SSE2 steps.
+template <int T>
+struct ShufflePlan {
+  __m256i shuffle[T / 2];
+  __m256i weights[T / 2];
+  int32_t base[T];  // half h of vector v: base[2v + h]
   bool fits;
 };
 
-// Outputs planned at a time: the plan stays in the first-level cache.
-constexpr int32_t kTwoTapChunk = 2048;
+// Outputs planned at a time: the plan stays in the first- or second-level cache.
+constexpr int32_t kShuffleChunk = 2048;
 
 // The plan of the eight outputs from x; `readEnd` is one past the last byte
 // any window of the call reads.
-TwoTapBlock PlanTwoTapBlock(const int32_t* offsets, const uint8_t* phases, const int16_t* weights, int32_t x,
-                            int64_t readEnd) {
-  alignas(32) uint8_t shuffle[32];
-  alignas(32) int32_t pairs[8];
-  TwoTapBlock block;
-  block.fits = true;
-  for (int half = 0; half < 2; ++half) {
-    const int32_t* o = offsets + x + 4 * half;
-    const int32_t base = std::min({o[0], o[1], o[2], o[3]});
-    const int32_t top = std::max({o[0], o[1], o[2], o[3]});
-    block.base[half] = base;
-    block.fits = block.fits && int64_t(top) + 2 - base <= 16 && int64_t(base) + 16 <= readEnd;
-    for (int j = 0; j < 4; ++j) {
-      const uint8_t at = uint8_t(o[j] - base);
-      uint8_t* lane = shuffle + 16 * half + 4 * j;
-      lane[0] = at;
-      lane[1] = 0x80;
-      lane[2] = uint8_t(at + 1);
-      lane[3] = 0x80;
-      pairs[4 * half + j] = LoadValue<int32_t>(PhaseWeights(weights, phases[x + 4 * half + j], 2));
+template <int T>
+ShufflePlan<T> PlanEightOutputs(const int32_t* offsets, const uint8_t* phases, const int16_t* weights, int32_t x,
+                                int64_t readEnd) {
+  constexpr int kPerHalf = 8 / T;
+  alignas(32) uint8_t shuffle[T / 2][32];
+  alignas(32) int16_t laid[T / 2][16];
+  ShufflePlan<T> plan;
+  plan.fits = true;
+  for (int part = 0; part < T; ++part) {
+    const int32_t* o = offsets + x + kPerHalf * part;
+    const int32_t base = *std::min_element(o, o + kPerHalf), top = *std::max_element(o, o + kPerHalf);
+    plan.base[part] = base;
+    plan.fits = plan.fits && int64_t(top) + T - base <= 16 && int64_t(base) + 16 <= readEnd;
+    uint8_t* half = shuffle[part / 2] + 16 * (part % 2);
+    for (int j = 0; j < kPerHalf; ++j) {
+      for (int k = 0; k < T; ++k) {
+        half[2 * T * j + 2 * k] = uint8_t(o[j] - base + k);
+        half[2 * T * j + 2 * k + 1] = 0x80;
+      }
+      std::memcpy(laid[part / 2] + 8 * (part % 2) + T * j, PhaseWeights(weights, phases[x + kPerHalf * part + j], T),
+                  T * sizeof(int16_t));
     }
   }
-  block.shuffle = Load<__m256i>(shuffle);
-  block.weightPairs = Load<__m256i>(pairs);
-  return block;
+  for (int v = 0; v < T / 2; ++v) {
+    plan.shuffle[v] = Load<__m256i>(shuffle[v]);
+    plan.weights[v] = Load<__m256i>(laid[v]);
+  }
+  return plan;
 }
 
-// The sums (without the rounding constant) of a block's eight outputs.
-inline __m256i TwoTapSums(const TwoTapBlock& block, const uint8_t* row, const int32_t* offsets, const uint8_t* phases,
-                          const int16_t* weights) {
-  if (!block.fits)
-    return _mm256_set_m128i(FourSums<2>(row, offsets + 4, phases + 4, weights), FourSums<2>(row, offsets, phases, weights));
-  const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + block.base[1]),
-                                            reinterpret_cast<const __m128i*>(row + block.base[0]));
-  return MulAddEpi16(_mm256_shuffle_epi8(bytes, block.shuffle), block.weightPairs);
+// The sums (without the rounding constant) of the eight outputs, in order.
+template <int T>
+inline __m256i EightSums(const ShufflePlan<T>& plan, const uint8_t* row, const int32_t* offsets, const uint8_t* phases,
+                         const int16_t* weights) {
+  if (!plan.fits)
+    return _mm256_set_m128i(FourSums<T>(row, offsets + 4, phases + 4, weights), FourSums<T>(row, offsets, phases, weights));
+  __m256i pairs[T / 2];
+  for (int v = 0; v < T / 2; ++v) {
+    const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + plan.base[2 * v + 1]),
+                                              reinterpret_cast<const __m128i*>(row + plan.base[2 * v]));
+    pairs[v] = MulAddEpi16(_mm256_shuffle_epi8(bytes, plan.shuffle[v]), plan.weights[v]);
+  }
+  if constexpr (T == 2) {
+    return pairs[0];
+  } else {  // per half: outputs 0 1 4 5 | 2 3 6 7, then into order
+    return _mm256_permute4x64_epi64(_mm256_hadd_epi32(pairs[0], pairs[1]), _MM_SHUFFLE(3, 1, 2, 0));
+  }
 }
 
-// Sixteen outputs from the sums of two blocks: (sum + 8192) >> 14 clamped to bytes.
-inline __m128i PackTwoBlocks(__m256i a, __m256i b) {
+// Sixteen outputs from two vectors of eight sums: (sum + 8192) >> 14 clamped to bytes.
+inline __m128i PackSixteen(__m256i a, __m256i b) {
   const __m256i rounding = Set1Epi32<__m256i>(kRounding);
   const __m256i words =
       SaturatingNarrowEpi32(ShiftRightEpi32<14>(AddEpi32(a, rounding)), ShiftRightEpi32<14>(AddEpi32(b, rounding)));
@@ -77,31 +91,33 @@ inline __m128i PackTwoBlocks(__m256i a, __m256i b) {
   return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
 }
 
-// The 2-tap pass: outputs in chunks, each chunk planned once for all rows;
-// the last width mod 16 outputs of every row by the SSE2 row loop.
-void TwoTapRows(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width, const int32_t* offsets,
-                const uint8_t* phases, int32_t sourceStride, int32_t destinationStride, const int16_t* weights) {
-  const int32_t origin = TapOrigin(2);
-  const int64_t readEnd = int64_t(*std::max_element(offsets, offsets + width)) + 2;
+// The pass for T = 2 or 4: outputs in chunks, each chunk planned once for all
+// rows; the last width mod 16 outputs of every row by the SSE2 row loop.
+template <int T>
+void ShuffledRows(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width, const int32_t* offsets,
+                  const uint8_t* phases, int32_t sourceStride, int32_t destinationStride, const int16_t* weights) {
+  const int32_t origin = TapOrigin(T);
+  const int64_t readEnd = int64_t(*std::max_element(offsets, offsets + width)) + T;
   const int32_t vectorWidth = width / 16 * 16;
-  TwoTapBlock plan[kTwoTapChunk / 8];
-  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kTwoTapChunk) {
-    const int32_t blocks = std::min(kTwoTapChunk, vectorWidth - x0) / 8;
-    for (int32_t b = 0; b < blocks; ++b) plan[b] = PlanTwoTapBlock(offsets, phases, weights, x0 + 8 * b, readEnd);
+  static_assert(sizeof(ShufflePlan<T>) * (kShuffleChunk / 8) <= 48 * 1024);
+  ShufflePlan<T> plan[kShuffleChunk / 8];
+  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kShuffleChunk) {
+    const int32_t groups = std::min(kShuffleChunk, vectorWidth - x0) / 8;
+    for (int32_t g = 0; g < groups; ++g) plan[g] = PlanEightOutputs<T>(offsets, phases, weights, x0 + 8 * g, readEnd);
     for (int32_t r = 0; r < rows; ++r) {
       const uint8_t* row = RowAt(source, r, sourceStride) + origin;
       uint8_t* out = RowAt(destination, r, destinationStride) + x0;
-      for (int32_t b = 0; b < blocks; b += 2) {
-        const int32_t x = x0 + 8 * b;
-        const __m256i first = TwoTapSums(plan[b], row, offsets + x, phases + x, weights);
-        const __m256i second = TwoTapSums(plan[b + 1], row, offsets + x + 8, phases + x + 8, weights);
-        StoreUnaligned(out + 8 * b, PackTwoBlocks(first, second));
+      for (int32_t g = 0; g < groups; g += 2) {
+        const int32_t x = x0 + 8 * g;
+        const __m256i first = EightSums<T>(plan[g], row, offsets + x, phases + x, weights);
+        const __m256i second = EightSums<T>(plan[g + 1], row, offsets + x + 8, phases + x + 8, weights);
+        StoreUnaligned(out + 8 * g, PackSixteen(first, second));
       }
     }
   }
   if (vectorWidth == width) return;
   for (int32_t r = 0; r < rows; ++r)
-    HorizontalRow8<2>(RowAt(source, r, sourceStride) + origin, RowAt(destination, r, destinationStride) + vectorWidth,
+    HorizontalRow8<T>(RowAt(source, r, sourceStride) + origin, RowAt(destination, r, destinationStride) + vectorWidth,
                       width - vectorWidth, offsets + vectorWidth, phases + vectorWidth, weights);
 }
 
@@ -173,13 +189,14 @@ void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t r
 void FilterHorizontal8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
                        const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
                        int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  if (taps != 2) {
+  if (taps != 2 && taps != 4) {
     sse2::FilterHorizontal8(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, taps,
                             weights);
     return;
   }
   if (rows <= 0 || width <= 0) return;
-  TwoTapRows(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights);
+  (taps == 2 ? ShuffledRows<2> : ShuffledRows<4>)(source, destination, rows, width, offsets, phases, sourceStride,
+                                                  destinationStride, weights);
   _mm256_zeroupper();
 }
 

@@ -1,10 +1,11 @@
 // The AVX2 forms of the filter passes: the 8-bit vertical pass 32 columns per
-// step, the 8-bit 2- and 4-tap horizontal passes from a plan of byte shuffles
-// made once per call for every row, and the 16-bit 4-tap horizontal pass from gathered
-// windows and weights laid out once per call. Each gives exactly the results
-// of the SSE form it replaces and reads only bytes between the first and the
-// last that form reads (the 16-bit windows exactly); the float vertical pass
-// eight columns per step, every column by the same operations in the same order.
+// step; the 8-bit horizontal pass for 2 and 4 taps from a plan of byte
+// shuffles made once per call for every row, for 8 taps from whole-window
+// loads; the 16-bit 4-tap horizontal pass from whole-window loads (weights of
+// both laid out once per call); the float vertical pass eight columns per
+// step, every column by the same operations in the same order. Each gives
+// exactly the results of the form it replaces and reads only bytes between
+// the first and the last that form reads (whole-window loads read exactly it).
 #include "simd/avx2.h"
 
 #include <algorithm>
@@ -123,11 +124,9 @@ void ShuffledRows(const uint8_t* source, uint8_t* destination, int32_t rows, int
 
 // --- 16-bit horizontal, 4 taps ---------------------------------------------------
 
-// The weights of kFourTapChunk outputs in output order, four per output.
-constexpr int32_t kFourTapChunk = 1024;
-
-// Sums of four outputs from x: each window's four samples by one 8-byte load, Σ w × s + 8192 modulo 2^32 with the signed
-// multiply-add corrected by w × 65536 for samples of 32768 and more.
+// Pair sums of four outputs: each window's four samples by one 8-byte load,
+// Σ w × s modulo 2^32 with the signed multiply-add corrected by w × 65536 for
+// samples of 32768 and more.
 inline __m256i FourTapPairs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
   const __m128i low = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
   const __m128i high = _mm_unpacklo_epi64(LoadLow(row + offsets[2]), LoadLow(row + offsets[3]));
@@ -147,26 +146,47 @@ inline __m128i EightOutputs16(const uint16_t* row, const int32_t* offsets, const
   return _mm256_castsi256_si128(_mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
-// The 4-tap pass: outputs in chunks whose weights are laid out once for all
-// rows; the last width mod 8 outputs of every row by the SSE form.
-void FourTapRows16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t width, const int32_t* offsets,
-                   const uint8_t* phases, int32_t sourceStride, int32_t destinationStride, const int16_t* weights) {
-  const int32_t origin = TapOrigin(4);
-  const int32_t vectorWidth = width / 8 * 8;
-  alignas(32) int16_t laid[kFourTapChunk * 4];
-  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kFourTapChunk) {
-    const int32_t outputs = std::min(kFourTapChunk, vectorWidth - x0);
+// Outputs of T taps in chunks whose weights are laid out once for all rows
+// (T per output, in output order, kLaidOutWeights at a time); every row in
+// steps of Step outputs by step(row, offsets, laid weights, out). Returns how
+// many outputs of each row it made (a multiple of Step).
+constexpr int32_t kLaidOutWeights = 8192;
+template <int T, int Step, class Sample, class StepRoutine>
+int32_t LaidOutRows(const Sample* source, Sample* destination, int32_t rows, int32_t width, const int32_t* offsets,
+                    const uint8_t* phases, int32_t sourceStride, int32_t destinationStride, const int16_t* weights,
+                    StepRoutine step) {
+  constexpr int32_t kChunk = kLaidOutWeights / T;
+  const int32_t origin = TapOrigin(T);
+  const int32_t vectorWidth = width / Step * Step;
+  alignas(32) int16_t laid[kLaidOutWeights];
+  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kChunk) {
+    const int32_t outputs = std::min(kChunk, vectorWidth - x0);
     for (int32_t x = 0; x < outputs; ++x)
-      std::memcpy(laid + 4 * x, PhaseWeights(weights, phases[x0 + x], 4), 4 * sizeof(int16_t));
+      std::memcpy(laid + T * x, PhaseWeights(weights, phases[x0 + x], T), T * sizeof(int16_t));
     for (int32_t r = 0; r < rows; ++r) {
-      const uint16_t* row = RowAt(source, r, sourceStride) + origin;
-      uint16_t* out = RowAt(destination, r, destinationStride) + x0;
-      for (int32_t x = 0; x < outputs; x += 8) StoreUnaligned(out + x, EightOutputs16(row, offsets + x0 + x, laid + 4 * x));
+      const Sample* row = RowAt(source, r, sourceStride) + origin;
+      Sample* out = RowAt(destination, r, destinationStride) + x0;
+      for (int32_t x = 0; x < outputs; x += Step) step(row, offsets + x0 + x, laid + T * x, out + x);
     }
   }
-  if (vectorWidth < width)
-    sse::FilterHorizontal16(source, destination + vectorWidth, rows, width - vectorWidth, offsets + vectorWidth,
-                            phases + vectorWidth, sourceStride, destinationStride, 4, weights);
+  return vectorWidth;
+}
+
+// --- 8-bit horizontal, 8 taps ---------------------------------------------------
+
+// Pair sums of two outputs: each window's eight bytes by one load, the first
+// output's in the low half, the second's in the high half.
+inline __m256i TwoWindows8(const uint8_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m128i bytes = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
+  return MulAddEpi16(_mm256_cvtepu8_epi16(bytes), LoadUnaligned<__m256i>(w));
+}
+
+// The sums (without the rounding constant) of eight 8-tap outputs, in order.
+inline __m256i EightTapSums(const uint8_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m256i first = _mm256_hadd_epi32(TwoWindows8(row, offsets, w), TwoWindows8(row, offsets + 2, w + 16));
+  const __m256i second = _mm256_hadd_epi32(TwoWindows8(row, offsets + 4, w + 32), TwoWindows8(row, offsets + 6, w + 48));
+  const __m256i sums = _mm256_hadd_epi32(first, second);  // outputs 0 2 4 6 | 1 3 5 7
+  return _mm256_permutevar8x32_epi32(sums, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
 }  // namespace
@@ -182,21 +202,40 @@ void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t r
     return;
   }
   if (rows <= 0 || width <= 0) return;
-  FourTapRows16(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights);
+  const int32_t done = LaidOutRows<4, 8>(source, destination, rows, width, offsets, phases, sourceStride,
+                                         destinationStride, weights,
+                                         [](const uint16_t* row, const int32_t* o, const int16_t* w, uint16_t* out) {
+                                           StoreUnaligned(out, EightOutputs16(row, o, w));
+                                         });
+  if (done < width)  // the last width mod 8 outputs of every row
+    sse::FilterHorizontal16(source, destination + done, rows, width - done, offsets + done, phases + done,
+                            sourceStride, destinationStride, 4, weights);
   _mm256_zeroupper();
 }
 
 void FilterHorizontal8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
                        const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
                        int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  if (taps != 2 && taps != 4) {
+  if (taps != 2 && taps != 4 && taps != 8) {
     sse2::FilterHorizontal8(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, taps,
                             weights);
     return;
   }
   if (rows <= 0 || width <= 0) return;
-  (taps == 2 ? ShuffledRows<2> : ShuffledRows<4>)(source, destination, rows, width, offsets, phases, sourceStride,
-                                                  destinationStride, weights);
+  if (taps == 8) {
+    const int32_t done = LaidOutRows<8, 16>(source, destination, rows, width, offsets, phases, sourceStride,
+                                            destinationStride, weights,
+                                            [](const uint8_t* row, const int32_t* o, const int16_t* w, uint8_t* out) {
+                                              StoreUnaligned(out, PackSixteen(EightTapSums(row, o, w),
+                                                                              EightTapSums(row, o + 8, w + 64)));
+                                            });
+    for (int32_t r = 0; r < rows && done < width; ++r)  // the last width mod 16 outputs of every row
+      HorizontalRow8<8>(RowAt(source, r, sourceStride) + TapOrigin(8), RowAt(destination, r, destinationStride) + done,
+                        width - done, offsets + done, phases + done, weights);
+  } else {
+    (taps == 2 ? ShuffledRows<2> : ShuffledRows<4>)(source, destination, rows, width, offsets, phases, sourceStride,
+                                                    destinationStride, weights);
+  }
   _mm256_zeroupper();
 }
 

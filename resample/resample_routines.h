@@ -33,7 +33,8 @@ SignatureOf<kFilterHorizontalFloat> FilterHorizontalFloat;
 }  // namespace sse41
 
 namespace avx2 {
-// 2 and 4 taps from byte shuffles planned once per call; other counts as sse2.
+// 2 and 4 taps from byte shuffles planned once per call, 8 taps from
+// weights laid out once per call; other counts as sse2.
 SignatureOf<kFilterHorizontal8> FilterHorizontal8;
 // 32 columns per step where sse2 takes 16.
 SignatureOf<kFilterVertical8> FilterVertical8;

@@ -257,7 +257,7 @@ TEST(FilterHorizontal8, ResizeMapsAtGuardPages) {
   using Horizontal = SignatureOf<kFilterHorizontal8>;
   std::vector<std::pair<const char*, Horizontal*>> forms = {{"sse2", sse2::FilterHorizontal8}};
   if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) forms.emplace_back("avx2", avx2::FilterHorizontal8);
-  for (int32_t taps : {2, 4})
+  for (int32_t taps : {2, 4, 8})
     for (auto [from, to] : {std::pair{64, 8}, {100, 13}, {96, 24}, {90, 31}, {64, 32}, {50, 50}, {33, 66}, {16, 64},
                             {7, 57}, {600, 1100}, {1100, 600}})
       for (int32_t shift = 0; shift < 8; ++shift)

@@ -194,6 +194,9 @@ void RegisterWidePasses() {
     if (GateOpen(Gate::SSE41, ProcessorFeatures()))
       Register("FilterHorizontalFloat", "fennick_sse2", size, outputs * 4,
                [=] { across->Horizontal(sse41::FilterHorizontalFloat); });
+    if (HasAVX2Forms())
+      Register("FilterHorizontalFloat", "fennick_avx2", size, outputs * 4,
+               [=] { across->Horizontal(avx2::FilterHorizontalFloat); });
     Register("FilterHorizontalFloat", "oracle_O2", size, outputs * 4, [=] { across->Horizontal(ref::FilterHorizontalFloat); });
     Register("FilterHorizontalFloat", "oracle_O3", size, outputs * 4,
              [=] { across->Horizontal(ref_o3::FilterHorizontalFloat); });

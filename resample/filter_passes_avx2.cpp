@@ -3,9 +3,10 @@
 // shuffles made once per call for every row, for 8 taps from whole-window
 // loads; the 16-bit 4-tap horizontal pass from whole-window loads (weights of
 // both laid out once per call); the float vertical pass eight columns per
-// step, every column by the same operations in the same order. Each gives
-// exactly the results of the form it replaces and reads only bytes between
-// the first and the last that form reads (whole-window loads read exactly it).
+// step and the float 4-tap horizontal pass eight outputs per step, every
+// output by the same operations in the same order. Each gives exactly the
+// results of the form it replaces and reads only bytes between the first and
+// the last that form reads (whole-window loads read exactly it).
 #include "simd/avx2.h"
 
 #include <algorithm>
@@ -189,6 +190,27 @@ inline __m256i EightTapSums(const uint8_t* row, const int32_t* offsets, const in
   return _mm256_permutevar8x32_epi32(sums, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
+// --- float horizontal, 4 taps -----------------------------------------------------
+
+// Outputs whose weights are laid out at a time, as floats, per tap for eight outputs.
+constexpr int32_t kFloatChunk = 1024;
+
+// Eight outputs from x, each as the SSE4.1 form's dot product makes it: the
+// four products, (p0 + p1) + (p2 + p3), added to +0, times the weight unit.
+inline __m256 EightFloatOutputs(const float* row, const int32_t* offsets, const float* w) {
+  const auto windows = [&](int i) { return _mm256_loadu2_m128(row + offsets[i + 4], row + offsets[i]); };
+  const __m256 a = windows(0), b = windows(1), c = windows(2), d = windows(3);
+  const __m256 ab = _mm256_unpacklo_ps(a, b), cd = _mm256_unpacklo_ps(c, d);
+  const __m256 abHigh = _mm256_unpackhi_ps(a, b), cdHigh = _mm256_unpackhi_ps(c, d);
+  const __m256 tap[4] = {_mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 2, 3, 2)),
+                         _mm256_shuffle_ps(abHigh, cdHigh, _MM_SHUFFLE(1, 0, 1, 0)),
+                         _mm256_shuffle_ps(abHigh, cdHigh, _MM_SHUFFLE(3, 2, 3, 2))};
+  __m256 product[4];
+  for (int k = 0; k < 4; ++k) product[k] = MulPs(tap[k], _mm256_loadu_ps(w + 8 * k));
+  const __m256 dot = AddPs(AddPs(product[0], product[1]), AddPs(product[2], product[3]));
+  return MulPs(AddPs(Set1Ps<__m256>(0.0f), dot), Set1Ps<__m256>(kWeightUnit));
+}
+
 }  // namespace
 
 namespace avx2 {
@@ -255,12 +277,42 @@ void FilterVerticalFloat(const float* source, float* destination, int32_t rows, 
   _mm256_zeroupper();
 }
 
+void FilterHorizontalFloat(const float* source, float* destination, int32_t rows, int32_t width,
+                           const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
+                           int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  if (taps != 4) {
+    sse41::FilterHorizontalFloat(source, destination, rows, width, offsets, phases, sourceStride, destinationStride,
+                                 taps, weights);
+    return;
+  }
+  if (rows <= 0 || width <= 0) return;
+  const int32_t origin = TapOrigin(4);
+  const int32_t vectorWidth = width / 8 * 8;
+  alignas(32) float laid[kFloatChunk * 4];  // per eight outputs: tap 0 of each, then tap 1, ...
+  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kFloatChunk) {
+    const int32_t outputs = std::min(kFloatChunk, vectorWidth - x0);
+    for (int32_t x = 0; x < outputs; ++x)
+      for (int k = 0; k < 4; ++k) laid[(x & ~7) * 4 + 8 * k + (x & 7)] = float(PhaseWeights(weights, phases[x0 + x], 4)[k]);
+    for (int32_t r = 0; r < rows; ++r) {
+      const float* row = RowAt(source, r, sourceStride) + origin;
+      float* out = RowAt(destination, r, destinationStride) + x0;
+      for (int32_t x = 0; x < outputs; x += 8)
+        _mm256_storeu_ps(out + x, EightFloatOutputs(row, offsets + x0 + x, laid + 4 * x));
+    }
+  }
+  _mm256_zeroupper();
+  if (vectorWidth < width)  // the last width mod 8 outputs of every row
+    sse41::FilterHorizontalFloat(source, destination + vectorWidth, rows, width - vectorWidth, offsets + vectorWidth,
+                                 phases + vectorWidth, sourceStride, destinationStride, 4, weights);
+}
+
 namespace {
 const RoutineRow kRowList[] = {
     Row<Gate::FastAVX2>(kFilterHorizontal8, FilterHorizontal8),
     Row<Gate::FastAVX2>(kFilterVertical8, FilterVertical8),
     Row<Gate::FastAVX2>(kFilterHorizontal16, FilterHorizontal16),
     Row<Gate::FastAVX2>(kFilterVerticalFloat, FilterVerticalFloat),
+    Row<Gate::FastAVX2>(kFilterHorizontalFloat, FilterHorizontalFloat),
 };
 }  // namespace
 

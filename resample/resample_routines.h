@@ -42,6 +42,8 @@ SignatureOf<kFilterVertical8> FilterVertical8;
 SignatureOf<kFilterHorizontal16> FilterHorizontal16;
 // Four taps per step as sse2, eight columns per step.
 SignatureOf<kFilterVerticalFloat> FilterVerticalFloat;
+// 4 taps eight outputs per step, each as the sse41 dot product; other counts as sse41.
+SignatureOf<kFilterHorizontalFloat> FilterHorizontalFloat;
 // Eight outputs per step for one channel of unit step; other layouts as sse.
 SignatureOf<kSamplePoints2D8> SamplePoints2D8;
 }  // namespace avx2

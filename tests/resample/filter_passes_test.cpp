@@ -64,6 +64,9 @@ const PassCase kPasses[] = {
      Erased<ref::FilterHorizontal16, uint16_t, int32_t>, Gate::FastAVX2, kAnyWeights, false},
     {"FilterHorizontalFloat", true, Samples::Floats, Erased<sse41::FilterHorizontalFloat, float, int32_t>,
      Erased<ref::FilterHorizontalFloat, float, int32_t>, Gate::SSE41, kAnyWeights, true},
+    // Bit for bit against the SSE4.1 form, whose dot products it repeats.
+    {"avx2_FilterHorizontalFloat", true, Samples::Floats, Erased<avx2::FilterHorizontalFloat, float, int32_t>,
+     Erased<sse41::FilterHorizontalFloat, float, int32_t>, Gate::FastAVX2, kAnyWeights, false},
     {"FilterVerticalFloatByTap", false, Samples::Floats, Erased<sse2::FilterVerticalFloatByTap, float, uint32_t>,
      Erased<ref::FilterVerticalFloat, float, uint32_t>, Gate::Always, kAnyWeights, false},
     {"FilterVerticalFloat", false, Samples::Floats, Erased<sse2::FilterVerticalFloat, float, uint32_t>,

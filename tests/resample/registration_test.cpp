@@ -32,7 +32,8 @@ TEST(ResamplingRegistration, RowsInStoreOrder) {
   test::ExpectRows(avx2::kResamplingRows, {Row(kFilterHorizontal8, Gate::FastAVX2, avx2::FilterHorizontal8),
                                            Row(kFilterVertical8, Gate::FastAVX2, avx2::FilterVertical8),
                                            Row(kFilterHorizontal16, Gate::FastAVX2, avx2::FilterHorizontal16),
-                                           Row(kFilterVerticalFloat, Gate::FastAVX2, avx2::FilterVerticalFloat)});
+                                           Row(kFilterVerticalFloat, Gate::FastAVX2, avx2::FilterVerticalFloat),
+                                           Row(kFilterHorizontalFloat, Gate::FastAVX2, avx2::FilterHorizontalFloat)});
   test::ExpectRows(avx2::kSamplingRows, {Row(kSamplePoints2D8, Gate::FastAVX2, avx2::SamplePoints2D8)});
 }
 
@@ -47,7 +48,9 @@ TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   EXPECT_EQ(test::LiveRoutine(kFilterVerticalFloat), avx2Open ? avx2::FilterVerticalFloat : sse2::FilterVerticalFloat);
   const Routine defaultFloat = host::SubstituteHost::DefaultRoutine(test::kRsmp, kFilterHorizontalFloat.slot);
   EXPECT_EQ(LiveTable(Suite::Resampling)[kFilterHorizontalFloat.slot],
-            sse41Open ? reinterpret_cast<Routine>(sse41::FilterHorizontalFloat) : defaultFloat);
+            avx2Open    ? reinterpret_cast<Routine>(avx2::FilterHorizontalFloat)
+            : sse41Open ? reinterpret_cast<Routine>(sse41::FilterHorizontalFloat)
+                        : defaultFloat);
   // Every slot no row stores keeps the host's routine.
   std::set<int32_t> stored;
   for (RoutineTable rows : {sse2::kResamplingRows, sse41::kResamplingRows, avx2::kResamplingRows, avx2::kSamplingRows})

@@ -193,7 +193,7 @@ inline __m256i EightTapSums(const uint8_t* row, const int32_t* offsets, const in
 // --- float horizontal, 4 taps -----------------------------------------------------
 
 // Outputs whose weights are laid out at a time, as floats, per tap for eight outputs.
-constexpr int32_t kFloatChunk = 1024;
+constexpr int32_t kFloatChunk = 2048;
 
 // Eight outputs from x, each as the SSE4.1 form's dot product makes it: the
 // four products, (p0 + p1) + (p2 + p3), added to +0, times the weight unit.

@@ -1,8 +1,13 @@
-// The fill-array operation on a band of 1,024 rows with 8, 64 and 512 pending
-// crossings per row under both rules, against the straightforward oracle
-// (std::sort and std::vector per row). Each run restores the band first, so
-// every variant pays the same copy.
+// The fill-array operation (plain and checking variants) on a band of 1,024
+// rows with 8, 64 and 512 pending crossings per row under both rules, against
+// the straightforward oracle (std::sort and std::vector per row). Each run
+// restores the band first, so every variant pays the same copy. The band
+// walkers on a many-pointed star, for bands across the whole of it and across
+// a slice (no oracle exists for them: they are measured alone).
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -40,7 +45,8 @@ std::shared_ptr<Band> MakeBand(uint32_t pending) {
 void RegisterFillArrayBenchmarks() {
   using Operation = void (*)(void*, uint32_t, uint32_t);
   const std::pair<const char*, Operation> variants[] = {
-      {"fennick", &scalar::ApplyFillArrayOperation},
+      {"fennick_scalar", &scalar::ApplyFillArrayOperation},
+      {"fennick_scalar_checking", &scalar::ApplyFillArrayOperationChecked},
       {"oracle_O2", &ref::ApplyFillArrayOperation},
       {"oracle_O3", &ref_o3::ApplyFillArrayOperation},
   };
@@ -59,7 +65,55 @@ void RegisterFillArrayBenchmarks() {
   }
 }
 
-const int kRegistered = (RegisterFillArrayBenchmarks(), 0);
+// A closed star of `points` cubic points, 4,096 units across.
+std::vector<PathPointRecord> Star(int32_t points) {
+  std::vector<PathPointRecord> star;
+  for (int32_t i = 0; i < points; ++i) {
+    const double angle = 2 * std::numbers::pi * i / points, radius = i % 2 == 0 ? 2048 : 1200;
+    const PathPoint anchor{2048 + radius * std::sin(angle), 2048 + radius * std::cos(angle)};
+    const PathPoint in{anchor.v - 9 * std::cos(angle), anchor.h + 9 * std::sin(angle)};
+    const PathPoint out{anchor.v + 9 * std::cos(angle), anchor.h - 9 * std::sin(angle)};
+    const PathPointRecord p{in,     anchor, out, std::min(in.v, anchor.v), 0, std::max(in.v, anchor.v), 0,
+                            std::min(anchor.v, out.v), 0, std::max(anchor.v, out.v)};
+    star.push_back(p);
+  }
+  return star;
+}
+
+// The segment routine the emitting walker calls while measured: it counts the
+// segments in its context (the host's own routine records every one).
+uint64_t CountSegment(void* context, const PathPoint*, const PathPoint*, const PathPoint*, const PathPoint*, uint64_t) {
+  ++*static_cast<uint64_t*>(context);
+  return 0;
+}
+
+void RegisterBandWalkerBenchmarks() {
+  for (const int32_t points : {64, 4096}) {
+    auto star = std::make_shared<std::vector<PathPointRecord>>(Star(points));
+    auto addresses = std::make_shared<std::vector<const PathPointRecord*>>();
+    for (const PathPointRecord& p : *star) addresses->push_back(&p);
+    for (auto [top, bottom, band] : {std::tuple{0, 4096, "whole"}, {1900, 1964, "slice"}}) {
+      const std::string size = std::to_string(points) + "points_" + band;
+      const int64_t bytes = int64_t(points) * int64_t(sizeof(PathPointRecord));
+      Register("CountBandDirectionChanges", "fennick_scalar", size, bytes, [=, top = top, bottom = bottom] {
+        benchmark::DoNotOptimize(scalar::CountBandDirectionChanges(top, bottom, addresses->data(),
+                                                                   uint32_t(addresses->size()), 1));
+      });
+      Register("EmitBandSegments", "fennick_scalar", size, bytes, [=, top = top, bottom = bottom] {
+        EnsureStarted();
+        Routine& slot = LiveTable(Suite::Path)[kSegmentRoutine.slot];
+        const Routine host = slot;
+        slot = reinterpret_cast<Routine>(&CountSegment);
+        uint64_t segments = 0;
+        scalar::EmitBandSegments(&segments, top, bottom, 0, addresses->data(), uint32_t(addresses->size()), 1);
+        slot = host;
+        benchmark::DoNotOptimize(segments);
+      });
+    }
+  }
+}
+
+const int kRegistered = (RegisterFillArrayBenchmarks(), RegisterBandWalkerBenchmarks(), 0);
 
 }  // namespace
 }  // namespace fennick::bench

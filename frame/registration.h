@@ -88,6 +88,8 @@ extern const RoutineTable kSelectionMaskRows;
 extern const RoutineTable kMemoryRows;  // stored by RegisterMemoryRoutines after the AVX table
 extern const RoutineTable kFadeRows;
 extern const RoutineTable kCoverageRows;
+extern const RoutineTable kResamplingRows;  // the filter passes
+extern const RoutineTable kSamplingRows;    // sampling at listed positions
 }  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation

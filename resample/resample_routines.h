@@ -32,4 +32,20 @@ namespace sse41 {
 SignatureOf<kFilterHorizontalFloat> FilterHorizontalFloat;
 }  // namespace sse41
 
+namespace avx2 {
+// 2 and 4 taps from byte shuffles planned once per call, 8 taps from
+// weights laid out once per call; other counts as sse2.
+SignatureOf<kFilterHorizontal8> FilterHorizontal8;
+// 32 columns per step where sse2 takes 16.
+SignatureOf<kFilterVertical8> FilterVertical8;
+// 4 taps eight outputs per step; other counts as sse.
+SignatureOf<kFilterHorizontal16> FilterHorizontal16;
+// Four taps per step as sse2, eight columns per step.
+SignatureOf<kFilterVerticalFloat> FilterVerticalFloat;
+// 4 taps eight outputs per step, each as the sse41 dot product; other counts as sse41.
+SignatureOf<kFilterHorizontalFloat> FilterHorizontalFloat;
+// Eight outputs per step for one channel of unit step; other layouts as sse.
+SignatureOf<kSamplePoints2D8> SamplePoints2D8;
+}  // namespace avx2
+
 }  // namespace fennick

@@ -203,6 +203,8 @@ static inline __m256i ReverseEpi16(__m256i x) {
                                          8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
   return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(x, order), _MM_SHUFFLE(1, 0, 3, 2));
 }
+// --- for the resampling passes ----------------------------------------------------
+static inline __m256i MulAddEpi16(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }
 template <class F>
   requires std::same_as<F, __m256>
 static inline F LoadUnalignedPs(const float* p) {
@@ -221,7 +223,6 @@ static inline F LaneIndicesPs() {
 
 // --- column sums and window division of the box means ------------------------------------
 
-static inline __m256i MulAddEpi16(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }
 static inline __m256i MulEvenEpu32(__m256i a, __m256i b) { return _mm256_mul_epu32(a, b); }
 template <int n>
 static inline __m256i ShiftRightEpu64(__m256i x) { return _mm256_srli_epi64(x, n); }
@@ -263,6 +264,7 @@ static inline __m128i FoldBlocksEpi64(__m256i x) {
 static inline __m128i LowHalf(__m256i x) { return _mm256_castsi256_si128(x); }
 static inline __m128i HighHalf(__m256i x) { return _mm256_extracti128_si256(x, 1); }
 static inline __m256i ToIntegerTruncated(__m256 x) { return _mm256_cvttps_epi32(x); }
+
 }  // namespace fennick::simd
 
 #include "simd/sse2.h"

@@ -226,7 +226,10 @@ static inline __m128i ReverseEpi16(__m128i x) {
   x = _mm_shuffle_epi32(x, _MM_SHUFFLE(0, 1, 2, 3));
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
 }
-// *p as floats, any address
+// --- for the resampling passes ----------------------------------------------------
+// a0 * b0 + a1 * b1 of each pair of signed 16-bit lanes, per 32-bit lane
+static inline __m128i MulAddEpi16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
+// the floats at p, any address; *p = v, any address
 template <class F = __m128>
   requires std::same_as<F, __m128>
 static inline F LoadUnalignedPs(const float* p) {
@@ -248,8 +251,7 @@ static inline F LaneIndicesPs() {
 
 // --- column sums and window division of the box means ------------------------------------
 
-// a0 * b0 + a1 * b1 of each pair of signed 16-bit lanes, as a 32-bit lane
-static inline __m128i MulAddEpi16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
+// (MulAddEpi16 is with the resampling helpers above)
 // the full 64-bit products of the even 32-bit lanes (unsigned)
 static inline __m128i MulEvenEpu32(__m128i a, __m128i b) { return _mm_mul_epu32(a, b); }
 // x >> n logical per 64-bit lane
@@ -296,6 +298,7 @@ static inline __m128i FoldBlocksEpi64(__m128i x) { return x; }
 
 // x truncated toward zero to an integer, per float lane (MinPs is with the blend helpers above)
 static inline __m128i ToIntegerTruncated(__m128 x) { return _mm_cvttps_epi32(x); }
+
 }  // namespace fennick::simd
 
 #include "simd/vector.h"

@@ -34,7 +34,7 @@ typedef void FennickRescaleRows8(const uint8_t* source, uint8_t* destination, in
 
 /* 'rsmp' 5 FilterHorizontal8: stored under HasSSE (FilterHorizontal8SSE), then under HasSSE2. */
 #define FENNICK_RSMP_FILTER_HORIZONTAL8 5
-#define FENNICK_RSMP_FILTER_HORIZONTAL8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_SSE2)
+#define FENNICK_RSMP_FILTER_HORIZONTAL8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFilterHorizontal8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                       int32_t width, const int32_t* offsets, const uint8_t* phases,
                                       int32_t sourceStride, int32_t destinationStride, int16_t taps,
@@ -42,7 +42,7 @@ typedef void FennickFilterHorizontal8(const uint8_t* source, uint8_t* destinatio
 
 /* 'rsmp' 6 FilterVertical8: stored under HasSSE (FilterVertical8SSE), then under HasSSE2. */
 #define FENNICK_RSMP_FILTER_VERTICAL8 6
-#define FENNICK_RSMP_FILTER_VERTICAL8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_SSE2)
+#define FENNICK_RSMP_FILTER_VERTICAL8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFilterVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
                                     const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
                                     int32_t destinationStride, int16_t taps, const int16_t* weights);
@@ -59,7 +59,7 @@ typedef void FennickSamplePoints1D8(const uint32_t* positions, const uint8_t* so
 /* 'rsmp' 19 SamplePoints2D8: stored under HasSSE.
    Samples at listed 16.16 (x, y) positions; outputs outside the limits stay untouched. */
 #define FENNICK_RSMP_SAMPLE_POINTS2_D8 19
-#define FENNICK_RSMP_SAMPLE_POINTS2_D8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_RSMP_SAMPLE_POINTS2_D8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickSamplePoints2D8(const uint32_t* positions, const uint8_t* source, uint8_t* destination,
                                     int32_t rows, int32_t count, int32_t channels, int32_t xStep,
                                     int32_t yStride, int32_t destinationRowStride, int32_t destinationStep,
@@ -79,7 +79,7 @@ typedef void FennickBoxReduce8(const uint8_t* source, uint8_t* destination, uint
 /* 'rsmp' 13 FilterHorizontal16: stored under HasSSE.
    Never produces values above 32768. */
 #define FENNICK_RSMP_FILTER_HORIZONTAL16 13
-#define FENNICK_RSMP_FILTER_HORIZONTAL16_GATES (FENNICK_GATE_SSE)
+#define FENNICK_RSMP_FILTER_HORIZONTAL16_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t rows,
                                        int32_t width, const int32_t* offsets, const uint8_t* phases,
                                        int32_t sourceStride, int32_t destinationStride, int16_t taps,
@@ -96,7 +96,7 @@ typedef void FennickAverageRowRuns8(const uint8_t* source, uint8_t* destination,
 /* 'rsmp' 27 FilterVerticalFloat: stored under HasSSE2 (FilterVerticalFloatByTap), then under HasSSE2.
    Float results in single precision, no rounding constant or clamp. */
 #define FENNICK_RSMP_FILTER_VERTICAL_FLOAT 27
-#define FENNICK_RSMP_FILTER_VERTICAL_FLOAT_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_RSMP_FILTER_VERTICAL_FLOAT_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFilterVerticalFloat(const float* source, float* destination, int32_t rows, int32_t width,
                                         const uint32_t* rowIndices, const uint8_t* phases,
                                         int32_t sourceStride, int32_t destinationStride, int16_t taps,
@@ -104,7 +104,7 @@ typedef void FennickFilterVerticalFloat(const float* source, float* destination,
 
 /* 'rsmp' 26 FilterHorizontalFloat: stored under HasSSE41. */
 #define FENNICK_RSMP_FILTER_HORIZONTAL_FLOAT 26
-#define FENNICK_RSMP_FILTER_HORIZONTAL_FLOAT_GATES (FENNICK_GATE_SSE41)
+#define FENNICK_RSMP_FILTER_HORIZONTAL_FLOAT_GATES (FENNICK_GATE_SSE41 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFilterHorizontalFloat(const float* source, float* destination, int32_t rows,
                                           int32_t width, const int32_t* offsets, const uint8_t* phases,
                                           int32_t sourceStride, int32_t destinationStride, int16_t taps,

@@ -9,6 +9,7 @@
 #include "reference/resample_reference.h"
 #include "resample/resample_routines.h"
 #include "resample_test_support.h"
+#include "resize_plan.h"
 #include "support/sweep.h"
 
 namespace fennick {
@@ -35,7 +36,7 @@ struct PassCase {
   bool horizontal;
   Samples samples;
   Pass pass, oracle;
-  bool sse41;
+  Gate gate;  // of the tier the form belongs to
   int32_t weightBound;  // absolute weight sum per phase the form is exact for
   bool anyOrder;        // float sums whose order of additions is free
 };
@@ -46,21 +47,32 @@ constexpr int32_t kSinglePrecisionBound = 65760;
 
 const PassCase kPasses[] = {
     {"sse2_FilterHorizontal8", true, Samples::Bytes, Erased<sse2::FilterHorizontal8, uint8_t, int32_t>,
-     Erased<ref::FilterHorizontal8, uint8_t, int32_t>, false, kAnyWeights, false},
+     Erased<ref::FilterHorizontal8, uint8_t, int32_t>, Gate::Always, kAnyWeights, false},
+    {"avx2_FilterHorizontal8", true, Samples::Bytes, Erased<avx2::FilterHorizontal8, uint8_t, int32_t>,
+     Erased<ref::FilterHorizontal8, uint8_t, int32_t>, Gate::FastAVX2, kAnyWeights, false},
     {"sse_FilterHorizontal8", true, Samples::Bytes, Erased<sse::FilterHorizontal8, uint8_t, int32_t>,
-     Erased<ref::FilterHorizontal8, uint8_t, int32_t>, false, kAnyWeights, false},
+     Erased<ref::FilterHorizontal8, uint8_t, int32_t>, Gate::Always, kAnyWeights, false},
     {"sse2_FilterVertical8", false, Samples::Bytes, Erased<sse2::FilterVertical8, uint8_t, uint32_t>,
-     Erased<ref::FilterVertical8, uint8_t, uint32_t>, false, kSinglePrecisionBound, false},
+     Erased<ref::FilterVertical8, uint8_t, uint32_t>, Gate::Always, kSinglePrecisionBound, false},
+    {"avx2_FilterVertical8", false, Samples::Bytes, Erased<avx2::FilterVertical8, uint8_t, uint32_t>,
+     Erased<ref::FilterVertical8, uint8_t, uint32_t>, Gate::FastAVX2, kSinglePrecisionBound, false},
     {"sse_FilterVertical8", false, Samples::Bytes, Erased<sse::FilterVertical8, uint8_t, uint32_t>,
-     Erased<ref::FilterVertical8, uint8_t, uint32_t>, false, kAnyWeights, false},
+     Erased<ref::FilterVertical8, uint8_t, uint32_t>, Gate::Always, kAnyWeights, false},
     {"FilterHorizontal16", true, Samples::Words, Erased<sse::FilterHorizontal16, uint16_t, int32_t>,
-     Erased<ref::FilterHorizontal16, uint16_t, int32_t>, false, kAnyWeights, false},
+     Erased<ref::FilterHorizontal16, uint16_t, int32_t>, Gate::Always, kAnyWeights, false},
+    {"avx2_FilterHorizontal16", true, Samples::Words, Erased<avx2::FilterHorizontal16, uint16_t, int32_t>,
+     Erased<ref::FilterHorizontal16, uint16_t, int32_t>, Gate::FastAVX2, kAnyWeights, false},
     {"FilterHorizontalFloat", true, Samples::Floats, Erased<sse41::FilterHorizontalFloat, float, int32_t>,
-     Erased<ref::FilterHorizontalFloat, float, int32_t>, true, kAnyWeights, true},
+     Erased<ref::FilterHorizontalFloat, float, int32_t>, Gate::SSE41, kAnyWeights, true},
+    // Bit for bit against the SSE4.1 form, whose dot products it repeats.
+    {"avx2_FilterHorizontalFloat", true, Samples::Floats, Erased<avx2::FilterHorizontalFloat, float, int32_t>,
+     Erased<sse41::FilterHorizontalFloat, float, int32_t>, Gate::FastAVX2, kAnyWeights, false},
     {"FilterVerticalFloatByTap", false, Samples::Floats, Erased<sse2::FilterVerticalFloatByTap, float, uint32_t>,
-     Erased<ref::FilterVerticalFloat, float, uint32_t>, false, kAnyWeights, false},
+     Erased<ref::FilterVerticalFloat, float, uint32_t>, Gate::Always, kAnyWeights, false},
     {"FilterVerticalFloat", false, Samples::Floats, Erased<sse2::FilterVerticalFloat, float, uint32_t>,
-     Erased<ref::FilterVerticalFloat, float, uint32_t>, false, kAnyWeights, false},
+     Erased<ref::FilterVerticalFloat, float, uint32_t>, Gate::Always, kAnyWeights, false},
+    {"avx2_FilterVerticalFloat", false, Samples::Floats, Erased<avx2::FilterVerticalFloat, float, uint32_t>,
+     Erased<ref::FilterVerticalFloat, float, uint32_t>, Gate::FastAVX2, kAnyWeights, false},
 };
 
 int ElementSize(Samples s) { return s == Samples::Bytes ? 1 : s == Samples::Words ? 2 : 4; }
@@ -151,13 +163,15 @@ class FilterPassTest : public ::testing::TestWithParam<PassCase> {};
 
 TEST_P(FilterPassTest, MatchesOracleOverTheSweep) {
   const PassCase& p = GetParam();
-  if (p.sse41) {
-    FENNICK_REQUIRE_SSE41();
-  }
+  FENNICK_REQUIRE_GATE(p.gate);
   test::StartedHost();
   test::SweepOptions options;
   options.blockLengths = {4, 8};
   options.elementSize = ElementSize(p.samples);
+  if (p.gate == Gate::FastAVX2) {  // 256-bit steps of 16 and 32 outputs (columns)
+    options.maxAlignment = 32;
+    options.blockLengths = {4, 8, 16, 32};
+  }
   uint32_t serial = 0;
   // Every case runs one tap count of 0..20 in turn and one dedicated count.
   constexpr int32_t kDedicated[] = {2, 4, 6, 8, 10, 16, 12, 20};
@@ -169,9 +183,7 @@ TEST_P(FilterPassTest, MatchesOracleOverTheSweep) {
 
 TEST_P(FilterPassTest, NegativeAndLargeTapCounts) {
   const PassCase& p = GetParam();
-  if (p.sse41) {
-    FENNICK_REQUIRE_SSE41();
-  }
+  FENNICK_REQUIRE_GATE(p.gate);
   test::StartedHost();
   test::SweepOptions options;
   options.blockLengths = {8};
@@ -189,9 +201,7 @@ TEST_P(FilterPassTest, NegativeAndLargeTapCounts) {
 // and weights ending at guard pages too, and destinations ending at one.
 TEST_P(FilterPassTest, ReadsOnlyTheTaps) {
   const PassCase& p = GetParam();
-  if (p.sse41) {
-    FENNICK_REQUIRE_SSE41();
-  }
+  FENNICK_REQUIRE_GATE(p.gate);
   test::StartedHost();
   const int es = ElementSize(p.samples);
   std::mt19937 random(11);
@@ -226,9 +236,7 @@ TEST_P(FilterPassTest, ReadsOnlyTheTaps) {
 // Counts of zero or less store nothing and read nothing.
 TEST_P(FilterPassTest, EmptyCountsTouchNothing) {
   const PassCase& p = GetParam();
-  if (p.sse41) {
-    FENNICK_REQUIRE_SSE41();
-  }
+  FENNICK_REQUIRE_GATE(p.gate);
   test::StartedHost();
   test::GuardedBuffer destination(4096);
   destination.MakeReadOnly();
@@ -241,6 +249,47 @@ TEST_P(FilterPassTest, EmptyCountsTouchNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Passes, FilterPassTest, ::testing::ValuesIn(kPasses),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Resize maps (windows close together, as shuffles from 16 loaded bytes can
+// serve them) for 8-bit horizontal forms, down and up by many ratios, with
+// the first and last byte any window reads next to a guard page; the map
+// shifted by 0..7 outputs so that planned blocks start everywhere.
+TEST(FilterHorizontal8, ResizeMapsAtGuardPages) {
+  test::StartedHost();
+  std::mt19937 random(5);
+  using Horizontal = SignatureOf<kFilterHorizontal8>;
+  std::vector<std::pair<const char*, Horizontal*>> forms = {{"sse2", sse2::FilterHorizontal8}};
+  if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) forms.emplace_back("avx2", avx2::FilterHorizontal8);
+  for (int32_t taps : {2, 4, 8})
+    for (auto [from, to] : {std::pair{64, 8}, {100, 13}, {96, 24}, {90, 31}, {64, 32}, {50, 50}, {33, 66}, {16, 64},
+                            {7, 57}, {600, 1100}, {1100, 600}})
+      for (int32_t shift = 0; shift < 8; ++shift)
+        for (bool atEnd : {true, false}) {
+          test::ResizePlan plan = test::PlanResize(from, to, taps);
+          plan.offsets.erase(plan.offsets.begin(), plan.offsets.begin() + std::min(shift, to - 1));
+          plan.phases.erase(plan.phases.begin(), plan.phases.begin() + std::min(shift, to - 1));
+          const int32_t width = int32_t(plan.offsets.size());
+          const int32_t low = *std::min_element(plan.offsets.begin(), plan.offsets.end());
+          for (int32_t& o : plan.offsets) o -= low;  // the first byte read starts the row
+          const int32_t rowLength = *std::max_element(plan.offsets.begin(), plan.offsets.end()) + taps;
+          const int32_t rows = 3;
+          std::vector<uint8_t> source(size_t(rows) * rowLength);
+          for (uint8_t& b : source) b = uint8_t(random());
+          const std::vector<int16_t> weights = test::RandomWeights(random, taps, 256);
+          std::vector<uint8_t> expected(size_t(rows) * width);
+          const int32_t origin = 1 - taps / 2;  // rows passed so that window 0 starts at the row's first byte
+          ref::FilterHorizontal8(source.data() - origin, expected.data(), rows, width, plan.offsets.data(),
+                                 plan.phases.data(), rowLength, width, int16_t(taps), weights.data());
+          test::GuardedArray guarded(source, atEnd);
+          for (const auto& [name, form] : forms) {
+            std::vector<uint8_t> actual(expected.size());
+            form(guarded.As<uint8_t>() - origin, actual.data(), rows, width, plan.offsets.data(), plan.phases.data(),
+                 rowLength, width, int16_t(taps), weights.data());
+            ASSERT_EQ(actual, expected) << name << " taps " << taps << " " << from << " to " << to << " shift "
+                                        << shift << (atEnd ? " at end" : " at start");
+          }
+        }
+}
 
 // Vertical copies go row by row through the live block copy, with the row one
 // past the mapped index and the width as the byte count.

@@ -29,20 +29,31 @@ TEST(ResamplingRegistration, RowsInStoreOrder) {
                                            Row(kFilterVerticalFloat, Gate::SSE2, sse2::FilterVerticalFloatByTap),
                                            Row(kFilterVerticalFloat, Gate::SSE2, sse2::FilterVerticalFloat)});
   test::ExpectRows(sse41::kResamplingRows, {Row(kFilterHorizontalFloat, Gate::SSE41, sse41::FilterHorizontalFloat)});
+  test::ExpectRows(avx2::kResamplingRows, {Row(kFilterHorizontal8, Gate::FastAVX2, avx2::FilterHorizontal8),
+                                           Row(kFilterVertical8, Gate::FastAVX2, avx2::FilterVertical8),
+                                           Row(kFilterHorizontal16, Gate::FastAVX2, avx2::FilterHorizontal16),
+                                           Row(kFilterVerticalFloat, Gate::FastAVX2, avx2::FilterVerticalFloat),
+                                           Row(kFilterHorizontalFloat, Gate::FastAVX2, avx2::FilterHorizontalFloat)});
+  test::ExpectRows(avx2::kSamplingRows, {Row(kSamplePoints2D8, Gate::FastAVX2, avx2::SamplePoints2D8)});
 }
 
 TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   test::StartedHost();
   const bool sse41Open = GateOpen(Gate::SSE41, gFeatures);  // as start-up saw the processor
-  EXPECT_EQ(test::LiveRoutine(kFilterHorizontal8), sse2::FilterHorizontal8);
-  EXPECT_EQ(test::LiveRoutine(kFilterVertical8), sse2::FilterVertical8);
-  EXPECT_EQ(test::LiveRoutine(kFilterVerticalFloat), sse2::FilterVerticalFloat);
+  const bool avx2Open = GateOpen(Gate::FastAVX2, gFeatures);
+  EXPECT_EQ(test::LiveRoutine(kFilterHorizontal8), avx2Open ? avx2::FilterHorizontal8 : sse2::FilterHorizontal8);
+  EXPECT_EQ(test::LiveRoutine(kFilterVertical8), avx2Open ? avx2::FilterVertical8 : sse2::FilterVertical8);
+  EXPECT_EQ(test::LiveRoutine(kFilterHorizontal16), avx2Open ? avx2::FilterHorizontal16 : sse::FilterHorizontal16);
+  EXPECT_EQ(test::LiveRoutine(kSamplePoints2D8), avx2Open ? avx2::SamplePoints2D8 : sse::SamplePoints2D8);
+  EXPECT_EQ(test::LiveRoutine(kFilterVerticalFloat), avx2Open ? avx2::FilterVerticalFloat : sse2::FilterVerticalFloat);
   const Routine defaultFloat = host::SubstituteHost::DefaultRoutine(test::kRsmp, kFilterHorizontalFloat.slot);
   EXPECT_EQ(LiveTable(Suite::Resampling)[kFilterHorizontalFloat.slot],
-            sse41Open ? reinterpret_cast<Routine>(sse41::FilterHorizontalFloat) : defaultFloat);
+            avx2Open    ? reinterpret_cast<Routine>(avx2::FilterHorizontalFloat)
+            : sse41Open ? reinterpret_cast<Routine>(sse41::FilterHorizontalFloat)
+                        : defaultFloat);
   // Every slot no row stores keeps the host's routine.
   std::set<int32_t> stored;
-  for (RoutineTable rows : {sse2::kResamplingRows, sse41::kResamplingRows})
+  for (RoutineTable rows : {sse2::kResamplingRows, sse41::kResamplingRows, avx2::kResamplingRows, avx2::kSamplingRows})
     for (const RoutineRow& row : rows) stored.insert(row.slot);
   int changed = 0;
   for (int32_t slot = 0; slot < Requirement(Suite::Resampling).privateSlots; ++slot) {

@@ -14,9 +14,9 @@
 
 namespace fennick::test {
 
-#define FENNICK_REQUIRE_SSE41() \
-  if (!::fennick::GateOpen(::fennick::Gate::SSE41, ::fennick::ProcessorFeatures())) \
-  GTEST_SKIP() << "no SSE4.1 routines on this processor"
+#define FENNICK_REQUIRE_GATE(gate) \
+  if (!::fennick::GateOpen(gate, ::fennick::ProcessorFeatures())) \
+  GTEST_SKIP() << "no routines of this tier on this processor"
 
 inline constexpr uint32_t kRsmp = FourCharCode("rsmp");
 inline constexpr uint32_t kMemo = FourCharCode("memo");

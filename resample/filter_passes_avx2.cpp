@@ -1,0 +1,323 @@
+// The AVX2 forms of the filter passes: the 8-bit vertical pass 32 columns per
+// step; the 8-bit horizontal pass for 2 and 4 taps from a plan of byte
+// shuffles made once per call for every row, for 8 taps from whole-window
+// loads; the 16-bit 4-tap horizontal pass from whole-window loads (weights of
+// both laid out once per call); the float vertical pass eight columns per
+// step and the float 4-tap horizontal pass eight outputs per step, every
+// output by the same operations in the same order. Each gives exactly the
+// results of the form it replaces and reads only bytes between the first and
+// the last that form reads (whole-window loads read exactly it).
+#include "simd/avx2.h"
+
+#include <algorithm>
+
+#include "frame/registration.h"
+#include "resample/filter_pass_kernels.h"
+
+namespace fennick {
+namespace {
+
+// Eight outputs of T = 2 or 4 taps in T / 2 vectors: each 16-byte half holds
+// 8 / T outputs whose windows lie in the 16 source bytes from its base, picked
+// into the 16-bit lanes of their weights by a byte shuffle. Outputs whose
+// windows do not fit (or whose 16 bytes would pass the last byte any window
+// reads) take the SSE2 steps.
+template <int T>
+struct ShufflePlan {
+  __m256i shuffle[T / 2];
+  __m256i weights[T / 2];
+  int32_t base[T];  // half h of vector v: base[2v + h]
+  bool fits;
+};
+
+// Outputs planned at a time: the plan stays in the first- or second-level cache.
+constexpr int32_t kShuffleChunk = 2048;
+
+// The plan of the eight outputs from x; `readEnd` is one past the last byte
+// any window of the call reads.
+template <int T>
+ShufflePlan<T> PlanEightOutputs(const int32_t* offsets, const uint8_t* phases, const int16_t* weights, int32_t x,
+                                int64_t readEnd) {
+  constexpr int kPerHalf = 8 / T;
+  alignas(32) uint8_t shuffle[T / 2][32];
+  alignas(32) int16_t laid[T / 2][16];
+  ShufflePlan<T> plan;
+  plan.fits = true;
+  for (int part = 0; part < T; ++part) {
+    const int32_t* o = offsets + x + kPerHalf * part;
+    const int32_t base = *std::min_element(o, o + kPerHalf), top = *std::max_element(o, o + kPerHalf);
+    plan.base[part] = base;
+    plan.fits = plan.fits && int64_t(top) + T - base <= 16 && int64_t(base) + 16 <= readEnd;
+    uint8_t* half = shuffle[part / 2] + 16 * (part % 2);
+    for (int j = 0; j < kPerHalf; ++j) {
+      for (int k = 0; k < T; ++k) {
+        half[2 * T * j + 2 * k] = uint8_t(o[j] - base + k);
+        half[2 * T * j + 2 * k + 1] = 0x80;
+      }
+      std::memcpy(laid[part / 2] + 8 * (part % 2) + T * j, PhaseWeights(weights, phases[x + kPerHalf * part + j], T),
+                  T * sizeof(int16_t));
+    }
+  }
+  for (int v = 0; v < T / 2; ++v) {
+    plan.shuffle[v] = Load<__m256i>(shuffle[v]);
+    plan.weights[v] = Load<__m256i>(laid[v]);
+  }
+  return plan;
+}
+
+// The sums (without the rounding constant) of the eight outputs, in order.
+template <int T>
+inline __m256i EightSums(const ShufflePlan<T>& plan, const uint8_t* row, const int32_t* offsets, const uint8_t* phases,
+                         const int16_t* weights) {
+  if (!plan.fits)
+    return _mm256_set_m128i(FourSums<T>(row, offsets + 4, phases + 4, weights), FourSums<T>(row, offsets, phases, weights));
+  __m256i pairs[T / 2];
+  for (int v = 0; v < T / 2; ++v) {
+    const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + plan.base[2 * v + 1]),
+                                              reinterpret_cast<const __m128i*>(row + plan.base[2 * v]));
+    pairs[v] = MulAddEpi16(_mm256_shuffle_epi8(bytes, plan.shuffle[v]), plan.weights[v]);
+  }
+  if constexpr (T == 2) {
+    return pairs[0];
+  } else {  // per half: outputs 0 1 4 5 | 2 3 6 7, then into order
+    return _mm256_permute4x64_epi64(_mm256_hadd_epi32(pairs[0], pairs[1]), _MM_SHUFFLE(3, 1, 2, 0));
+  }
+}
+
+// Sixteen outputs from two vectors of eight sums: (sum + 8192) >> 14 clamped to bytes.
+inline __m128i PackSixteen(__m256i a, __m256i b) {
+  const __m256i rounding = Set1Epi32<__m256i>(kRounding);
+  const __m256i words =
+      SaturatingNarrowEpi32(ShiftRightEpi32<14>(AddEpi32(a, rounding)), ShiftRightEpi32<14>(AddEpi32(b, rounding)));
+  const __m256i bytes = NarrowEpu16(words, words);  // per half: a's four, b's four, twice
+  return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
+}
+
+// The pass for T = 2 or 4: outputs in chunks, each chunk planned once for all
+// rows; the last width mod 16 outputs of every row by the SSE2 row loop.
+template <int T>
+void ShuffledRows(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width, const int32_t* offsets,
+                  const uint8_t* phases, int32_t sourceStride, int32_t destinationStride, const int16_t* weights) {
+  const int32_t origin = TapOrigin(T);
+  const int64_t readEnd = int64_t(*std::max_element(offsets, offsets + width)) + T;
+  const int32_t vectorWidth = width / 16 * 16;
+  static_assert(sizeof(ShufflePlan<T>) * (kShuffleChunk / 8) <= 48 * 1024);
+  ShufflePlan<T> plan[kShuffleChunk / 8];
+  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kShuffleChunk) {
+    const int32_t groups = std::min(kShuffleChunk, vectorWidth - x0) / 8;
+    for (int32_t g = 0; g < groups; ++g) plan[g] = PlanEightOutputs<T>(offsets, phases, weights, x0 + 8 * g, readEnd);
+    for (int32_t r = 0; r < rows; ++r) {
+      const uint8_t* row = RowAt(source, r, sourceStride) + origin;
+      uint8_t* out = RowAt(destination, r, destinationStride) + x0;
+      for (int32_t g = 0; g < groups; g += 2) {
+        const int32_t x = x0 + 8 * g;
+        const __m256i first = EightSums<T>(plan[g], row, offsets + x, phases + x, weights);
+        const __m256i second = EightSums<T>(plan[g + 1], row, offsets + x + 8, phases + x + 8, weights);
+        StoreUnaligned(out + 8 * g, PackSixteen(first, second));
+      }
+    }
+  }
+  if (vectorWidth == width) return;
+  for (int32_t r = 0; r < rows; ++r)
+    HorizontalRow8<T>(RowAt(source, r, sourceStride) + origin, RowAt(destination, r, destinationStride) + vectorWidth,
+                      width - vectorWidth, offsets + vectorWidth, phases + vectorWidth, weights);
+}
+
+// --- 16-bit horizontal, 4 taps ---------------------------------------------------
+
+// Pair sums of four outputs: each window's four samples by one 8-byte load,
+// Σ w × s modulo 2^32 with the signed multiply-add corrected by w × 65536 for
+// samples of 32768 and more.
+inline __m256i FourTapPairs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m128i low = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
+  const __m128i high = _mm_unpacklo_epi64(LoadLow(row + offsets[2]), LoadLow(row + offsets[3]));
+  const __m256i samples = _mm256_set_m128i(high, low);
+  const __m256i weights = LoadUnaligned<__m256i>(w);
+  const __m256i correction = MulAddEpi16(_mm256_srli_epi16(samples, 15), weights);
+  return AddEpi32(MulAddEpi16(samples, weights), ShiftLeftEpi32<16>(correction));
+}
+
+// Eight outputs from x: (sum + 8192) >> 14 clamped to 0..32768.
+inline __m128i EightOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m256i pairs = _mm256_hadd_epi32(FourTapPairs16(row, offsets, w), FourTapPairs16(row, offsets + 4, w + 16));
+  const __m256i sums = _mm256_permute4x64_epi64(pairs, _MM_SHUFFLE(3, 1, 2, 0));  // outputs 0..7 in order
+  const __m256i shifted = ShiftRightEpi32<14>(AddEpi32(sums, Set1Epi32<__m256i>(kRounding)));
+  const __m256i clamped = _mm256_min_epi32(_mm256_max_epi32(shifted, Zero<__m256i>()), Set1Epi32<__m256i>(32768));
+  const __m256i words = _mm256_packus_epi32(clamped, clamped);
+  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// Outputs of T taps in chunks whose weights are laid out once for all rows
+// (T per output, in output order, kLaidOutWeights at a time); every row in
+// steps of Step outputs by step(row, offsets, laid weights, out). Returns how
+// many outputs of each row it made (a multiple of Step).
+constexpr int32_t kLaidOutWeights = 8192;
+template <int T, int Step, class Sample, class StepRoutine>
+int32_t LaidOutRows(const Sample* source, Sample* destination, int32_t rows, int32_t width, const int32_t* offsets,
+                    const uint8_t* phases, int32_t sourceStride, int32_t destinationStride, const int16_t* weights,
+                    StepRoutine step) {
+  constexpr int32_t kChunk = kLaidOutWeights / T;
+  const int32_t origin = TapOrigin(T);
+  const int32_t vectorWidth = width / Step * Step;
+  alignas(32) int16_t laid[kLaidOutWeights];
+  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kChunk) {
+    const int32_t outputs = std::min(kChunk, vectorWidth - x0);
+    for (int32_t x = 0; x < outputs; ++x)
+      std::memcpy(laid + T * x, PhaseWeights(weights, phases[x0 + x], T), T * sizeof(int16_t));
+    for (int32_t r = 0; r < rows; ++r) {
+      const Sample* row = RowAt(source, r, sourceStride) + origin;
+      Sample* out = RowAt(destination, r, destinationStride) + x0;
+      for (int32_t x = 0; x < outputs; x += Step) step(row, offsets + x0 + x, laid + T * x, out + x);
+    }
+  }
+  return vectorWidth;
+}
+
+// --- 8-bit horizontal, 8 taps ---------------------------------------------------
+
+// Pair sums of two outputs: each window's eight bytes by one load, the first
+// output's in the low half, the second's in the high half.
+inline __m256i TwoWindows8(const uint8_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m128i bytes = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
+  return MulAddEpi16(_mm256_cvtepu8_epi16(bytes), LoadUnaligned<__m256i>(w));
+}
+
+// The sums (without the rounding constant) of eight 8-tap outputs, in order.
+inline __m256i EightTapSums(const uint8_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m256i first = _mm256_hadd_epi32(TwoWindows8(row, offsets, w), TwoWindows8(row, offsets + 2, w + 16));
+  const __m256i second = _mm256_hadd_epi32(TwoWindows8(row, offsets + 4, w + 32), TwoWindows8(row, offsets + 6, w + 48));
+  const __m256i sums = _mm256_hadd_epi32(first, second);  // outputs 0 2 4 6 | 1 3 5 7
+  return _mm256_permutevar8x32_epi32(sums, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+// --- float horizontal, 4 taps -----------------------------------------------------
+
+// Outputs whose weights are laid out at a time, as floats, per tap for eight outputs.
+constexpr int32_t kFloatChunk = 2048;
+
+// Eight outputs from x, each as the SSE4.1 form's dot product makes it: the
+// four products, (p0 + p1) + (p2 + p3), added to +0, times the weight unit.
+inline __m256 EightFloatOutputs(const float* row, const int32_t* offsets, const float* w) {
+  const auto windows = [&](int i) { return _mm256_loadu2_m128(row + offsets[i + 4], row + offsets[i]); };
+  const __m256 a = windows(0), b = windows(1), c = windows(2), d = windows(3);
+  const __m256 ab = _mm256_unpacklo_ps(a, b), cd = _mm256_unpacklo_ps(c, d);
+  const __m256 abHigh = _mm256_unpackhi_ps(a, b), cdHigh = _mm256_unpackhi_ps(c, d);
+  const __m256 tap[4] = {_mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 2, 3, 2)),
+                         _mm256_shuffle_ps(abHigh, cdHigh, _MM_SHUFFLE(1, 0, 1, 0)),
+                         _mm256_shuffle_ps(abHigh, cdHigh, _MM_SHUFFLE(3, 2, 3, 2))};
+  __m256 product[4];
+  for (int k = 0; k < 4; ++k) product[k] = MulPs(tap[k], _mm256_loadu_ps(w + 8 * k));
+  const __m256 dot = AddPs(AddPs(product[0], product[1]), AddPs(product[2], product[3]));
+  return MulPs(AddPs(Set1Ps<__m256>(0.0f), dot), Set1Ps<__m256>(kWeightUnit));
+}
+
+}  // namespace
+
+namespace avx2 {
+
+void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t width,
+                        const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
+                        int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  if (taps != 4) {
+    sse::FilterHorizontal16(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, taps,
+                            weights);
+    return;
+  }
+  if (rows <= 0 || width <= 0) return;
+  const int32_t done = LaidOutRows<4, 8>(source, destination, rows, width, offsets, phases, sourceStride,
+                                         destinationStride, weights,
+                                         [](const uint16_t* row, const int32_t* o, const int16_t* w, uint16_t* out) {
+                                           StoreUnaligned(out, EightOutputs16(row, o, w));
+                                         });
+  if (done < width)  // the last width mod 8 outputs of every row
+    sse::FilterHorizontal16(source, destination + done, rows, width - done, offsets + done, phases + done,
+                            sourceStride, destinationStride, 4, weights);
+  _mm256_zeroupper();
+}
+
+void FilterHorizontal8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
+                       const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
+                       int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  if (taps != 2 && taps != 4 && taps != 8) {
+    sse2::FilterHorizontal8(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, taps,
+                            weights);
+    return;
+  }
+  if (rows <= 0 || width <= 0) return;
+  if (taps == 8) {
+    const int32_t done = LaidOutRows<8, 16>(source, destination, rows, width, offsets, phases, sourceStride,
+                                            destinationStride, weights,
+                                            [](const uint8_t* row, const int32_t* o, const int16_t* w, uint8_t* out) {
+                                              StoreUnaligned(out, PackSixteen(EightTapSums(row, o, w),
+                                                                              EightTapSums(row, o + 8, w + 64)));
+                                            });
+    for (int32_t r = 0; r < rows && done < width; ++r)  // the last width mod 16 outputs of every row
+      HorizontalRow8<8>(RowAt(source, r, sourceStride) + TapOrigin(8), RowAt(destination, r, destinationStride) + done,
+                        width - done, offsets + done, phases + done, weights);
+  } else {
+    (taps == 2 ? ShuffledRows<2> : ShuffledRows<4>)(source, destination, rows, width, offsets, phases, sourceStride,
+                                                    destinationStride, weights);
+  }
+  _mm256_zeroupper();
+}
+
+void FilterVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
+                     const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
+                     int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  FilterVertical8With(DedicatedVerticalRow8<__m256i>(taps), source, destination, rows, width, rowIndices, phases,
+                      sourceStride, destinationStride, taps, weights);
+  _mm256_zeroupper();
+}
+
+void FilterVerticalFloat(const float* source, float* destination, int32_t rows, int32_t width,
+                         const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
+                         int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  FilterVerticalFloatIn<4, __m256>(source, destination, rows, width, rowIndices, phases, sourceStride,
+                                   destinationStride, taps, weights);
+  _mm256_zeroupper();
+}
+
+void FilterHorizontalFloat(const float* source, float* destination, int32_t rows, int32_t width,
+                           const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
+                           int32_t destinationStride, int16_t taps, const int16_t* weights) {
+  if (taps != 4) {
+    sse41::FilterHorizontalFloat(source, destination, rows, width, offsets, phases, sourceStride, destinationStride,
+                                 taps, weights);
+    return;
+  }
+  if (rows <= 0 || width <= 0) return;
+  const int32_t origin = TapOrigin(4);
+  const int32_t vectorWidth = width / 8 * 8;
+  alignas(32) float laid[kFloatChunk * 4];  // per eight outputs: tap 0 of each, then tap 1, ...
+  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kFloatChunk) {
+    const int32_t outputs = std::min(kFloatChunk, vectorWidth - x0);
+    for (int32_t x = 0; x < outputs; ++x)
+      for (int k = 0; k < 4; ++k) laid[(x & ~7) * 4 + 8 * k + (x & 7)] = float(PhaseWeights(weights, phases[x0 + x], 4)[k]);
+    for (int32_t r = 0; r < rows; ++r) {
+      const float* row = RowAt(source, r, sourceStride) + origin;
+      float* out = RowAt(destination, r, destinationStride) + x0;
+      for (int32_t x = 0; x < outputs; x += 8)
+        _mm256_storeu_ps(out + x, EightFloatOutputs(row, offsets + x0 + x, laid + 4 * x));
+    }
+  }
+  _mm256_zeroupper();
+  if (vectorWidth < width)  // the last width mod 8 outputs of every row
+    sse41::FilterHorizontalFloat(source, destination + vectorWidth, rows, width - vectorWidth, offsets + vectorWidth,
+                                 phases + vectorWidth, sourceStride, destinationStride, 4, weights);
+}
+
+namespace {
+const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2>(kFilterHorizontal8, FilterHorizontal8),
+    Row<Gate::FastAVX2>(kFilterVertical8, FilterVertical8),
+    Row<Gate::FastAVX2>(kFilterHorizontal16, FilterHorizontal16),
+    Row<Gate::FastAVX2>(kFilterVerticalFloat, FilterVerticalFloat),
+    Row<Gate::FastAVX2>(kFilterHorizontalFloat, FilterHorizontalFloat),
+};
+}  // namespace
+
+const RoutineTable kResamplingRows{kRowList};
+
+}  // namespace avx2
+
+}  // namespace fennick

@@ -1,0 +1,85 @@
+// Every AVX2 resampling form returns with the upper YMM halves clean, on its
+// 256-bit paths and on the paths it hands to the SSE forms.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "resample/resample_routines.h"
+#include "resample_test_support.h"
+#include "support/upper_state.h"
+
+namespace fennick {
+namespace {
+
+constexpr int32_t kWidth = 40, kRows = 3, kSourceWidth = 64;
+
+struct UpperStateCase {
+  const char* name;
+  std::function<void()> call;
+};
+
+std::vector<UpperStateCase> Cases() {
+  static std::vector<uint8_t> bytes(size_t(kSourceWidth) * 24 * 4, 9), out(size_t(kSourceWidth) * 24 * 4);
+  static std::vector<int32_t> offsets(kWidth, 4);
+  static std::vector<uint32_t> indices(kRows, 2), positions;
+  static std::vector<uint8_t> phases(kWidth, 1);
+  static std::vector<int16_t> weights(16 * 4, 4096);
+  if (positions.empty())
+    for (int32_t j = 0; j < kWidth; ++j) positions.insert(positions.end(), {uint32_t(j) << 15 | 200, 5u << 14});
+  const auto words = [] { return reinterpret_cast<uint16_t*>(bytes.data()); };
+  const auto floats = [] { return reinterpret_cast<float*>(bytes.data()); };
+  std::vector<UpperStateCase> cases;
+  for (int16_t taps : {int16_t(2), int16_t(4), int16_t(8), int16_t(5)})
+    cases.push_back({taps == 2   ? "FilterHorizontal8 2 taps"
+                     : taps == 4 ? "FilterHorizontal8 4 taps"
+                     : taps == 8 ? "FilterHorizontal8 8 taps"
+                                 : "FilterHorizontal8 5 taps",
+                     [taps] {
+                       avx2::FilterHorizontal8(bytes.data(), out.data(), kRows, kWidth, offsets.data(), phases.data(),
+                                               kSourceWidth, kWidth, taps, weights.data());
+                     }});
+  for (int16_t taps : {int16_t(0), int16_t(2), int16_t(3)})
+    cases.push_back({taps == 0 ? "FilterVertical8 0 taps" : taps == 2 ? "FilterVertical8 2 taps" : "FilterVertical8 3 taps",
+                     [taps] {
+                       avx2::FilterVertical8(bytes.data(), out.data(), kRows, kWidth, indices.data(), phases.data(),
+                                             kSourceWidth, kWidth, taps, weights.data());
+                     }});
+  for (int16_t taps : {int16_t(4), int16_t(3)})
+    cases.push_back({taps == 4 ? "FilterHorizontal16 4 taps" : "FilterHorizontal16 3 taps", [=] {
+                       avx2::FilterHorizontal16(words(), reinterpret_cast<uint16_t*>(out.data()), kRows, kWidth,
+                                                offsets.data(), phases.data(), kSourceWidth * 2, kWidth * 2, taps,
+                                                weights.data());
+                     }});
+  cases.push_back({"FilterVerticalFloat", [=] {
+                     avx2::FilterVerticalFloat(floats(), reinterpret_cast<float*>(out.data()), kRows, kWidth,
+                                               indices.data(), phases.data(), kSourceWidth * 4, kWidth * 4, 4,
+                                               weights.data());
+                   }});
+  for (int16_t taps : {int16_t(4), int16_t(6)})
+    cases.push_back({taps == 4 ? "FilterHorizontalFloat 4 taps" : "FilterHorizontalFloat 6 taps", [=] {
+                       avx2::FilterHorizontalFloat(floats(), reinterpret_cast<float*>(out.data()), kRows, kWidth,
+                                                   offsets.data(), phases.data(), kSourceWidth * 4, kWidth * 4, taps,
+                                                   weights.data());
+                     }});
+  for (int32_t channels : {1, 3})
+    cases.push_back({channels == 1 ? "SamplePoints2D8 one channel" : "SamplePoints2D8 three channels", [=] {
+                       avx2::SamplePoints2D8(positions.data(), bytes.data(), out.data(), 1, kWidth, channels, channels,
+                                             kSourceWidth * 3, kWidth * 3, channels, 0, 20, 0, 8, 1);
+                     }});
+  return cases;
+}
+
+TEST(ResamplingUpperState, EveryAvx2FormReturnsWithTheUpperHalvesClean) {
+  FENNICK_REQUIRE_GATE(Gate::FastAVX2);
+  if (!test::UpperStateCheckable()) GTEST_SKIP() << "XGETBV(1) is not available";
+  test::StartedHost();
+  for (const UpperStateCase& c : Cases()) {
+    c.call();
+    const bool clean = test::UpperStateClean();
+    EXPECT_TRUE(clean) << c.name << " returned with upper YMM halves in use";
+  }
+}
+
+}  // namespace
+}  // namespace fennick

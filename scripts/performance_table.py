@@ -27,7 +27,9 @@ import shutil
 from collections import OrderedDict
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ORACLES = ("oracle_O2", "oracle_O3", "oracle_O3_avx2", "fennick_sse2")
+# Variants that are not peers a user would call instead: the oracles, our own
+# narrower form, and the 512-bit prototypes (ours, never installed).
+ORACLES = ("oracle_O2", "oracle_O3", "oracle_O3_avx2", "fennick_sse2", "avx512_prototype")
 BOUND = "memcpy"
 SUITE_ORDER = ["blnd", "conv", "core", "filt", "memo", "pntg", "rsmp", "sele", "path"]
 SUITE_COLOURS = {"blnd": "#4e79a7", "conv": "#f28e2b", "core": "#bab0ac", "filt": "#e15759", "memo": "#76b7b2",

@@ -33,10 +33,10 @@ mkdir -p "$logs"
 
 # Tests whose results depend on MXCSR modes valgrind does not emulate.
 emulation_limited=(
-  'Blend/BlendSweep.MatchesOracleAtEveryAlignmentAndWidth/(ColorBurn16|CombineCoverageOver16|CombineCoverageUnder16|DividePlanes16)'
+  'Blend/BlendSweep.MatchesOracleAtEveryAlignmentAndWidth/(ColorBurn16|CombineCoverageOver16|CombineCoverageUnder16|DividePlanes16)(_avx2)?'
   'Blend/(DivisionRounding|FloatCompositing).CallersMxcsrComesBackAndResultsMatch/.*'
   'FloatShortcuts.MinPlanesFloatGivesTheCallersMxcsrBack'
-  'Paint/PaintCoverage.(CallersControlWordComesBackOnEveryPath|StreamedSharesMatchTheOracle)/AccumulateCoverage(8|16)'
+  'Paint/PaintCoverage.(CallersControlWordComesBackOnEveryPath|StreamedSharesMatchTheOracle)/AccumulateCoverage(8|16)(_avx2)?'
   'StartUp.(SucceedsInstallsTheTablesAndSetsFlushToZeroOnly|SuiteAcquisitionScenarios)'
 )
 limited_pattern="^($(IFS='|'; echo "${emulation_limited[*]}"))\$"

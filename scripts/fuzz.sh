@@ -25,7 +25,7 @@ flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-po
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DFENNICK_BUILD_TESTS=OFF -DFENNICK_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
 cmake --build "$build" --target fennick_host -j"$(nproc)"
-clang++-14 -std=c++20 $flags -fsanitize=fuzzer -I. "${sources[@]}" \
+clang++-14 -std=c++20 $flags -fsanitize=fuzzer -I. -Iinclude "${sources[@]}" \
   "$build/libfennick_host.a" "$build/libfennick_core.a" -o "$build/${target}_fuzz"
 
 # New inputs go to a scratch directory; the corpus in the repository stays small.

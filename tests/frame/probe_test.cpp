@@ -257,6 +257,9 @@ std::map<std::string, std::set<int32_t>> ListedSlots(const std::string& output) 
 }
 
 TEST(Probe, StartsTheLinkedCodeBelowAMaskedTier) {
+  // Under qemu-user the probe, started as a child, runs on the real processor,
+  // not on the emulated model this test sees.
+  if (std::getenv("QEMU_CPU") != nullptr) GTEST_SKIP() << "the probe runs outside the emulated processor";
   using fennick::IsaTier;
   const fennick::CpuFeatures processor = fennick::ProcessorFeatures();
   for (IsaTier tier : {IsaTier::SSE2, IsaTier::SSSE3, IsaTier::SSE41, IsaTier::AVX, IsaTier::AVX2}) {

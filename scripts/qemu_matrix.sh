@@ -54,10 +54,12 @@ run_model() {
   echo "=== $model passed in $((SECONDS - start)) s"
 }
 
-# At most as many models at once as there are processors.
+# At most as many models at once as there are processors, and no more than
+# three: each reliability program reserves large address ranges, and many
+# emulated copies at once can exhaust the machine's memory.
 pids=()
 for model in "${models[@]}"; do
-  while (($(jobs -rp | wc -l) >= $(nproc))); do wait -n || true; done
+  while (($(jobs -rp | wc -l) >= ($(nproc) < 3 ? $(nproc) : 3))); do wait -n || true; done
   run_model "$model" >"$logs/$model.log" 2>&1 &
   pids+=($!)
 done

@@ -241,8 +241,8 @@ std::atomic<SubstituteHost*> gCurrentHost{nullptr};
 
 }  // namespace
 
-std::vector<SuiteSpec> StandardSuites() {
-  std::vector<SuiteSpec> suites;
+std::vector<SuiteIdentity> StandardSuites() {
+  std::vector<SuiteIdentity> suites;
   for (const SuiteRequirement& r : kRequiredSuites) suites.push_back({r.code, r.version, r.minimumRevision});
   return suites;
 }
@@ -269,10 +269,10 @@ SubstituteHost::SubstituteHost(HostOptions options) : options_(std::move(options
     return tables_.back().get();
   };
   for (size_t i = 0; i < n; ++i) {
-    const SuiteSpec& suite = options_.entries[i];
+    const SuiteIdentity& suite = options_.entries[i];
     list->entries[i] = SuiteEntry{suite.code, suite.version, suite.revision, makeTable(suite.code)};
   }
-  for (const SuiteSpec& suite : options_.requestable)
+  for (const SuiteIdentity& suite : options_.requestable)
     requestEntries_.push_back(SuiteEntry{suite.code, suite.version, suite.revision, makeTable(suite.code)});
   std::mt19937 random(0x4E015E);
   noise_.resize(kNoiseSize);

@@ -15,14 +15,14 @@
 
 namespace fennick::host {
 
-struct SuiteSpec {
+struct SuiteIdentity {
   uint32_t code;
   int16_t version;
   uint16_t revision;
 };
 
 // The ten required suites at their versions and minimum revisions.
-std::vector<SuiteSpec> StandardSuites();
+std::vector<SuiteIdentity> StandardSuites();
 
 // How the host answers one gestalt selector: it stores `value` and returns
 // `recognised` (a host may store a value and still answer false).
@@ -32,9 +32,9 @@ struct GestaltAnswer {
 };
 
 struct HostOptions {
-  std::vector<SuiteSpec> entries = StandardSuites();  // the suite list, in order
+  std::vector<SuiteIdentity> entries = StandardSuites();  // the suite list, in order
   std::optional<int32_t> entryCount;                  // written instead of entries.size()
-  std::vector<SuiteSpec> requestable;                 // answered by a 'QRZX' request
+  std::vector<SuiteIdentity> requestable;                 // answered by a 'QRZX' request
   // Gestalt settings the host knows ('QRZK'); for any other it stores nothing
   // and answers false.
   std::map<uint32_t, GestaltAnswer> gestalt = {{FourCharCode("pdbg"), {0}}, {FourCharCode("pdgv"), {0}}};

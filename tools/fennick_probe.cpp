@@ -155,7 +155,7 @@ std::optional<ProbeOptions> ParseOptions(int argc, char** argv, std::string& err
         return std::nullopt;
       }
       auto& entries = options.host.entries;
-      const auto is = [suite](const host::SuiteSpec& s) { return s.code == suite->code; };
+      const auto is = [suite](const host::SuiteIdentity& s) { return s.code == suite->code; };
       if (flag == "--without-suite") {
         std::erase_if(entries, is);
         continue;
@@ -167,7 +167,7 @@ std::optional<ProbeOptions> ParseOptions(int argc, char** argv, std::string& err
         error = "--suite-revision needs CODE=REVISION with a revision of 0 to 65535, not '" + value + "'";
         return std::nullopt;
       }
-      for (host::SuiteSpec& entry : entries)
+      for (host::SuiteIdentity& entry : entries)
         if (is(entry)) entry.revision = uint16_t(revision);
     }
   }

@@ -65,14 +65,14 @@ static void ByteFill(void* destination, int32_t count, uint8_t value) {
 
 /* --- the suite list --------------------------------------------------------------------------------- */
 
-typedef struct SuiteSpec {
+typedef struct SuiteIdentity {
   uint32_t code;
   int16_t version;
   uint16_t revision;
   int32_t length;
-} SuiteSpec;
+} SuiteIdentity;
 
-static const SuiteSpec kSuites[FENNICK_REQUIRED_SUITE_COUNT] = {
+static const SuiteIdentity kSuites[FENNICK_REQUIRED_SUITE_COUNT] = {
     {FENNICK_BLND_CODE, FENNICK_BLND_VERSION, FENNICK_BLND_MINIMUM_REVISION, FENNICK_BLND_COPIED_SLOTS},
     {FENNICK_CONV_CODE, FENNICK_CONV_VERSION, FENNICK_CONV_MINIMUM_REVISION, FENNICK_CONV_COPIED_SLOTS},
     {FENNICK_CORE_CODE, FENNICK_CORE_VERSION, FENNICK_CORE_MINIMUM_REVISION, FENNICK_CORE_COPIED_SLOTS},

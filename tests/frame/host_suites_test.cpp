@@ -9,14 +9,14 @@ namespace fennick {
 namespace {
 
 using host::SubstituteHost;
-using host::SuiteSpec;
+using host::SuiteIdentity;
 
 constexpr uint32_t kBlnd = FourCharCode("blnd");
 constexpr uint32_t kCore = FourCharCode("core");
 
-std::vector<SuiteSpec> Without(uint32_t code) {
+std::vector<SuiteIdentity> Without(uint32_t code) {
   auto suites = host::StandardSuites();
-  std::erase_if(suites, [code](const SuiteSpec& s) { return s.code == code; });
+  std::erase_if(suites, [code](const SuiteIdentity& s) { return s.code == code; });
   return suites;
 }
 
@@ -26,8 +26,8 @@ TEST(FindSuite, FindsTheWantedVersionWhereverItStands) {
   for (size_t position : {size_t(0), size_t(4), size_t(9)}) {
     host::HostOptions options;
     options.entries = Without(kBlnd);
-    options.entries.insert(options.entries.begin() + long(position), SuiteSpec{kBlnd, 6, 109});
-    options.entries.insert(options.entries.begin(), SuiteSpec{kBlnd, 5, 200});
+    options.entries.insert(options.entries.begin() + long(position), SuiteIdentity{kBlnd, 6, 109});
+    options.entries.insert(options.entries.begin(), SuiteIdentity{kBlnd, 5, 200});
     SubstituteHost substitute(options);
     const SuiteEntry* found = FindSuite(substitute.SuiteListAddress(), kBlnd, 6);
     ASSERT_NE(found, nullptr);
@@ -87,7 +87,7 @@ uint8_t FirstCoreRequest(uint32_t, uint32_t, void*) {
 TEST(FindSuite, TheLastCoreVersion4EntryIsAsked) {
   host::HostOptions options;
   options.entries = Without(kBlnd);
-  options.entries.insert(options.entries.begin(), SuiteSpec{kCore, 4, 9});
+  options.entries.insert(options.entries.begin(), SuiteIdentity{kCore, 4, 9});
   options.requestable = {{kBlnd, 6, 120}};
   SubstituteHost substitute(options);
   substitute.EntryTable(0)[5] = reinterpret_cast<Routine>(&FirstCoreRequest);
@@ -99,7 +99,7 @@ TEST(FindSuite, TheLastCoreVersion4EntryIsAsked) {
 TEST(FindSuite, NoRequestWithoutACoreVersion4OfRevision5) {
   struct Case {
     const char* name;
-    std::vector<SuiteSpec> entries;
+    std::vector<SuiteIdentity> entries;
   } cases[] = {
       {"core revision 4", {{kCore, 4, 4}}},
       {"core of another version", {{kCore, 5, 30}}},

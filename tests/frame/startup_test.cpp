@@ -15,7 +15,7 @@ namespace fennick {
 namespace {
 
 using host::SubstituteHost;
-using host::SuiteSpec;
+using host::SuiteIdentity;
 
 std::unique_ptr<host::PluginModule> FreshPlugin() {
   std::string error;
@@ -100,7 +100,7 @@ TEST(StartUp, SelectorsThatDoNothing) {
   ExpectInstalled(substitute);
 }
 
-std::vector<SuiteSpec> Standard(uint32_t code, std::optional<SuiteSpec> replacement) {
+std::vector<SuiteIdentity> Standard(uint32_t code, std::optional<SuiteIdentity> replacement) {
   auto suites = host::StandardSuites();
   for (auto it = suites.begin(); it != suites.end(); ++it) {
     if (it->code != code) continue;
@@ -122,8 +122,8 @@ struct FailureCase {
 std::vector<FailureCase> AcquisitionCases() {
   const uint32_t blnd = FourCharCode("blnd"), path = FourCharCode("path"), memo = FourCharCode("memo");
   std::vector<FailureCase> cases;
-  auto add = [&](const char* name, std::vector<SuiteSpec> entries, int16_t result,
-                 std::vector<SuiteSpec> requestable = {}, std::optional<int32_t> count = std::nullopt) {
+  auto add = [&](const char* name, std::vector<SuiteIdentity> entries, int16_t result,
+                 std::vector<SuiteIdentity> requestable = {}, std::optional<int32_t> count = std::nullopt) {
     host::HostOptions options;
     options.entries = std::move(entries);
     options.requestable = std::move(requestable);
@@ -131,16 +131,16 @@ std::vector<FailureCase> AcquisitionCases() {
     cases.push_back({name, std::move(options), result});
   };
   add("the last suite sought is missing", Standard(path, std::nullopt), -1);
-  add("'blnd' revision 108", Standard(blnd, SuiteSpec{blnd, 6, 108}), -1);
-  add("'blnd' revision 109", Standard(blnd, SuiteSpec{blnd, 6, 109}), 0);
-  add("'memo' of version 5 only", Standard(memo, SuiteSpec{memo, 5, 99}), -1);
+  add("'blnd' revision 108", Standard(blnd, SuiteIdentity{blnd, 6, 108}), -1);
+  add("'blnd' revision 109", Standard(blnd, SuiteIdentity{blnd, 6, 109}), 0);
+  add("'memo' of version 5 only", Standard(memo, SuiteIdentity{memo, 5, 99}), -1);
   add("'path' given by request", Standard(path, std::nullopt), 0, {{path, 16, 47}});
   add("'path' requested with a low revision", Standard(path, std::nullopt), -1, {{path, 16, 46}});
   add("'path' requested in another version", Standard(path, std::nullopt), -1, {{path, 15, 47}});
   add("entry count 0", host::StandardSuites(), -1, {}, 0);
   add("entry count -1", host::StandardSuites(), -1, {}, -1);
   auto duplicated = host::StandardSuites();
-  duplicated.insert(duplicated.begin() + 3, SuiteSpec{blnd, 5, 500});
+  duplicated.insert(duplicated.begin() + 3, SuiteIdentity{blnd, 5, 500});
   add("'blnd' versions 5 and 6", duplicated, 0);
   return cases;
 }

@@ -13,10 +13,10 @@ namespace fennick::test {
 namespace {
 
 // A source with `top`, `left`, `bottom` and `right` samples around the outputs.
-PlaneSpec Source(int elementSize, int32_t top, int32_t left, int32_t bottom, int32_t right, int64_t hi) {
+PlaneLayout Source(int elementSize, int32_t top, int32_t left, int32_t bottom, int32_t right, int64_t hi) {
   return {elementSize, kSlotRows + top + bottom, kSlotColumns + left + right, 0, hi};
 }
-PlaneSpec Output(int elementSize) { return {elementSize, kSlotRows, kSlotColumns, 0, 0}; }
+PlaneLayout Output(int elementSize) { return {elementSize, kSlotRows, kSlotColumns, 0, 0}; }
 
 // 80 unread bytes, radius 1, weights 64, 128, 64.
 void ColumnKernel(PlaneSet& set, std::mt19937&) {

@@ -41,7 +41,7 @@ void BuildSubpath(PlaneSet& set, std::mt19937& random) {
   }
 }
 
-const auto kSubpathPlanes = std::vector<PlaneSpec>{{1, 1, int32_t(kPoints * sizeof(PathPointRecord)), 0, 0, 0, false, 0},
+const auto kSubpathPlanes = std::vector<PlaneLayout>{{1, 1, int32_t(kPoints * sizeof(PathPointRecord)), 0, 0, 0, false, 0},
                                                    {8, 1, kPoints, 0, 0, 0, false, 0}};
 
 std::vector<SlotCase> PathCases() {

@@ -17,9 +17,9 @@ constexpr int32_t kPhases = 4;
 constexpr int32_t kMargin = 4;  // samples or rows beyond each end of the outputs' source
 
 // Plane 2: offsets or row indices (one word each), plane 3: phases, plane 4: weights.
-PlaneSpec Words32(int32_t count) { return {4, 1, count, 0, 0}; }
-PlaneSpec PhaseBytes(int32_t count) { return {1, 1, count, 0, kPhases - 1}; }
-PlaneSpec Weights(int32_t phases) { return {2, 1, kTaps * phases, 0, 0}; }
+PlaneLayout Words32(int32_t count) { return {4, 1, count, 0, 0}; }
+PlaneLayout PhaseBytes(int32_t count) { return {1, 1, count, 0, kPhases - 1}; }
+PlaneLayout Weights(int32_t phases) { return {2, 1, kTaps * phases, 0, 0}; }
 
 void PassTables(PlaneSet& set, std::mt19937& random, int32_t phases, bool rows) {
   const int32_t count = set[2].Columns();

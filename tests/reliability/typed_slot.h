@@ -28,7 +28,7 @@
 
 namespace fennick::test {
 
-struct PlaneSpec {
+struct PlaneLayout {
   int elementSize = 1;
   int32_t rows = kSlotRows;
   int32_t columns = kSlotColumns;
@@ -305,18 +305,18 @@ class TypedCall : public MovableCall {
   uint64_t result_ = 0;
 };
 
-inline void FillPlane(TestPlane& plane, const PlaneSpec& spec, std::mt19937& random) {
-  switch (spec.elementSize) {
-    case 1: plane.FillSamples<uint8_t>(random, uint8_t(spec.lo), uint8_t(spec.hi)); break;
-    case 2: plane.FillSamples<uint16_t>(random, uint16_t(spec.lo), uint16_t(spec.hi)); break;
-    default: plane.FillSamples<uint32_t>(random, uint32_t(spec.lo), uint32_t(spec.hi)); break;
+inline void FillPlane(TestPlane& plane, const PlaneLayout& layout, std::mt19937& random) {
+  switch (layout.elementSize) {
+    case 1: plane.FillSamples<uint8_t>(random, uint8_t(layout.lo), uint8_t(layout.hi)); break;
+    case 2: plane.FillSamples<uint16_t>(random, uint16_t(layout.lo), uint16_t(layout.hi)); break;
+    default: plane.FillSamples<uint32_t>(random, uint32_t(layout.lo), uint32_t(layout.hi)); break;
   }
 }
 
 // A case for `routine`, one of the routines that may serve `slot`: the live
 // slot must hold it for the case to run.
 template <class F, class Binder>
-SlotCase Typed(const HostSlot<F>& hostSlot, F* routine, std::vector<PlaneSpec> specs, Binder binder,
+SlotCase Typed(const HostSlot<F>& hostSlot, F* routine, std::vector<PlaneLayout> layouts, Binder binder,
                std::function<void(PlaneSet&, std::mt19937&)> prepare = nullptr) {
   const Suite suite = hostSlot.suite;
   const int32_t slot = hostSlot.slot;
@@ -325,11 +325,11 @@ SlotCase Typed(const HostSlot<F>& hostSlot, F* routine, std::vector<PlaneSpec> s
     std::vector<bool> written;
   };
   SlotCase c{suite, slot, hostSlot.name, reinterpret_cast<Routine>(routine)};
-  c.makeInputs = [suite, slot, specs, binder, prepare](uint32_t seed) -> SharedInputs {
+  c.makeInputs = [suite, slot, layouts, binder, prepare](uint32_t seed) -> SharedInputs {
     std::mt19937 random(seed);
     auto shared = std::make_shared<Shared>();
-    for (size_t k = 0; k < specs.size(); ++k) {
-      const PlaneSpec& s = specs[k];
+    for (size_t k = 0; k < layouts.size(); ++k) {
+      const PlaneLayout& s = layouts[k];
       const int alignment = s.alignment >= 0 ? s.alignment : int((3 + 5 * k) * size_t(s.elementSize) % 32);
       // strides stay whole elements
       const int32_t gap = s.gapBytes / s.elementSize * s.elementSize;
@@ -344,7 +344,7 @@ SlotCase Typed(const HostSlot<F>& hostSlot, F* routine, std::vector<PlaneSpec> s
     for (PlaneView& v : views) pointers.push_back(&v);
     DirectCall call;
     binder(call, reinterpret_cast<F*>(LiveTable(suite)[slot]), pointers, kSlotRows, kSlotColumns);
-    for (size_t k = 0; k < specs.size(); ++k)
+    for (size_t k = 0; k < layouts.size(); ++k)
       shared->written.push_back(std::memcmp(scratch.planes[k].Bytes(), shared->planes.planes[k].Bytes(),
                                             scratch.planes[k].Size()) != 0);
     return shared;

@@ -29,10 +29,10 @@ SlotCase Dithered(SlotCase c) {
 }
 
 
-PlaneSpec Bytes(int32_t rows = kSlotRows, int32_t columns = kSlotColumns) { return {1, rows, columns, 0, 255}; }
-PlaneSpec Words(int64_t hi = 65535) { return {2, kSlotRows, kSlotColumns, 0, hi}; }
-PlaneSpec Dwords() { return {4, kSlotRows, kSlotColumns, 0, 0xFFFFFFFF}; }
-PlaneSpec Constant(int elementSize, int64_t value) { return {elementSize, kSlotRows, kSlotColumns, value, value}; }
+PlaneLayout Bytes(int32_t rows = kSlotRows, int32_t columns = kSlotColumns) { return {1, rows, columns, 0, 255}; }
+PlaneLayout Words(int64_t hi = 65535) { return {2, kSlotRows, kSlotColumns, 0, hi}; }
+PlaneLayout Dwords() { return {4, kSlotRows, kSlotColumns, 0, 0xFFFFFFFF}; }
+PlaneLayout Constant(int elementSize, int64_t value) { return {elementSize, kSlotRows, kSlotColumns, value, value}; }
 
 // Float samples in 0..1, some just outside and a few NaNs.
 void FillFloats(TestPlane& plane, std::mt19937& random) {
@@ -202,7 +202,7 @@ std::vector<SlotCase> FloatBlendCases() {
     const FloatBlendRecord record = Record(p, rows, columns);
     call(f, &record);
   };
-  const std::vector<PlaneSpec> planes = {{4}, {4}, {4}};
+  const std::vector<PlaneLayout> planes = {{4}, {4}, {4}};
   std::vector<SlotCase> c;
   c.push_back(Typed(kDifferenceFloat, &sse2::DifferenceFloat, planes, composite, FloatPlanes({0, 1, 2})));
   c.push_back(Typed(kLightenFloat, &sse2::LightenFloat, planes, composite, FloatPlanes({0, 1, 2})));

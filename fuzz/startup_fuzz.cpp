@@ -203,9 +203,9 @@ Draft DrawEntry(FuzzedDataProvider& input, int standardIndex) {
 
 void DrawTable(FuzzedDataProvider& input, Draft& draft) {
   switch (input.ConsumeIntegralInRange(0, 2)) {
-    case 0: draft.length = input.ConsumeIntegralInRange(0, host::TableLength(draft.entry.code)); break;
-    case 1: draft.length = input.ConsumeIntegralInRange(0, 8); break;
-    default: draft.present = false; draft.length = 0;
+    case 0: draft.present = true; draft.length = input.ConsumeIntegralInRange(0, host::TableLength(draft.entry.code)); break;
+    case 1: draft.present = true; draft.length = input.ConsumeIntegralInRange(0, 8); break;
+    default: draft.present = false; draft.length = 0;  // drawn again later, the table may come back
   }
 }
 
@@ -272,6 +272,7 @@ void BuildHost(FuzzedDataProvider& input, HostileHost& h) {
     // The host keeps its promise of slots, whatever the input asked for.
     const int32_t promised = PromisedLength(draft.entry);
     if (draft.length < promised) draft.length = promised, draft.present = true;
+    Check(draft.present || draft.length == 0, "the hostile host gave a missing table a length");
     std::unique_ptr<Routine[]> table;
     if (draft.present) {
       table.reset(new Routine[size_t(draft.length)]);

@@ -23,6 +23,9 @@ class LowBuffer {
   size_t bytes_ = 0;
 };
 
+// Reservations are kept for the process and handed out again: an emulator
+// that keeps its record of every page ever mapped (qemu-user does) would
+// otherwise grow by gigabytes over the slot walk's reservations.
 class SparseRows {
  public:
   explicit SparseRows(size_t bytes);
@@ -37,6 +40,7 @@ class SparseRows {
  private:
   uint8_t* base_ = nullptr;
   size_t bytes_ = 0;
+  size_t opened_ = 0;  // pages from the start up to the end of the last range opened
 };
 
 }  // namespace fennick::test

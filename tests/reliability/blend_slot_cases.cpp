@@ -107,6 +107,9 @@ class BlendCall : public MovableCall {
 std::vector<SlotCase> BlendSlotCases() {
   std::vector<SlotCase> cases;
   for (const BlendCase& blend : BlendCases()) {
+    // An adapter made without BlendInvoke::Of cannot hand over argument words:
+    // its slot has no case, which the walk reports.
+    if (blend.routine.argumentsOf == nullptr) continue;
     SlotCase c{Suite::Blend, blend.slot, blend.name, blend.address};
     c.makeInputs = [&blend](uint32_t seed) -> SharedInputs {
       std::mt19937 random(seed);

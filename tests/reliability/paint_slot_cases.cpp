@@ -131,6 +131,9 @@ std::vector<SlotCase> PaintSlotCases() {
   for (const PaintCase& paint : Avx2PaintCases()) forms.push_back(&paint);
   for (const PaintCase* form : forms) {
     const PaintCase& paint = *form;
+    // An adapter made without PaintInvoke::Of cannot hand over argument words:
+    // its slot has no case, which the walk reports.
+    if (paint.routine.argumentsOf == nullptr) continue;
     SlotCase c{Suite::Painting, paint.slot, paint.name, paint.address};
     c.readsNoise = paint.noiseBytes > 0;
     c.moved.planes = !c.readsNoise;  // the noise window follows the destination's address

@@ -242,7 +242,7 @@ TEST(SlotWalk, EveryMovableSlotStaysInsideItsPlanes) {
   }
   std::printf("%d slots between guard pages, %d with strides past 2^30 bytes\n", moved, stretched);
   if (unguarded > 0)
-    std::printf("%d slots not between guard pages: masked-off lanes fault here (an emulator)\n", unguarded);
+    std::printf("%d slots not between guard pages: masked loads fault on masked-off lanes here\n", unguarded);
 }
 
 // Null optional addresses: every check above, and nothing written through them.

@@ -41,13 +41,10 @@ run_model() {
     sed "/TCG doesn't support requested feature/d"
   local program
   for program in "${tests[@]}"; do
-    # Known: under the Haswell model the reliability program's slot walk dies
-    # with a segmentation fault (natively and under the other models it passes);
-    # not yet explained, so it is left out there rather than hidden elsewhere.
-    if [[ $model == Haswell && $(basename "$program") == reliability_tests ]]; then
-      echo "--- $model: $(basename "$program") skipped (known crash under this model)"
-      continue
-    fi
+    # Under the Haswell model masked loads fault on their masked-off lanes
+    # (scripts/masked_load_repro.sh), so the reliability program leaves the
+    # guard-page check out for the slots whose AVX2 form loads with masks up
+    # to a plane's end, and says so; every other check runs.
     echo "--- $model: $(basename "$program")"
     qemu-x86_64 "$program" --gtest_brief=1 2>&1 | sed "/TCG doesn't support requested feature/d"
   done

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "paint/paint_slots.h"
+#include "reliability/argument_words.h"
 
 namespace fennick::test {
 
@@ -25,7 +26,9 @@ struct PaintArgs {
   const PlaneSetRecord* planeSet = nullptr;
 };
 
-using PaintInvoke = std::function<void(const PaintArgs&)>;
+// Also calls any routine of the bound one's signature, or gives its argument
+// words for the caller-state wrapper, from the same arguments.
+using PaintInvoke = UniformInvoke<const PaintArgs&>;
 
 template <class T>
 inline T* Destination(const PaintArgs& a, int k) {
@@ -35,115 +38,117 @@ inline T* Destination(const PaintArgs& a, int k) {
 using R = const PlaneSetRecord*;
 using I = int32_t;
 
-// One adapter per argument shape; T is the sample type.
+// One adapter per argument shape (each hands `call` the routine's arguments);
+// T is the sample type.
 template <class T>
 PaintInvoke Bind(void (*f)(I, I, I, I, I, T*, I, I, uint16_t, R)) {  // colour with opacity
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), a.stride, a.values[0], a.opacity, a.planeSet);
-  };
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), a.stride, a.values[0], a.opacity,
+         a.planeSet);
+  });
 }
 template <class T>
 PaintInvoke Bind(void (*f)(I, I, I, I, I, T*, T*, T*, I, I, I, I, uint16_t, R)) {
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1), Destination<T>(a, 2),
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1), Destination<T>(a, 2),
       a.stride, a.values[0], a.values[1], a.values[2], a.opacity, a.planeSet);
-  };
+  });
 }
 template <class T>
 PaintInvoke Bind(void (*f)(I, I, I, I, I, T*, T*, T*, T*, I, I, I, I, I, uint16_t, R)) {
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1), Destination<T>(a, 2),
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1), Destination<T>(a, 2),
       Destination<T>(a, 3), a.stride, a.values[0], a.values[1], a.values[2], a.values[3], a.opacity, a.planeSet);
-  };
+  });
 }
 template <class T>
 PaintInvoke Bind(void (*f)(I, I, I, I, I, T*, I, I, R)) {  // colour, lighten
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), a.stride, a.values[0], a.planeSet);
-  };
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), a.stride, a.values[0], a.planeSet);
+  });
 }
 template <class T>
 PaintInvoke Bind(void (*f)(I, I, I, I, I, T*, T*, T*, I, I, I, I, R)) {
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1), Destination<T>(a, 2),
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1), Destination<T>(a, 2),
       a.stride, a.values[0], a.values[1], a.values[2], a.planeSet);
-  };
+  });
 }
 template <class T>
 PaintInvoke Bind(void (*f)(I, I, I, I, I, T*, T*, T*, T*, I, I, I, I, I, R)) {
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1), Destination<T>(a, 2),
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1), Destination<T>(a, 2),
       Destination<T>(a, 3), a.stride, a.values[0], a.values[1], a.values[2], a.values[3], a.planeSet);
-  };
+  });
 }
 template <class T, class H>
 PaintInvoke Bind(void (*f)(I, H, I, I, I, I, T*, I, I, R)) {  // fill above threshold, raise
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, H(a.threshold), a.row, a.col, a.rows, a.width, Destination<T>(a, 0), a.stride, a.values[0],
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, H(a.threshold), a.row, a.col, a.rows, a.width, Destination<T>(a, 0), a.stride, a.values[0],
       a.planeSet);
-  };
+  });
 }
 template <class T, class H>
 PaintInvoke Bind(void (*f)(I, H, I, I, I, I, T*, T*, T*, I, I, I, I, R)) {
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, H(a.threshold), a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1),
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, H(a.threshold), a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1),
       Destination<T>(a, 2), a.stride, a.values[0], a.values[1], a.values[2], a.planeSet);
-  };
+  });
 }
 template <class T, class H>
 PaintInvoke Bind(void (*f)(I, H, I, I, I, I, T*, T*, T*, T*, I, I, I, I, I, R)) {
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, H(a.threshold), a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1),
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, H(a.threshold), a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1),
       Destination<T>(a, 2), Destination<T>(a, 3), a.stride, a.values[0], a.values[1], a.values[2], a.values[3],
       a.planeSet);
-  };
+  });
 }
 template <class T>
 PaintInvoke Bind(void (*f)(I, I, I, I, I, I, T*, I, uint16_t, R)) {  // source with opacity
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, a.sourcePlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), a.stride, a.opacity,
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, a.sourcePlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), a.stride, a.opacity,
       a.planeSet);
-  };
+  });
 }
 template <class T>
 PaintInvoke Bind(void (*f)(I, I, I, I, I, I, T*, T*, T*, I, uint16_t, R)) {
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, a.sourcePlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1),
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, a.sourcePlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1),
       Destination<T>(a, 2), a.stride, a.opacity, a.planeSet);
-  };
+  });
 }
 template <class T>
 PaintInvoke Bind(void (*f)(I, I, I, I, I, I, T*, T*, T*, T*, I, uint16_t, R)) {
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, a.sourcePlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1),
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, a.sourcePlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1),
       Destination<T>(a, 2), Destination<T>(a, 3), a.stride, a.opacity, a.planeSet);
-  };
+  });
 }
 template <class T>
 PaintInvoke Bind(void (*f)(I, I, I, I, I, I, T*, I, R)) {  // source, coverage accumulation
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, a.sourcePlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), a.stride, a.planeSet);
-  };
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, a.sourcePlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), a.stride, a.planeSet);
+  });
 }
 template <class T>
 PaintInvoke Bind(void (*f)(I, I, I, I, I, I, T*, T*, T*, I, R)) {
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, a.sourcePlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1),
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, a.sourcePlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1),
       Destination<T>(a, 2), a.stride, a.planeSet);
-  };
+  });
 }
 template <class T>
 PaintInvoke Bind(void (*f)(I, I, I, I, I, I, T*, T*, T*, T*, I, R)) {
-  return [f](const PaintArgs& a) {
-    f(a.maskPlane, a.sourcePlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1),
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.maskPlane, a.sourcePlane, a.row, a.col, a.rows, a.width, Destination<T>(a, 0), Destination<T>(a, 1),
       Destination<T>(a, 2), Destination<T>(a, 3), a.stride, a.planeSet);
-  };
+  });
 }
 inline PaintInvoke Bind(void (*f)(I, I, I, I, I, I, I, I, R)) {  // fading
-  return [f](const PaintArgs& a) {
-    f(a.sourcePlane, a.destinationPlane, a.planeCount, a.row, a.col, a.rows, a.width, int16_t(a.opacity),
+  return PaintInvoke::Of(f, [](auto call, const PaintArgs& a) {
+    call(a.sourcePlane, a.destinationPlane, a.planeCount, a.row, a.col, a.rows, a.width, int16_t(a.opacity),
       a.planeSet);
-  };
+  });
 }
 
 }  // namespace fennick::test

@@ -28,25 +28,25 @@ uint32_t PickParameter(const BlendCase& blend, std::mt19937& random) {
   }
 }
 
+// Calls `routine` (of the case's signature) with the case's adapter: directly,
+// or under the caller-state wrapper with the routine's own argument words.
 class BlendCall : public MovableCall {
  public:
-  BlendCall(const BlendCase& blend, std::shared_ptr<const BlendInputs> inputs)
-      : blend_(blend), inputs_(std::move(inputs)) {
+  BlendCall(const BlendCase& blend, std::shared_ptr<const BlendInputs> inputs, Routine routine)
+      : blend_(blend), inputs_(std::move(inputs)), routine_(routine) {
     for (int k = 0; k < blend.planeCount; ++k)
       if (inputs_->written[size_t(k)]) own_.emplace(k, inputs_->planes[size_t(k)]);
   }
 
   void Invoke() override { InvokeWithCounts(kSlotRows, kSlotColumns); }
   void InvokeWithCounts(int32_t rows, int32_t columns) override {
-    uint8_t* pointers[kMaxPlanes] = {};
-    int32_t strides[kMaxPlanes] = {};
-    for (int k = 0; k < blend_.planeCount; ++k) {
-      const auto own = own_.find(k);
-      const TestPlane& plane = own != own_.end() ? own->second : inputs_->planes[size_t(k)];
-      pointers[k] = const_cast<uint8_t*>(plane.First());
-      strides[k] = plane.Stride();
-    }
-    blend_.routine(pointers, strides, rows, columns, inputs_->parameter);
+    Planes planes = Current();
+    blend_.routine.callOf(routine_, planes.pointers, planes.strides, rows, columns, inputs_->parameter);
+  }
+  CallOutcome InvokeChecked(CheckedCaller& caller) override {
+    Planes planes = Current();
+    return caller.Call(blend_.routine.argumentsOf(routine_, planes.pointers, planes.strides, kSlotRows, kSlotColumns,
+                                                  inputs_->parameter));
   }
   std::vector<uint8_t> Outputs() const override {
     std::vector<uint8_t> bytes;
@@ -70,17 +70,35 @@ class BlendCall : public MovableCall {
   }
 
  private:
-  const std::vector<TestPlane>& InitialPlanes() const override { return inputs_->planes; }
-  uint64_t RunViews(std::vector<PlaneView>& views, int32_t rows, int32_t columns) override {
+  struct Planes {
     uint8_t* pointers[kMaxPlanes] = {};
     int32_t strides[kMaxPlanes] = {};
-    for (size_t k = 0; k < views.size(); ++k) pointers[k] = views[k].First(), strides[k] = views[k].Stride();
-    blend_.routine(pointers, strides, rows, columns, inputs_->parameter);
+  };
+  // The call's own planes and the shared ones.
+  Planes Current() const {
+    Planes planes;
+    for (int k = 0; k < blend_.planeCount; ++k) {
+      const auto own = own_.find(k);
+      const TestPlane& plane = own != own_.end() ? own->second : inputs_->planes[size_t(k)];
+      planes.pointers[k] = const_cast<uint8_t*>(plane.First());
+      planes.strides[k] = plane.Stride();
+    }
+    return planes;
+  }
+  const std::vector<TestPlane>& InitialPlanes() const override { return inputs_->planes; }
+  uint64_t RunViews(std::vector<PlaneView>& views, int32_t rows, int32_t columns) override {
+    Planes planes;
+    for (size_t k = 0; k < views.size(); ++k) {
+      planes.pointers[k] = views[k].First();
+      planes.strides[k] = views[k].Stride();
+    }
+    blend_.routine.callOf(routine_, planes.pointers, planes.strides, rows, columns, inputs_->parameter);
     return 0;
   }
 
   const BlendCase& blend_;
   std::shared_ptr<const BlendInputs> inputs_;
+  Routine routine_;
   std::map<int, TestPlane> own_;
 };
 
@@ -89,6 +107,9 @@ class BlendCall : public MovableCall {
 std::vector<SlotCase> BlendSlotCases() {
   std::vector<SlotCase> cases;
   for (const BlendCase& blend : BlendCases()) {
+    // An adapter made without BlendInvoke::Of cannot hand over argument words:
+    // its slot has no case, which the walk reports.
+    if (blend.routine.argumentsOf == nullptr) continue;
     SlotCase c{Suite::Blend, blend.slot, blend.name, blend.address};
     c.makeInputs = [&blend](uint32_t seed) -> SharedInputs {
       std::mt19937 random(seed);
@@ -112,8 +133,11 @@ std::vector<SlotCase> BlendSlotCases() {
                                               scratch[size_t(k)].Size()) != 0);
       return inputs;
     };
-    c.makeCall = [&blend](const SharedInputs& inputs, uint32_t) -> std::unique_ptr<SlotCall> {
-      return std::make_unique<BlendCall>(blend, std::static_pointer_cast<const BlendInputs>(inputs));
+    c.makeCallOf = [&blend](const SharedInputs& inputs, Routine routine) -> std::unique_ptr<SlotCall> {
+      return std::make_unique<BlendCall>(blend, std::static_pointer_cast<const BlendInputs>(inputs), routine);
+    };
+    c.makeCall = [slot = blend.slot, of = c.makeCallOf](const SharedInputs& inputs, uint32_t) {
+      return of(inputs, LiveTable(Suite::Blend)[slot]);
     };
     cases.push_back(std::move(c));
   }

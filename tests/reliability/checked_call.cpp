@@ -67,9 +67,33 @@ bool CallOutcome::Reports(const std::string& what) const {
 
 CheckedCaller::CheckedCaller(uint64_t seed) : random_(seed) {}
 
-void CheckedCaller::Marshal::Push(uint64_t word) {
-  if (record.stackCount == CC_MAX_STACK_WORDS) throw std::length_error("too many stack arguments");
-  record.stack[record.stackCount++] = word;
+CallOutcome CheckedCaller::Call(const ArgumentWords& call) {
+  CallRecord record{};
+  record.function = call.Function();
+  const auto push = [&record](uint64_t word) {
+    if (record.stackCount == CC_MAX_STACK_WORDS) throw std::length_error("too many stack arguments");
+    record.stack[record.stackCount++] = word;
+  };
+  [[maybe_unused]] int position = 0, gprs = 0, xmms = 0;
+  for (const ArgumentWord& argument : call.Words()) {
+    // Bits a callee may not rely on are random.
+    const uint64_t word = argument.narrow ? random_() << 32 | (argument.bits & 0xFFFFFFFF) : argument.bits;
+#ifdef _WIN32
+    if (position < kArgumentRegisters)
+      (argument.isFloat ? record.xmm : record.gpr)[position] = word;
+    else
+      push(word);
+#else
+    if (argument.isFloat && xmms < 8)
+      record.xmm[xmms++] = word;
+    else if (!argument.isFloat && gprs < kArgumentRegisters)
+      record.gpr[gprs++] = word;
+    else
+      push(word);
+#endif
+    ++position;
+  }
+  return Run(record);
 }
 
 CallOutcome CheckedCaller::Run(CallRecord& record) {

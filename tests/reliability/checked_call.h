@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "reliability/argument_words.h"
 #include "reliability/checked_call_layout.h"
 
 namespace fennick::test {
@@ -123,13 +124,11 @@ class CheckedCaller {
   // Calls `routine` with `args` converted to its parameter types.
   template <class R, class... Params, class... Args>
   CallOutcome Call(R (*routine)(Params...), Args... args) {
-    static_assert(sizeof...(Params) == sizeof...(Args), "one argument per parameter");
-    CallRecord record{};
-    [[maybe_unused]] Marshal marshal{record, random_};
-    (marshal.Add(static_cast<Params>(args)), ...);
-    record.function = reinterpret_cast<uint64_t>(routine);
-    return Run(record);
+    return Call(ArgumentWords(routine, args...));
   }
+  // Calls the routine with the words placed as the platform's convention
+  // places them, integers and floats interleaved.
+  CallOutcome Call(const ArgumentWords& call);
 
   // The result of the last call as the routine's return type.
   template <class R>
@@ -148,58 +147,6 @@ class CheckedCaller {
   }
 
  private:
-  // Places arguments the way the platform's convention does.
-  struct Marshal {
-    CallRecord& record;
-    std::mt19937_64& random;
-    int position = 0, gprs = 0, xmms = 0;
-
-    template <class T>
-    void Add(T value) {
-      constexpr bool isFloat = std::is_floating_point_v<T>;
-      static_assert(std::is_arithmetic_v<T> || std::is_pointer_v<T> || std::is_enum_v<T>,
-                    "arguments are passed in one register word each");
-      const uint64_t word = Word(value);
-#ifdef _WIN32
-      if (position < kArgumentRegisters)
-        (isFloat ? record.xmm : record.gpr)[position] = word;
-      else
-        Push(word);
-#else
-      if (isFloat && xmms < 8)
-        record.xmm[xmms++] = word;
-      else if (!isFloat && gprs < kArgumentRegisters)
-        record.gpr[gprs++] = word;
-      else
-        Push(word);
-#endif
-      ++position;
-    }
-    void Push(uint64_t word);
-
-    // Bits a callee may not rely on (above the argument's own width, 32 for
-    // the narrow integers, which arrive extended to 32 bits) are random.
-    template <class T>
-    uint64_t Word(T value) {
-      const uint64_t garbage = random() << 32;
-      if constexpr (std::is_pointer_v<T>) {
-        return reinterpret_cast<uint64_t>(value);
-      } else if constexpr (std::is_same_v<T, float>) {
-        uint32_t bits;
-        std::memcpy(&bits, &value, 4);
-        return garbage | bits;
-      } else if constexpr (std::is_same_v<T, double>) {
-        uint64_t bits;
-        std::memcpy(&bits, &value, 8);
-        return bits;
-      } else if constexpr (sizeof(T) == 8) {
-        return uint64_t(value);
-      } else {
-        return garbage | uint32_t(int32_t(std::conditional_t<std::is_signed_v<T>, int32_t, uint32_t>(value)));
-      }
-    }
-  };
-
   CallOutcome Run(CallRecord& record);
 
   CallerState state_;

@@ -19,17 +19,22 @@ SweepCase SceneCase(const PaintCase& paint, uint32_t seed) {
 }
 
 struct PaintInputs {
-  PaintInputs(const PaintCase& paint, uint32_t seed) : random(seed), scene(paint, SceneCase(paint, seed), random) {}
+  PaintInputs(const PaintCase& paint, uint32_t seed)
+      : seed(seed), random(seed), scene(paint, SceneCase(paint, seed), random) {}
+  uint32_t seed;
   std::mt19937 random;
   PaintScene scene;
 };
 
+// Calls `routine` (of the case's signature) with the case's adapter: directly,
+// or under the caller-state wrapper with the routine's own argument words.
 class PaintCall : public MovableCall {
  public:
-  PaintCall(const PaintCase& paint, std::shared_ptr<const PaintInputs> shared, uint32_t seed) : paint_(paint) {
+  PaintCall(const PaintCase& paint, std::shared_ptr<const PaintInputs> shared, Routine routine)
+      : paint_(paint), routine_(routine) {
     PaintScene* scene = nullptr;
     if (paint.kind == Kind::Fade || paint.kind == Kind::Coverage) {
-      own_ = std::make_unique<PaintInputs>(paint, seed);
+      own_ = std::make_unique<PaintInputs>(paint, shared->seed);
       scene = &own_->scene;
     } else {
       shared_ = std::move(shared);
@@ -47,7 +52,10 @@ class PaintCall : public MovableCall {
   // The plane set's plane stride is a 32-bit field: rows 2^30 bytes apart do not fit it.
   bool Stretchable() const override { return false; }
 
-  void Invoke() override { paint_.routine(args_); }
+  void Invoke() override { paint_.routine.callOf(routine_, args_); }
+  CallOutcome InvokeChecked(CheckedCaller& caller) override {
+    return caller.Call(paint_.routine.argumentsOf(routine_, args_));
+  }
   // Without rows or columns the plane set is empty too: no base, no strides.
   void InvokeWithCounts(int32_t rows, int32_t columns) override {
     PaintArgs args = args_;
@@ -55,7 +63,7 @@ class PaintCall : public MovableCall {
     args.width = columns;
     const PlaneSetRecord empty{};
     if (rows <= 0 || columns <= 0) args.planeSet = &empty;
-    paint_.routine(args);
+    paint_.routine.callOf(routine_, args);
   }
   std::vector<uint8_t> Outputs() const override {
     std::vector<uint8_t> bytes;
@@ -100,11 +108,12 @@ class PaintCall : public MovableCall {
     if (rows <= 0 || columns <= 0) record = PlaneSetRecord{};
     args.planeSet = &record;
     for (size_t k = 1; k < views.size(); ++k) args.destinations[k - 1] = views[k].First();
-    paint_.routine(args);
+    paint_.routine.callOf(routine_, args);
     return 0;
   }
 
   const PaintCase& paint_;
+  Routine routine_;
   std::vector<TestPlane> initial_;
   ptrdiff_t baseOffset_ = 0;
   std::shared_ptr<const PaintInputs> shared_;
@@ -122,12 +131,18 @@ std::vector<SlotCase> PaintSlotCases() {
   for (const PaintCase& paint : Avx2PaintCases()) forms.push_back(&paint);
   for (const PaintCase* form : forms) {
     const PaintCase& paint = *form;
+    // An adapter made without PaintInvoke::Of cannot hand over argument words:
+    // its slot has no case, which the walk reports.
+    if (paint.routine.argumentsOf == nullptr) continue;
     SlotCase c{Suite::Painting, paint.slot, paint.name, paint.address};
     c.readsNoise = paint.noiseBytes > 0;
     c.moved.planes = !c.readsNoise;  // the noise window follows the destination's address
     c.makeInputs = [&paint](uint32_t seed) -> SharedInputs { return std::make_shared<const PaintInputs>(paint, seed); };
-    c.makeCall = [&paint](const SharedInputs& inputs, uint32_t seed) -> std::unique_ptr<SlotCall> {
-      return std::make_unique<PaintCall>(paint, std::static_pointer_cast<const PaintInputs>(inputs), seed);
+    c.makeCallOf = [&paint](const SharedInputs& inputs, Routine routine) -> std::unique_ptr<SlotCall> {
+      return std::make_unique<PaintCall>(paint, std::static_pointer_cast<const PaintInputs>(inputs), routine);
+    };
+    c.makeCall = [slot = paint.slot, of = c.makeCallOf](const SharedInputs& inputs, uint32_t) {
+      return of(inputs, LiveTable(Suite::Painting)[slot]);
     };
     cases.push_back(std::move(c));
   }

@@ -37,6 +37,14 @@ CLOBBER_XMM(fennick_plant_clobber_xmm13, %xmm13)
 CLOBBER_XMM(fennick_plant_clobber_xmm14, %xmm14)
 CLOBBER_XMM(fennick_plant_clobber_xmm15, %xmm15)
 
+/* R12 and XMM7 at once (on System V XMM7 is the callee's), standing in for
+   a blend or painting routine: it reads none of its arguments */
+PLANT(fennick_plant_clobber_r12_xmm7)
+        movabs $0x0BADC0DE0BADC0DE, %r12
+        pcmpeqb %xmm7, %xmm7
+        ret
+END(fennick_plant_clobber_r12_xmm7)
+
 /* selects rounding toward zero and does not restore it */
 PLANT(fennick_plant_round_toward_zero)
         sub $8, %rsp

@@ -1,16 +1,6 @@
 #include "reliability/slot_cases.h"
 
 namespace fennick::test {
-namespace {
-
-void RunClosure(const std::function<void()>* body) { (*body)(); }
-
-}  // namespace
-
-CallOutcome SlotCall::InvokeChecked(CheckedCaller& caller) {
-  const std::function<void()> body = [this] { Invoke(); };
-  return caller.Call(&RunClosure, &body);
-}
 
 std::vector<SlotCase> AllSlotCases() {
   std::vector<SlotCase> all;

@@ -30,10 +30,9 @@ class SlotCall {
   virtual void Invoke() = 0;
   // The same with the row and column counts replaced.
   virtual void InvokeWithCounts(int32_t rows, int32_t columns) = 0;
-  // The call under the caller-state wrapper. By default the wrapper calls
-  // Invoke(), so the compiled frames in between keep the callee-saved
-  // registers they use; typed calls are wrapped directly.
-  virtual CallOutcome InvokeChecked(CheckedCaller& caller);
+  // The same call made by the caller-state wrapper itself, with the
+  // routine's own argument list (nothing compiled in between).
+  virtual CallOutcome InvokeChecked(CheckedCaller& caller) = 0;
   // Every byte the call may write, whole allocations with their canaries.
   virtual std::vector<uint8_t> Outputs() const = 0;
   virtual void SetOutputs(const std::vector<uint8_t>& bytes) = 0;
@@ -65,8 +64,8 @@ struct SlotCase {
   Routine routine;  // what the live slot must hold for the case to call it
   std::function<SharedInputs(uint32_t seed)> makeInputs;
   std::function<std::unique_ptr<SlotCall>(const SharedInputs& inputs, uint32_t seed)> makeCall;
-  // A call of `routine` instead (the same routine in another loaded copy of
-  // the plug-in); only for cases that call their routine by its type.
+  // A call of `routine` instead, of the same signature (another form of the
+  // slot, or the same routine in another loaded copy of the plug-in).
   std::function<std::unique_ptr<SlotCall>(const SharedInputs& inputs, Routine routine)> makeCallOf;
   // For no rows or no columns: the documented result (nullopt: an address),
   // and whether the routine then writes a documented empty record.
@@ -76,6 +75,9 @@ struct SlotCase {
   bool signedCounts = true;   // false: rows or columns are unsigned, so no count is negative
   MovedResults moved;
   bool readsNoise = false;    // dithers with the host's registered noise table
+  // A form of the slot reads up to the end of a plane with masked loads, whose
+  // masked-off lanes must not fault (where they do, masked_lanes.h).
+  bool masksLoadsAtPlaneEnds = false;
   // MXCSR exception flags the call may raise: none for routines that compute
   // in integers or restore MXCSR whole; inexact and invalid for floating-point
   // arithmetic (NaN inputs, rounded products, quotients and roots).

@@ -17,9 +17,12 @@
 #include <map>
 #include <thread>
 
+#include "blend/blend_slots.h"
 #include "frame/frame_slots.h"
 #include "host/plugin_module.h"
+#include "paint/paint_slots.h"
 #include "reliability/checked_call.h"
+#include "reliability/masked_lanes.h"
 #include "reliability/slot_cases.h"
 #include "reliability/start_line.h"
 #include "support/guarded_buffer.h"
@@ -57,7 +60,7 @@ const SlotCase* CaseFor(Suite suite, int32_t slot, Routine routine) {
   for (const SlotCase& c : Cases())
     if (c.suite == suite && c.slot == slot && c.routine == routine) return &c;
   // Another form of the same slot (a higher tier's row) is called through the
-  // case of a form that calls its routine by its type, so a routine is covered
+  // case of a form of the slot (the same signature), so a routine is covered
   // the day its row lands.
   static std::mutex mutex;
   static std::deque<SlotCase> forms;
@@ -65,7 +68,7 @@ const SlotCase* CaseFor(Suite suite, int32_t slot, Routine routine) {
   for (const SlotCase& c : forms)
     if (c.suite == suite && c.slot == slot && c.routine == routine) return &c;
   for (const SlotCase& c : Cases()) {
-    if (c.suite != suite || c.slot != slot || !c.makeCallOf) continue;
+    if (c.suite != suite || c.slot != slot) continue;
     SlotCase form = c;
     form.routine = routine;
     form.makeCall = [makeCallOf = c.makeCallOf, routine](const SharedInputs& inputs, uint32_t) {
@@ -93,15 +96,18 @@ std::vector<const SlotCase*> InstalledCases() {
 // --- the checks: each returns "" or what went wrong -------------------------
 
 // Each check takes the case's inputs, made before any planted routine is in place.
-std::string StateFaults(const SlotCase& c, const SharedInputs& inputs, CheckedCaller& caller, uint32_t* raised = nullptr) {
-  const std::unique_ptr<SlotCall> call = c.makeCall(inputs, 11);
-  const CallOutcome outcome = call->InvokeChecked(caller);
+std::string StateFaultsOf(const SlotCase& c, SlotCall& call, CheckedCaller& caller, uint32_t* raised = nullptr) {
+  const CallOutcome outcome = call.InvokeChecked(caller);
   if (raised != nullptr) *raised = outcome.raisedFlags;
   std::string faults = outcome.Clean() ? "" : outcome.Describe();
   if (const uint32_t stray = outcome.raisedFlags & ~c.mayRaise)
     faults += (faults.empty() ? "" : "; ") + std::string("raised MXCSR flags ") + std::to_string(stray) +
               " its arithmetic does not allow";
   return faults;
+}
+std::string StateFaults(const SlotCase& c, const SharedInputs& inputs, CheckedCaller& caller,
+                        uint32_t* raised = nullptr) {
+  return StateFaultsOf(c, *c.makeCall(inputs, 11), caller, raised);
 }
 
 std::string ThreadFaults(const SlotCase& c, const SharedInputs& inputs, unsigned threads) {
@@ -182,16 +188,15 @@ TEST(SlotWalk, EveryInstalledSlotHasACase) {
 TEST(SlotWalk, EverySlotKeepsTheCallersState) {
   CheckedCaller caller(0x5107);
   std::map<uint32_t, int> raised;
-  int typed = 0, floating = 0;
+  int floating = 0;
   for (const SlotCase* c : InstalledCases()) {
     floating += c->mayRaise != 0 ? 1 : 0;
     uint32_t flags = 0;
     EXPECT_EQ(StateFaults(*c, c->makeInputs(11), caller, &flags), "") << c->name;
     ++raised[flags];
-    typed += c->makeCallOf ? 1 : 0;
   }
-  std::printf("%d slots wrapped directly (every register), %zu through their test adapters\n", typed,
-              InstalledCases().size() - size_t(typed));
+  std::printf("%zu slots wrapped directly: %d general and %d vector callee-saved registers checked\n",
+              InstalledCases().size(), kCalleeSavedGprs, kCalleeSavedXmms);
   for (const auto& [flags, count] : raised) std::printf("MXCSR flags 0x%02X raised by %d slots\n", flags, count);
   std::printf("%d slots compute in floating point and may raise inexact and invalid\n", floating);
 }
@@ -217,19 +222,27 @@ TEST(SlotWalk, DegenerateCountsWriteNothingAndGiveTheDocumentedResult) {
 }
 
 TEST(SlotWalk, EveryMovableSlotStaysInsideItsPlanes) {
-  int moved = 0, stretched = 0;
+  int moved = 0, stretched = 0, unguarded = 0;
   for (const SlotCase* c : InstalledCases()) {
     const SharedInputs inputs = c->makeInputs(41);
     const auto call = c->makeCall(inputs, 41);
     if (!call->Movable()) continue;
-    EXPECT_EQ(GuardFaults(*c, inputs), "") << c->name;
-    ++moved;
+    // Where masked-off lanes fault (QEMU), a masked load at a plane's end
+    // would die on the guard page although the processor reads nothing there.
+    if (c->masksLoadsAtPlaneEnds && MaskedOffLanesFault()) {
+      ++unguarded;
+    } else {
+      EXPECT_EQ(GuardFaults(*c, inputs), "") << c->name;
+      ++moved;
+    }
     // valgrind cannot map the reservations of many GiB that these need
     if (!call->Stretchable() || UnderValgrind()) continue;
     EXPECT_EQ(HugeStrideFaults(*c, inputs), "") << c->name;
     ++stretched;
   }
   std::printf("%d slots between guard pages, %d with strides past 2^30 bytes\n", moved, stretched);
+  if (unguarded > 0)
+    std::printf("%d slots not between guard pages: masked loads fault on masked-off lanes here\n", unguarded);
 }
 
 // Null optional addresses: every check above, and nothing written through them.
@@ -239,7 +252,8 @@ TEST(SlotWalk, NullOptionalAddressesAreNeverWrittenThrough) {
   const unsigned threads = Threads();
   int run = 0;
   for (const SlotCase& c : OptionalAddressSlotCases()) {
-    if (LiveTable(c.suite)[c.slot] != c.routine) continue;  // another routine serves the slot here
+    // Whichever form serves the slot here is called (the host's own routine is not).
+    if (CaseFor(c.suite, c.slot, LiveTable(c.suite)[c.slot]) == nullptr) continue;
     const SharedInputs inputs = c.makeInputs(17);
     EXPECT_EQ(StateFaults(c, inputs, caller), "") << c.name;
     EXPECT_EQ(ThreadFaults(c, inputs, threads), "") << c.name;
@@ -272,9 +286,10 @@ TEST(SlotWalk, ZeroLengthNoiseTableIsNotReadByEmptyCalls) {
 
 // A fresh load of the built plug-in, started against a host of its own. Its
 // slots hold the same routines as the linked plug-in's (the same features
-// choose them); every one that a case calls by its type is called there,
-// under the caller-state wrapper, and must give what the linked routine gives.
-TEST(ModuleSlots, EveryTypedSlotOfTheBuiltModuleKeepsTheCallersStateAndItsResults) {
+// choose them); every one is called there by the caller-state wrapper with
+// its own argument list, must keep the caller's state and raise no flag its
+// arithmetic does not allow, and must give what the linked routine gives.
+TEST(ModuleSlots, EveryInstalledSlotOfTheBuiltModuleKeepsTheCallersStateAndItsResults) {
   if (host::FeatureMaskSetting().ceiling)
     GTEST_SKIP() << "the module samples the processor as it is, the linked plug-in runs below the mask";
   StartedHost();
@@ -285,20 +300,18 @@ TEST(ModuleSlots, EveryTypedSlotOfTheBuiltModuleKeepsTheCallersStateAndItsResult
   ASSERT_EQ(module->Call(1, moduleHost.SuiteListAddress()), 0);
   moduleHost.RegisterNoiseTable();
   CheckedCaller caller(0xD11);
-  int wrapped = 0, installed = 0;
+  int installed = 0;
   for (int s = 0; s < kSuiteCount; ++s) {
     const SuiteRequirement& r = kRequiredSuites[s];
     for (int32_t slot : moduleHost.ChangedSlots(r.code, r.version)) {
       ++installed;
       const SlotCase* c = CaseFor(Suite(s), slot, LiveTable(Suite(s))[slot]);
       ASSERT_NE(c, nullptr) << r.name << " slot " << slot << " is installed by the module alone";
-      if (!c->makeCallOf) continue;
       const SharedInputs inputs = c->makeInputs(53);
-      const auto call = c->makeCallOf(inputs, moduleHost.Table(Suite(s))[slot]);
-      const CallOutcome outcome = call->InvokeChecked(caller);
-      EXPECT_TRUE(outcome.Clean()) << c->name << ": " << outcome.Describe();
+      const Routine routine = moduleHost.Table(Suite(s))[slot];
+      EXPECT_EQ(StateFaultsOf(*c, *c->makeCallOf(inputs, routine), caller), "") << c->name << " in the module";
       const auto linked = c->makeCall(inputs, 53);
-      const auto fresh = c->makeCallOf(inputs, moduleHost.Table(Suite(s))[slot]);
+      const auto fresh = c->makeCallOf(inputs, routine);
       linked->Invoke();
       fresh->Invoke();
       if (c->moved.planes) {
@@ -307,10 +320,10 @@ TEST(ModuleSlots, EveryTypedSlotOfTheBuiltModuleKeepsTheCallersStateAndItsResult
       if (c->moved.result) {
         EXPECT_EQ(fresh->Result(), linked->Result()) << c->name;
       }
-      ++wrapped;
     }
   }
-  std::printf("%d of the module's %d installed slots wrapped directly\n", wrapped, installed);
+  EXPECT_EQ(size_t(installed), InstalledSlots().size()) << "the module installs other slots than the linked plug-in";
+  std::printf("the module's %d installed slots wrapped directly\n", installed);
 }
 
 // --- planted faults: a routine in a live slot that breaks one rule ------------
@@ -319,6 +332,7 @@ TEST(ModuleSlots, EveryTypedSlotOfTheBuiltModuleKeepsTheCallersStateAndItsResult
 void FillBytesLeavingRoundTowardZero(void* destination, int32_t count, uint8_t value);
 void FillBytesDividingByZero(void* destination, int32_t count, uint8_t value);
 extern "C" void fennick_plant_clobber_rbx();
+extern "C" SignatureOf<kMaxPlanes8> fennick_plant_clobber_r12_xmm7;
 void FillByteRectIgnoringEmptyRows(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value);
 void FillByteRectOneBytePast(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value);
 
@@ -363,6 +377,13 @@ TEST(SlotWalkPlantedFaults, EachCheckCatchesItsFault) {
               std::string::npos);
   }
   EXPECT_NE(WithPlanted(Suite::Memory, 3, &fennick_plant_clobber_rbx, state).find("RBX changed"), std::string::npos);
+  // Blend and painting routines are wrapped directly too: nothing in between saves R12 (or XMM7 on Windows).
+  const std::pair<Suite, int32_t> wrapped[] = {{Suite::Blend, kMaxPlanes8.slot}, {Suite::Painting, kPaintColor8.slot}};
+  for (const auto& [suite, slot] : wrapped) {
+    const std::string faults = WithPlanted(suite, slot, &fennick_plant_clobber_r12_xmm7, state);
+    EXPECT_NE(faults.find("R12 changed"), std::string::npos) << faults;
+    EXPECT_EQ(faults.find("XMM7 changed") != std::string::npos, kCalleeSavedXmms > 0) << faults;
+  }
   EXPECT_NE(WithPlanted(Suite::Memory, 4, &FillByteRectIgnoringEmptyRows, DegenerateFaults).find("wrote with rows 0"),
             std::string::npos);
   // A write past the plane faults on the guard page (in a fresh child process).

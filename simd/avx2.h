@@ -15,6 +15,7 @@
 #include <immintrin.h>
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 // __m128i and __m256i carry a may_alias attribute that is dropped where they
@@ -264,6 +265,17 @@ static inline __m128i FoldBlocksEpi64(__m256i x) {
 static inline __m128i LowHalf(__m256i x) { return _mm256_castsi256_si128(x); }
 static inline __m128i HighHalf(__m256i x) { return _mm256_extracti128_si256(x, 1); }
 static inline __m256i ToIntegerTruncated(__m256 x) { return _mm256_cvttps_epi32(x); }
+
+// --- the painting with two noise bytes per pixel ------------------------------------
+
+// the 16 bytes at p in the low half and the 16 at p + apart in the high half, any addresses
+template <class V>
+  requires std::same_as<V, __m256i>
+static inline V LoadBlocksApart(const void* p, ptrdiff_t apart) {
+  const __m128i low = _mm_loadu_si128(static_cast<const __m128i*>(p));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const char*>(p) + apart));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
 
 }  // namespace fennick::simd
 

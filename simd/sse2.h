@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -298,6 +299,15 @@ static inline __m128i FoldBlocksEpi64(__m128i x) { return x; }
 
 // x truncated toward zero to an integer, per float lane (MinPs is with the blend helpers above)
 static inline __m128i ToIntegerTruncated(__m128 x) { return _mm_cvttps_epi32(x); }
+
+// --- the painting with two noise bytes per pixel ------------------------------------
+
+// the 16 bytes at p, any address (at 256 bits: the 16 at p, then the 16 at p + apart)
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V LoadBlocksApart(const void* p, ptrdiff_t) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
 
 }  // namespace fennick::simd
 

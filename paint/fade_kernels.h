@@ -48,7 +48,7 @@ static inline void LightenColor8Rows(int32_t maskPlane, int32_t row, int32_t col
               const W x = LoadBlock<W>(d + i);
               const W below = SaturatingSubEpu8(Set1Epi8<W>(int8_t(v)), x);
               if (SameBytes(below, Zero<W>())) return;
-              StoreBlocksWhereAny(d + i,
+              StoreWhereAnyFlag(d + i,
                                   AddEpi8(x, DitherMulEpu8(below, LoadUnaligned<W>(m + i), LoadUnaligned<W>(n + i))),
                                   Complement(ZeroEpu8(below)));
             },
@@ -78,7 +78,7 @@ static inline void RaiseAboveThreshold8Rows(int32_t maskPlane, int32_t threshold
               const W x = LoadBlock<W>(d + i), vv = Set1Epi8<W>(int8_t(v));
               const W raise = AndNot(ZeroEpu8(SaturatingSubEpu8(vv, x)),
                                      AtLeastEpu8(LoadUnaligned<W>(m + i), Set1Epi8<W>(int8_t(t))));
-              StoreBlocksWhereAny(d + i, Select(raise, vv, x), raise);
+              StoreWhereAnyFlag(d + i, Select(raise, vv, x), raise);
             },
             rows, width, written, mask);
       },
@@ -116,7 +116,7 @@ static inline void FadePlanes8Rows(int32_t sourcePlane, int32_t destinationPlane
                 const W x = LoadBlock<W>(d + i), y = LoadUnaligned<W>(s + i);
                 const W same = EqualEpi8(x, y);
                 if (AllTopBitsSet(same)) return;
-                StoreBlocksWhereAny(
+                StoreWhereAnyFlag(
                     d + i,
                     MoveTowardEpu8(x, y,
                                    DitherMulEpu8(AbsDiffEpu8(x, y), Set1Epi8<W>(int8_t(o)), LoadUnaligned<W>(n + i))),
@@ -135,16 +135,23 @@ static inline void LightenColor16Rows(int32_t maskPlane, int32_t row, int32_t co
   if (rows < 1 || width <= 0) return;
   const PlaneSet set(planeSet);
   const uint32_t v = uint32_t(value);
-  WalkRowsWidest<V, 8>(
-      [&](int32_t i, uint16_t* d, const uint16_t* m) {
-        if (m[i] != 0 && v > d[i]) d[i] = uint16_t(d[i] + blend::Mul16(m[i], v - d[i]));
+  const Plane<uint16_t> written{destination, destinationStride};
+  const Plane<const uint16_t> mask = set.At<const uint16_t>(maskPlane, row, col);
+  AtWidthFor<V>(
+      rows, width, written,
+      [&]<class U>() {
+        WalkRowsWidest<U, 8>(
+            [&](int32_t i, uint16_t* d, const uint16_t* m) {
+              if (m[i] != 0 && v > d[i]) d[i] = uint16_t(d[i] + blend::Mul16(m[i], v - d[i]));
+            },
+            [&]<class W>(int32_t i, uint16_t* d, const uint16_t* m) {
+              const W x = LoadBlock<W>(d + i);
+              StoreBlock(d + i, AddEpi16(x, MulQ15Epu16(LoadUnaligned<W>(m + i),
+                                                        SaturatingSubEpu16(Set1Epi16<W>(int16_t(value)), x))));
+            },
+            rows, width, written, mask);
       },
-      [&]<class W>(int32_t i, uint16_t* d, const uint16_t* m) {
-        const W x = LoadBlock<W>(d + i);
-        StoreBlock(d + i, AddEpi16(x, MulQ15Epu16(LoadUnaligned<W>(m + i),
-                                                  SaturatingSubEpu16(Set1Epi16<W>(int16_t(value)), x))));
-      },
-      rows, width, Plane<uint16_t>{destination, destinationStride}, set.At<const uint16_t>(maskPlane, row, col));
+      mask);
 }
 
 template <class V>
@@ -154,22 +161,29 @@ static inline void FadePlanes16Rows(int32_t sourcePlane, int32_t destinationPlan
   if (!Fades(opacity) || planeCount < 1 || rows < 1 || width <= 0) return;
   const PlaneSet set(planeSet);
   const uint32_t o = uint32_t(opacity);
-  for (int32_t p = 0; p < planeCount; ++p)
-    WalkRowsWidest<V, 8>(
-        [&](int32_t i, uint16_t* d, const uint16_t* s) {
-          const uint32_t x = d[i], y = s[i];
-          d[i] = uint16_t(MoveToward(x, y, ((y > x ? y - x : x - y) * o + 127) / 255));
+  for (int32_t p = 0; p < planeCount; ++p) {
+    const Plane<uint16_t> written = set.At<uint16_t>(destinationPlane + p, row, col);
+    const Plane<const uint16_t> source = set.At<const uint16_t>(sourcePlane + p, row, col);
+    AtWidthFor<V>(
+        rows, width, written,
+        [&]<class U>() {
+          WalkRowsWidest<U, 8>(
+              [&](int32_t i, uint16_t* d, const uint16_t* s) {
+                const uint32_t x = d[i], y = s[i];
+                d[i] = uint16_t(MoveToward(x, y, ((y > x ? y - x : x - y) * o + 127) / 255));
+              },
+              [&]<class W>(int32_t i, uint16_t* d, const uint16_t* s) {
+                const W ov = Set1Epi16<W>(int16_t(o)), rounding = Set1Epi32<W>(127);
+                const W x = LoadBlock<W>(d + i), y = LoadUnaligned<W>(s + i);
+                const W a = AbsDiffEpu16(x, y);
+                const W low = Divide255Epu32(AddEpi32(MulLowWideEpu16(a, ov), rounding));
+                const W high = Divide255Epu32(AddEpi32(MulHighWideEpu16(a, ov), rounding));
+                StoreBlock(d + i, MoveTowardEpu16(x, y, NarrowEpu32(low, high)));
+              },
+              rows, width, written, source);
         },
-        [&]<class W>(int32_t i, uint16_t* d, const uint16_t* s) {
-          const W ov = Set1Epi16<W>(int16_t(o)), rounding = Set1Epi32<W>(127);
-          const W x = LoadBlock<W>(d + i), y = LoadUnaligned<W>(s + i);
-          const W a = AbsDiffEpu16(x, y);
-          const W low = Divide255Epu32(AddEpi32(MulLowWideEpu16(a, ov), rounding));
-          const W high = Divide255Epu32(AddEpi32(MulHighWideEpu16(a, ov), rounding));
-          StoreBlock(d + i, MoveTowardEpu16(x, y, NarrowEpu32(low, high)));
-        },
-        rows, width, set.At<uint16_t>(destinationPlane + p, row, col),
-        set.At<const uint16_t>(sourcePlane + p, row, col));
+        source);
+  }
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ static inline void FillAbove(const MaskedCall& call, T* const (&destinations)[N]
         const W tv = kBytes ? Set1Epi8<W>(int8_t(threshold)) : Set1Epi16<W>(int16_t(threshold));
         const W hit = kBytes ? AtLeastEpu8(m, tv) : AtLeastEpu16(m, tv);
         const W same = kBytes ? EqualEpi8(x, t) : EqualEpi16(x, t);
-        StoreBlocksWhereAny(d, Select(hit, t, x), AndNot(same, hit));
+        StoreWhereAnyFlag(d, Select(hit, t, x), AndNot(same, hit));
       });
 }
 

@@ -266,6 +266,18 @@ static inline __m128i LowHalf(__m256i x) { return _mm256_castsi256_si128(x); }
 static inline __m128i HighHalf(__m256i x) { return _mm256_extracti128_si256(x, 1); }
 static inline __m256i ToIntegerTruncated(__m256 x) { return _mm256_cvttps_epi32(x); }
 
+// --- the painting's conditional stores ----------------------------------------------
+
+// each 16-byte block of v to p whose block of flags has a top bit set, in one
+// 32-byte store where both have
+static inline void StoreWhereAnyFlag(void* p, __m256i v, __m256i flags) {
+  const uint32_t bits = uint32_t(_mm256_movemask_epi8(flags));
+  if ((bits & 0xFFFFu) != 0 && (bits >> 16) != 0)
+    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+  else
+    StoreBlocksWithBits(p, v, bits);
+}
+
 // --- the painting with two noise bytes per pixel ------------------------------------
 
 // the 16 bytes at p in the low half and the 16 at p + apart in the high half, any addresses

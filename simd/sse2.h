@@ -300,6 +300,11 @@ static inline __m128i FoldBlocksEpi64(__m128i x) { return x; }
 // x truncated toward zero to an integer, per float lane (MinPs is with the blend helpers above)
 static inline __m128i ToIntegerTruncated(__m128 x) { return _mm_cvttps_epi32(x); }
 
+// --- the painting's conditional stores ----------------------------------------------
+
+// v to p (aligned to 16 bytes) where flags has a top bit set
+static inline void StoreWhereAnyFlag(void* p, __m128i v, __m128i flags) { StoreBlocksWhereAny(p, v, flags); }
+
 // --- the painting with two noise bytes per pixel ------------------------------------
 
 // the 16 bytes at p, any address (at 256 bits: the 16 at p, then the 16 at p + apart)

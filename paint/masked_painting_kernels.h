@@ -164,16 +164,24 @@ static inline bool Paint8(const MaskedCall& call, uint8_t* const (&destinations)
       });
 }
 
-// d = Mix16(d, t, Mul16(m, opacity))
+// d = Mix16(d, t, Mul16(m, opacity)); the tier's shorter products and mixes
+// hold for weights up to full scale, so a larger opacity takes the general ones
 template <class V, size_t N>
 static inline void PaintOpacity16(const MaskedCall& call, uint16_t* const (&destinations)[N], const Targets& targets,
                                   uint16_t opacity) {
-  PaintEach<V, uint16_t, 8>(
-      call, destinations, targets,
-      [opacity](uint16_t& d, uint32_t t, uint32_t m) { d = blend::Mix16(d, t, blend::Mul16(m, opacity)); },
-      [opacity]<class W>(uint16_t* d, W t, W m) {
-        StoreBlock(d, MixQ15Epu16(LoadBlock<W>(d), t, MulQ15Epu16(m, Set1Epi16<W>(int16_t(opacity)))));
-      });
+  const auto paint = [&](auto mix, auto mul) {
+    PaintEach<V, uint16_t, 8>(
+        call, destinations, targets,
+        [opacity](uint16_t& d, uint32_t t, uint32_t m) { d = blend::Mix16(d, t, blend::Mul16(m, opacity)); },
+        [opacity, mix, mul]<class W>(uint16_t* d, W t, W m) {
+          StoreBlock(d, mix(LoadBlock<W>(d), t, mul(m, Set1Epi16<W>(int16_t(opacity)))));
+        });
+  };
+  if (opacity <= 32768)
+    paint([](auto x, auto y, auto w) { return MixQ15FastEpu16(x, y, w); },
+          [](auto a, auto b) { return MulQ15FastEpu16(a, b); });
+  else
+    paint(MixQ15Epu16, MulQ15Epu16);
 }
 
 // d = Mix16(d, t, m)
@@ -181,7 +189,7 @@ template <class V, size_t N>
 static inline void Paint16(const MaskedCall& call, uint16_t* const (&destinations)[N], const Targets& targets) {
   PaintEach<V, uint16_t, 8>(
       call, destinations, targets, [](uint16_t& d, uint32_t t, uint32_t m) { d = blend::Mix16(d, t, m); },
-      []<class W>(uint16_t* d, W t, W m) { StoreBlock(d, MixQ15Epu16(LoadBlock<W>(d), t, m)); });
+      []<class W>(uint16_t* d, W t, W m) { StoreBlock(d, MixQ15FastEpu16(LoadBlock<W>(d), t, m)); });
 }
 
 // d = t where m >= threshold; a 16-byte block in which nothing changes is not stored

@@ -336,6 +336,11 @@ static inline __m128i LoadLow32(const void* p) { return _mm_cvtsi32_si128(LoadVa
 // the low 8 bytes of v to p; any address
 static inline void StoreLow(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
 
+// --- the 16-bit painting's products and mixes (the 256-bit forms take shorter sequences) ---
+
+static inline __m128i MulQ15FastEpu16(__m128i a, __m128i b) { return MulQ15Epu16(a, b); }
+static inline __m128i MixQ15FastEpu16(__m128i x, __m128i y, __m128i w) { return MixQ15Epu16(x, y, w); }
+
 // --- coverage division and float compositing --------------------------------------
 
 namespace {

@@ -78,7 +78,7 @@ static inline void RaiseAboveThreshold8Rows(int32_t maskPlane, int32_t threshold
               const W x = LoadBlock<W>(d + i), vv = Set1Epi8<W>(int8_t(v));
               const W raise = AndNot(ZeroEpu8(SaturatingSubEpu8(vv, x)),
                                      AtLeastEpu8(LoadUnaligned<W>(m + i), Set1Epi8<W>(int8_t(t))));
-              StoreWhereAnyFlag(d + i, Select(raise, vv, x), raise);
+              if (AnyTopBitSet(raise)) StoreWhereAnyFlag(d + i, Select(raise, vv, x), raise);
             },
             rows, width, written, mask);
       },

@@ -204,9 +204,11 @@ static inline void FillAbove(const MaskedCall& call, T* const (&destinations)[N]
       [threshold]<class W>(T* d, W t, W m) {
         const W x = LoadBlock<W>(d);
         const W tv = kBytes ? Set1Epi8<W>(int8_t(threshold)) : Set1Epi16<W>(int16_t(threshold));
-        const W hit = kBytes ? AtLeastEpu8(m, tv) : AtLeastEpu16(m, tv);
+        // m >= threshold where threshold - m saturates to 0
+        const W hit = kBytes ? AtLeastEpu8(m, tv) : ZeroEpu16(SaturatingSubEpu16(tv, m));
         const W same = kBytes ? EqualEpi8(x, t) : EqualEpi16(x, t);
-        StoreWhereAnyFlag(d, Select(hit, t, x), AndNot(same, hit));
+        const W changes = AndNot(same, hit);
+        if (AnyTopBitSet(changes)) StoreWhereAnyFlag(d, Select(hit, t, x), changes);
       });
 }
 

@@ -4,6 +4,8 @@
 // weight w <= 32768 with every difference y - x in -32768..32768, at the
 // lowest and at the highest x that difference allows (the mix depends on x
 // only through the sum x + its rounded product, so these bound every other x).
+// Also the threshold test of the 16-bit fills, threshold - m saturating to 0,
+// against m >= threshold for every pair of 16-bit values.
 // Compiled for AVX2; runs where start-up would install the AVX2 tier.
 #include "simd/avx2.h"
 
@@ -93,6 +95,23 @@ TEST_F(Q15Formulas, MixIsMix16ForEveryWeightAndDifference) {
         if (!Same(Widen(mixed), expected) && ++wrong <= 5)
           ADD_FAILURE() << "w " << w << ", y - x from " << u0 << (lowest ? ", lowest x" : ", highest x");
       }
+  }
+  EXPECT_EQ(wrong, 0);
+  _mm256_zeroupper();
+}
+
+TEST_F(Q15Formulas, SaturatedDifferenceIsZeroExactlyWhereTheMaskReachesTheThreshold) {
+  const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  int64_t wrong = 0;
+  for (int32_t t = 0; t <= 65535; t += Step()) {
+    const __m256i tv = _mm256_set1_epi16(int16_t(t));
+    for (int32_t m0 = 0; m0 <= 65535; m0 += 16) {
+      const __m256i m = _mm256_add_epi16(_mm256_set1_epi16(int16_t(m0)), lanes);
+      const __m256i reaches = _mm256_cmpeq_epi16(_mm256_max_epu16(m, tv), m);
+      const __m256i hit = simd::ZeroEpu16(simd::SaturatingSubEpu16(tv, m));
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(hit, reaches)) != -1 && ++wrong <= 5)
+        ADD_FAILURE() << "threshold " << t << ", m from " << m0;
+    }
   }
   EXPECT_EQ(wrong, 0);
   _mm256_zeroupper();

@@ -49,7 +49,7 @@ static inline void LightenColor8Rows(int32_t maskPlane, int32_t row, int32_t col
               const W below = SaturatingSubEpu8(Set1Epi8<W>(int8_t(v)), x);
               if (SameBytes(below, Zero<W>())) return;
               StoreWhereAnyFlag(d + i,
-                                  AddEpi8(x, DitherMulEpu8(below, LoadUnaligned<W>(m + i), LoadUnaligned<W>(n + i))),
+                                  AddEpi8(x, DitherMulShortEpu8(below, LoadUnaligned<W>(m + i), LoadUnaligned<W>(n + i))),
                                   Complement(ZeroEpu8(below)));
             },
             rows, width, *noise, written, mask);
@@ -119,7 +119,7 @@ static inline void FadePlanes8Rows(int32_t sourcePlane, int32_t destinationPlane
                 StoreWhereAnyFlag(
                     d + i,
                     MoveTowardEpu8(x, y,
-                                   DitherMulEpu8(AbsDiffEpu8(x, y), Set1Epi8<W>(int8_t(o)), LoadUnaligned<W>(n + i))),
+                                   DitherMulShortEpu8(AbsDiffEpu8(x, y), Set1Epi8<W>(int8_t(o)), LoadUnaligned<W>(n + i))),
                     Complement(same));
               },
               rows, width, *noise, written, source);

@@ -146,8 +146,8 @@ static inline bool PaintOpacity8(const MaskedCall& call, uint8_t* const (&destin
         return MoveToward(d, t, DitherScale255(r1 * o, n[2 * i + 1]));
       },
       [o]<class W>(W d, W t, W m, const uint8_t* n, int32_t i) {
-        const W r1 = DitherMulEpu8(AbsDiffEpu8(t, d), m, LoadBlocksApart<W>(n + 2 * i, 32));
-        return MoveTowardEpu8(d, t, DitherMulEpu8(r1, Set1Epi8<W>(int8_t(o)), LoadBlocksApart<W>(n + 2 * i + 16, 32)));
+        const W r1 = DitherMulShortEpu8(AbsDiffEpu8(t, d), m, LoadBlocksApart<W>(n + 2 * i, 32));
+        return MoveTowardEpu8(d, t, DitherMulShortEpu8(r1, Set1Epi8<W>(int8_t(o)), LoadBlocksApart<W>(n + 2 * i + 16, 32)));
       });
 }
 
@@ -160,7 +160,7 @@ static inline bool Paint8(const MaskedCall& call, uint8_t* const (&destinations)
         return MoveToward(d, t, DitherScale255((t > d ? t - d : d - t) * m, n[i]));
       },
       []<class W>(W d, W t, W m, const uint8_t* n, int32_t i) {
-        return MoveTowardEpu8(d, t, DitherMulEpu8(AbsDiffEpu8(t, d), m, LoadUnaligned<W>(n + i)));
+        return MoveTowardEpu8(d, t, DitherMulShortEpu8(AbsDiffEpu8(t, d), m, LoadUnaligned<W>(n + i)));
       });
 }
 

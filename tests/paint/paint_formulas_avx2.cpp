@@ -1,6 +1,8 @@
-// The 256-bit forms of the 16-bit product and mix, MulQ15FastEpu16 and
-// MixQ15FastEpu16, against the integer formulas they stand for, over their
-// whole domain: every pair a, b <= 32768 of the product, and for the mix every
+// The shorter exact forms the painting routines use at 256 bits, against the
+// integer formulas they stand for over their whole domain (the 128-bit forms
+// in paint_formulas_test.cpp): the dithered scaling for every product and
+// noise byte; the 16-bit product and mix, MulQ15FastEpu16 and
+// MixQ15FastEpu16, for every pair a, b <= 32768 of the product, and for the mix every
 // weight w <= 32768 with every difference y - x in -32768..32768, at the
 // lowest and at the highest x that difference allows (the mix depends on x
 // only through the sum x + its rounded product, so these bound every other x).
@@ -17,6 +19,7 @@
 #include "frame/registration.h"
 #include "support/started_host.h"
 #include "support/sweep.h"
+#include "dither_check.h"
 
 namespace fennick::test {
 namespace {
@@ -38,6 +41,23 @@ __m256i RoundedShift15(__m256i sum) { return _mm256_srli_epi32(_mm256_add_epi32(
 // In reduced runs (under valgrind) every 61st first operand.
 int32_t Step() { return ReducedSweep() ? 61 : 1; }
 
+// Calls `agrees(a, b)` for every a <= last (every Step()th) with the vectors b
+// of 16 consecutive values from 0 to `last` (lanes past it repeat it); the
+// number of disagreements, the first few reported.
+template <class Agrees>
+int64_t PairMismatches(int32_t last, Agrees agrees) {
+  const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  int64_t wrong = 0;
+  for (int32_t a = 0; a <= last; a += Step())
+    for (int32_t b0 = 0; b0 <= last; b0 += 16) {
+      const __m256i b = _mm256_min_epu16(_mm256_add_epi16(_mm256_set1_epi16(int16_t(b0)), lanes),
+                                         _mm256_set1_epi16(int16_t(last)));
+      if (!agrees(a, b) && ++wrong <= 5) ADD_FAILURE() << "first " << a << ", second from " << b0;
+    }
+  _mm256_zeroupper();
+  return wrong;
+}
+
 class Q15Formulas : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,25 +65,22 @@ class Q15Formulas : public ::testing::Test {
   }
 };
 
-TEST_F(Q15Formulas, ProductIsMul16ForEveryPair) {
-  const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  int64_t wrong = 0;
-  for (int32_t a = 0; a <= 32768; a += Step()) {
-    const __m256i av = _mm256_set1_epi16(int16_t(a));
-    const Wide aw = Widen(av);
-    for (int32_t b0 = 0; b0 <= 32768; b0 += 16) {
-      // lanes past 32768 repeat 32768
-      const __m256i bv = _mm256_min_epu16(_mm256_add_epi16(_mm256_set1_epi16(int16_t(b0)), lanes),
-                                          _mm256_set1_epi16(int16_t(-32768)));
-      const Wide bw = Widen(bv);
-      const Wide expected{RoundedShift15(_mm256_mullo_epi32(aw.low, bw.low)),
-                          RoundedShift15(_mm256_mullo_epi32(aw.high, bw.high))};
-      if (!Same(Widen(simd::MulQ15FastEpu16(av, bv)), expected) && ++wrong <= 5)
-        ADD_FAILURE() << "a " << a << ", b from " << b0;
-    }
-  }
-  EXPECT_EQ(wrong, 0);
+TEST(PaintFormulas, ShortDitheredScalingAt256Bits) {
+  if (!GateOpen(Gate::FastAVX2, StartUpFeatures())) GTEST_SKIP() << "no AVX2 tier on this processor";
+  EXPECT_EQ(DitherMismatches<__m256i>(), 0);
   _mm256_zeroupper();
+}
+
+TEST_F(Q15Formulas, ProductIsMul16ForEveryPair) {
+  EXPECT_EQ(PairMismatches(32768,
+                           [](int32_t a, __m256i b) {
+                             const __m256i av = _mm256_set1_epi16(int16_t(a));
+                             const Wide aw = Widen(av), bw = Widen(b);
+                             const Wide expected{RoundedShift15(_mm256_mullo_epi32(aw.low, bw.low)),
+                                                 RoundedShift15(_mm256_mullo_epi32(aw.high, bw.high))};
+                             return Same(Widen(simd::MulQ15FastEpu16(av, b)), expected);
+                           }),
+            0);
 }
 
 TEST_F(Q15Formulas, MixIsMix16ForEveryWeightAndDifference) {
@@ -101,20 +118,14 @@ TEST_F(Q15Formulas, MixIsMix16ForEveryWeightAndDifference) {
 }
 
 TEST_F(Q15Formulas, SaturatedDifferenceIsZeroExactlyWhereTheMaskReachesTheThreshold) {
-  const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  int64_t wrong = 0;
-  for (int32_t t = 0; t <= 65535; t += Step()) {
-    const __m256i tv = _mm256_set1_epi16(int16_t(t));
-    for (int32_t m0 = 0; m0 <= 65535; m0 += 16) {
-      const __m256i m = _mm256_add_epi16(_mm256_set1_epi16(int16_t(m0)), lanes);
-      const __m256i reaches = _mm256_cmpeq_epi16(_mm256_max_epu16(m, tv), m);
-      const __m256i hit = simd::ZeroEpu16(simd::SaturatingSubEpu16(tv, m));
-      if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(hit, reaches)) != -1 && ++wrong <= 5)
-        ADD_FAILURE() << "threshold " << t << ", m from " << m0;
-    }
-  }
-  EXPECT_EQ(wrong, 0);
-  _mm256_zeroupper();
+  EXPECT_EQ(PairMismatches(65535,
+                           [](int32_t t, __m256i m) {
+                             const __m256i tv = _mm256_set1_epi16(int16_t(t));
+                             const __m256i reaches = _mm256_cmpeq_epi16(_mm256_max_epu16(m, tv), m);
+                             const __m256i hit = simd::ZeroEpu16(simd::SaturatingSubEpu16(tv, m));
+                             return _mm256_movemask_epi8(_mm256_cmpeq_epi16(hit, reaches)) == -1;
+                           }),
+            0);
 }
 
 }  // namespace

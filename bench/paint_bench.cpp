@@ -1,10 +1,10 @@
 // Painting a colour and a source through a mask, one and four planes, 8-bit
-// and 16-bit, on 256 x 256 and 4096 x 4096 planes against the oracle at -O2
-// without vectorisation, the oracle at -O3, and memcpy moving the same number
+// and 16-bit, on 256 x 256 and 4096 x 4096 planes: the SSE2 and AVX2 forms side
+// by side against the oracle at -O2 without vectorisation, the oracle at -O3,
+// the oracle at -O3 -mavx2, and memcpy moving the same number
 // of bytes (the bandwidth bound). The plane set holds the mask and four source
 // planes; the host's noise table gets slack for a 4096-sample window.
 #include <cstring>
-#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,23 +103,16 @@ Planes& PlanesOf(int32_t side, int32_t elementSize) {
 
 struct BenchRoutine {
   const char* name;
-  PaintInvoke ours, o2, o3, o3Avx2;
+  PaintInvoke sse2Form, avx2Form, o2, o3, o3Avx2;
   int32_t elementSize;
   int traffic;  // planes read plus planes written per call
-  std::optional<PaintInvoke> ours256 = std::nullopt;  // the AVX2 form, where there is one
 };
 
-// BENCH_ROUTINE(Name, ...): slot kName, routine sse2::Name and its oracles.
-#define BENCH_ROUTINE(routine, size, traffic) \
+// BENCH_ROUTINE(Name, ...): slot kName, its forms sse2::Name and avx2::Name, and its oracles.
+#define BENCH_ROUTINE(routine, size, traffic)                                                                      \
   BenchRoutine {                                                                                                   \
-    k##routine.name, Bind(&sse2::routine), Bind(&ref::routine), Bind(&ref_o3::routine),                           \
+    k##routine.name, Bind(&sse2::routine), Bind(&avx2::routine), Bind(&ref::routine), Bind(&ref_o3::routine),     \
         Bind(&ref_o3_avx2::routine), size, traffic                                                                 \
-  }
-// The same with the routine's AVX2 form avx2::Name beside it.
-#define BENCH_ROUTINE_AVX2(routine, size, traffic)                                                                 \
-  BenchRoutine {                                                                                                   \
-    k##routine.name, Bind(&sse2::routine), Bind(&ref::routine), Bind(&ref_o3::routine),                           \
-        Bind(&ref_o3_avx2::routine), size, traffic, Bind(&avx2::routine)                                           \
   }
 
 // colour: mask, destination read and written; source: and the source
@@ -140,12 +133,12 @@ const BenchRoutine kRoutines[] = {
     BENCH_ROUTINE(FillAboveThreshold8, 1, 3),  BENCH_ROUTINE(FillAboveThreshold8Planes3, 1, 9),
     BENCH_ROUTINE(FillAboveThreshold8Planes4, 1, 12), BENCH_ROUTINE(FillAboveThreshold16, 2, 3),
     BENCH_ROUTINE(FillAboveThreshold16Planes3, 2, 9), BENCH_ROUTINE(FillAboveThreshold16Planes4, 2, 12),
-    BENCH_ROUTINE(LightenColor8, 1, 3),        BENCH_ROUTINE_AVX2(LightenColor16, 2, 3),
+    BENCH_ROUTINE(LightenColor8, 1, 3),        BENCH_ROUTINE(LightenColor16, 2, 3),
     BENCH_ROUTINE(RaiseAboveThreshold8, 1, 3),
     // coverage accumulation: mask read, coverage read and written, share written
-    BENCH_ROUTINE_AVX2(AccumulateCoverage8, 1, 4),  BENCH_ROUTINE_AVX2(AccumulateCoverage16, 2, 4),
+    BENCH_ROUTINE(AccumulateCoverage8, 1, 4),  BENCH_ROUTINE(AccumulateCoverage16, 2, 4),
     // fading of one plane toward another: both read, one written
-    BENCH_ROUTINE(FadePlanes8, 1, 3),          BENCH_ROUTINE_AVX2(FadePlanes16, 2, 3),
+    BENCH_ROUTINE(FadePlanes8, 1, 3),          BENCH_ROUTINE(FadePlanes16, 2, 3),
 };
 
 std::string SizeName(int32_t side) { return std::to_string(side) + "x" + std::to_string(side); }
@@ -166,12 +159,8 @@ const int kRegistered = [] {
       const auto add = [&](const char* variant, const PaintInvoke& invoke) {
         Register(r.name, variant, size, bytes, [=] { invoke(PlanesOf(side, elementSize).Args()); });
       };
-      if (r.ours256) {
-        add("fennick_sse2", r.ours);
-        if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) add("fennick_avx2", *r.ours256);
-      } else {
-        add("fennick", r.ours);
-      }
+      add("fennick_sse2", r.sse2Form);
+      if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) add("fennick_avx2", r.avx2Form);
       add("oracle_O2", r.o2);
       add("oracle_O3", r.o3);
       if (Avx2Runs()) add("oracle_O3_avx2", r.o3Avx2);

@@ -46,7 +46,8 @@ const RoutineTable* const kFilterTables[] = {&sse2::kFilterRows, &sse41::kFilter
 // memory registrar when their flag is set (their rows carry the same gate).
 const RoutineTable* const kMemoryTables[] = {&sse2::kMemoryRows, &ssse3::kMemoryRows, &sse41::kMemoryRows,
                                              &avx::kMemoryRows, &avx2::kMemoryRows};
-const RoutineTable* const kPaintingTables[] = {&sse2::kPaintingRows, &avx2::kFadeRows, &avx2::kCoverageRows};
+const RoutineTable* const kPaintingTables[] = {&sse2::kPaintingRows, &avx2::kFadeRows, &avx2::kCoverageRows,
+                                               &avx2::kMaskedPaintingRows};
 const RoutineTable* const kResamplingTables[] = {&sse2::kResamplingRows, &sse41::kResamplingRows,
                                                  &avx2::kResamplingRows, &avx2::kSamplingRows};
 const RoutineTable* const kSelectionTables[] = {&sse2::kSelectionRows, &avx2::kSelectionMaskRows};

@@ -88,6 +88,7 @@ extern const RoutineTable kSelectionMaskRows;
 extern const RoutineTable kMemoryRows;  // stored by RegisterMemoryRoutines after the AVX table
 extern const RoutineTable kFadeRows;
 extern const RoutineTable kCoverageRows;
+extern const RoutineTable kMaskedPaintingRows;
 extern const RoutineTable kResamplingRows;  // the filter passes
 extern const RoutineTable kSamplingRows;    // sampling at listed positions
 }  // namespace avx2

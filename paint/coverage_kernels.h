@@ -110,7 +110,7 @@ static inline void AccumulateCoverage8Rows(int32_t maskPlane, int32_t sharePlane
       []<class W>(int32_t i, uint8_t* c, const uint8_t* n, const uint8_t* m, uint8_t* s) {
         const W mask = LoadUnaligned<W>(m + i);
         const W covered =
-            Complement(DitherMulEpu8(Complement(mask), Complement(LoadBlock<W>(c + i)), LoadUnaligned<W>(n + i)));
+            Complement(DitherMulShortEpu8(Complement(mask), Complement(LoadBlock<W>(c + i)), LoadUnaligned<W>(n + i)));
         StoreBlock(c + i, covered);
         const W shares = NarrowEpu16(Share8Epu16(WidenLowEpu8(mask), WidenLowEpu8(covered)),
                                      Share8Epu16(WidenHighEpu8(mask), WidenHighEpu8(covered)));

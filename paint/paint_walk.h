@@ -149,6 +149,23 @@ static inline void WalkRowsWidestWithNoise(Scalar scalar, Vector vector, int32_t
   }
 }
 
+// Calls `walk.template operator()<U>()` with U = V, or with 128-bit vectors
+// where the written plane of `rows` rows of `width` samples may share bytes
+// with a plane the call reads: a wider block would read samples that the
+// 128-bit form reads only after its previous block's store.
+template <class V, class T, class Walk, class... P>
+static inline void AtWidthFor(int32_t rows, int32_t width, Plane<T> written, Walk walk, Plane<P>... read) {
+  if constexpr (sizeof(V) > 16) {
+    const int64_t rowBytes = int64_t(width) * int64_t(sizeof(T));
+    if ((simd::PlanesMayOverlap(written.first, rowBytes, written.stride, read.first, rowBytes, read.stride, rows) ||
+         ...)) {
+      walk.template operator()<__m128i>();
+      return;
+    }
+  }
+  walk.template operator()<V>();
+}
+
 // A block of the written plane, 16-byte aligned: aligned accesses at 128 bits.
 template <class V>
 static inline V LoadBlock(const void* p) {

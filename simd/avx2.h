@@ -15,6 +15,7 @@
 #include <immintrin.h>
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 // __m128i and __m256i carry a may_alias attribute that is dropped where they
@@ -264,6 +265,47 @@ static inline __m128i FoldBlocksEpi64(__m256i x) {
 static inline __m128i LowHalf(__m256i x) { return _mm256_castsi256_si128(x); }
 static inline __m128i HighHalf(__m256i x) { return _mm256_extracti128_si256(x, 1); }
 static inline __m256i ToIntegerTruncated(__m256 x) { return _mm256_cvttps_epi32(x); }
+
+// --- the 16-bit painting's products and mixes ------------------------------------------
+
+// Mul16(a, b) = (a * b + 16384) >> 15 for a, b <= 32768 (the tier's form of
+// MulQ15Epu16): the rounding multiply gives it for a, b < 32768, and -b
+// (0x8000 where b = 32768 too) where a = 32768, whose magnitude is the answer.
+static inline __m256i MulQ15FastEpu16(__m256i a, __m256i b) { return _mm256_abs_epi16(_mm256_mulhrs_epi16(a, b)); }
+// ((32768 - w) * x + w * y + 16384) >> 15 for x, y, w <= 32768 (the tier's form
+// of MixQ15Epu16): x + ((w * (y - x) + 16384) >> 15), with the rounding
+// multiply of w and y - x taken mod 2^16. Its sign is flipped where w = 32768
+// reads as -32768; there the product is -(y - x) and the flip makes it exact.
+// Where y - x = 32768 reads as -32768 (x = 0, y = 32768) the sum is -w, the
+// only case above 32768, and its negation w is the answer: min(r, -r) as
+// unsigned gives it and leaves every r <= 32768 as it is.
+static inline __m256i MixQ15FastEpu16(__m256i x, __m256i y, __m256i w) {
+  const __m256i r = _mm256_add_epi16(x, _mm256_sign_epi16(_mm256_mulhrs_epi16(w, _mm256_sub_epi16(y, x)), w));
+  return _mm256_min_epu16(r, _mm256_sub_epi16(_mm256_setzero_si256(), r));
+}
+
+// --- the painting's conditional stores ----------------------------------------------
+
+// each 16-byte block of v to p whose block of flags has a top bit set, in one
+// 32-byte store where both have
+static inline void StoreWhereAnyFlag(void* p, __m256i v, __m256i flags) {
+  const uint32_t bits = uint32_t(_mm256_movemask_epi8(flags));
+  if ((bits & 0xFFFFu) != 0 && (bits >> 16) != 0)
+    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+  else
+    StoreBlocksWithBits(p, v, bits);
+}
+
+// --- the painting with two noise bytes per pixel ------------------------------------
+
+// the 16 bytes at p in the low half and the 16 at p + apart in the high half, any addresses
+template <class V>
+  requires std::same_as<V, __m256i>
+static inline V LoadBlocksApart(const void* p, ptrdiff_t apart) {
+  const __m128i low = _mm_loadu_si128(static_cast<const __m128i*>(p));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const char*>(p) + apart));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
 
 }  // namespace fennick::simd
 

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -299,6 +300,20 @@ static inline __m128i FoldBlocksEpi64(__m128i x) { return x; }
 // x truncated toward zero to an integer, per float lane (MinPs is with the blend helpers above)
 static inline __m128i ToIntegerTruncated(__m128 x) { return _mm_cvttps_epi32(x); }
 
+// --- the painting's conditional stores ----------------------------------------------
+
+// v to p (aligned to 16 bytes) where flags has a top bit set
+static inline void StoreWhereAnyFlag(void* p, __m128i v, __m128i flags) { StoreBlocksWhereAny(p, v, flags); }
+
+// --- the painting with two noise bytes per pixel ------------------------------------
+
+// the 16 bytes at p, any address (at 256 bits: the 16 at p, then the 16 at p + apart)
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V LoadBlocksApart(const void* p, ptrdiff_t) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+
 }  // namespace fennick::simd
 
 #include "simd/vector.h"
@@ -320,6 +335,11 @@ static inline __m128i LoadLow(const void* p) { return _mm_loadl_epi64(static_cas
 static inline __m128i LoadLow32(const void* p) { return _mm_cvtsi32_si128(LoadValue<int32_t>(p)); }
 // the low 8 bytes of v to p; any address
 static inline void StoreLow(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
+
+// --- the 16-bit painting's products and mixes (the 256-bit forms take shorter sequences) ---
+
+static inline __m128i MulQ15FastEpu16(__m128i a, __m128i b) { return MulQ15Epu16(a, b); }
+static inline __m128i MixQ15FastEpu16(__m128i x, __m128i y, __m128i w) { return MixQ15Epu16(x, y, w); }
 
 // --- coverage division and float compositing --------------------------------------
 

@@ -493,6 +493,23 @@ constexpr struct {
   }
 } RunningSumEpi16{};
 
+// --- the dithered painting: the dithered scaling in fewer steps ----------------------
+
+// D(p, n) as DitherScale255Epu16, for p <= 65025, n <= 255: round(256 * p / 255) is
+// p + R8(p) = p + ((p + 128) * 257 >> 16), and p + R8(p) + n stays below 65536
+constexpr struct {
+  template <IntegerVector V>
+  V operator()(V p, V n) const {
+    const V rounded = MulHighEpu16(AddEpi16(p, Set1Epi16<V>(128)), Set1Epi16<V>(257));
+    return ShiftRightEpu16<8>(AddEpi16(AddEpi16(p, n), rounded));
+  }
+} DitherScale255ShortEpu16{};
+// D(a * w, n) per byte, as DitherMulEpu8
+template <IntegerVector V>
+static inline V DitherMulShortEpu8(V a, V w, V n) {
+  return PerWordEpu8(a, w, n, [](V x, V y, V z) { return DitherScale255ShortEpu16(MulLowEpi16(x, y), z); });
+}
+
 }  // namespace
 }  // namespace fennick::simd
 

@@ -37,7 +37,7 @@ extern "C" {
 
 /* 'pntg' 10 PaintColorOpacity8: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_COLOR_OPACITY8 10
-#define FENNICK_PNTG_PAINT_COLOR_OPACITY8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_COLOR_OPACITY8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintColorOpacity8(int32_t maskPlane, int32_t row, int32_t col, int32_t rows,
                                        int32_t width, uint8_t* destination, int32_t destinationStride,
                                        int32_t value, uint16_t opacity,
@@ -45,7 +45,7 @@ typedef void FennickPaintColorOpacity8(int32_t maskPlane, int32_t row, int32_t c
 
 /* 'pntg' 28 PaintColorOpacity8Planes3: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_COLOR_OPACITY8_PLANES3 28
-#define FENNICK_PNTG_PAINT_COLOR_OPACITY8_PLANES3_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_COLOR_OPACITY8_PLANES3_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintColorOpacity8Planes3(int32_t maskPlane, int32_t row, int32_t col, int32_t rows,
                                               int32_t width, uint8_t* destination0, uint8_t* destination1,
                                               uint8_t* destination2, int32_t destinationStride,
@@ -54,7 +54,7 @@ typedef void FennickPaintColorOpacity8Planes3(int32_t maskPlane, int32_t row, in
 
 /* 'pntg' 29 PaintColorOpacity8Planes4: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_COLOR_OPACITY8_PLANES4 29
-#define FENNICK_PNTG_PAINT_COLOR_OPACITY8_PLANES4_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_COLOR_OPACITY8_PLANES4_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintColorOpacity8Planes4(int32_t maskPlane, int32_t row, int32_t col, int32_t rows,
                                               int32_t width, uint8_t* destination0, uint8_t* destination1,
                                               uint8_t* destination2, uint8_t* destination3,
@@ -64,7 +64,7 @@ typedef void FennickPaintColorOpacity8Planes4(int32_t maskPlane, int32_t row, in
 
 /* 'pntg' 61 PaintColorOpacity16: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_COLOR_OPACITY16 61
-#define FENNICK_PNTG_PAINT_COLOR_OPACITY16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_COLOR_OPACITY16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintColorOpacity16(int32_t maskPlane, int32_t row, int32_t col, int32_t rows,
                                         int32_t width, uint16_t* destination, int32_t destinationStride,
                                         int32_t value, uint16_t opacity,
@@ -72,7 +72,7 @@ typedef void FennickPaintColorOpacity16(int32_t maskPlane, int32_t row, int32_t 
 
 /* 'pntg' 62 PaintColorOpacity16Planes3: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_COLOR_OPACITY16_PLANES3 62
-#define FENNICK_PNTG_PAINT_COLOR_OPACITY16_PLANES3_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_COLOR_OPACITY16_PLANES3_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintColorOpacity16Planes3(int32_t maskPlane, int32_t row, int32_t col, int32_t rows,
                                                int32_t width, uint16_t* destination0, uint16_t* destination1,
                                                uint16_t* destination2, int32_t destinationStride,
@@ -81,7 +81,7 @@ typedef void FennickPaintColorOpacity16Planes3(int32_t maskPlane, int32_t row, i
 
 /* 'pntg' 63 PaintColorOpacity16Planes4: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_COLOR_OPACITY16_PLANES4 63
-#define FENNICK_PNTG_PAINT_COLOR_OPACITY16_PLANES4_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_COLOR_OPACITY16_PLANES4_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintColorOpacity16Planes4(int32_t maskPlane, int32_t row, int32_t col, int32_t rows,
                                                int32_t width, uint16_t* destination0, uint16_t* destination1,
                                                uint16_t* destination2, uint16_t* destination3,
@@ -91,14 +91,14 @@ typedef void FennickPaintColorOpacity16Planes4(int32_t maskPlane, int32_t row, i
 
 /* 'pntg' 4 PaintColor8: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_COLOR8 4
-#define FENNICK_PNTG_PAINT_COLOR8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_COLOR8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintColor8(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                                 uint8_t* destination, int32_t destinationStride, int32_t value,
                                 const FennickPlaneSetRecord* planeSet);
 
 /* 'pntg' 26 PaintColor8Planes3: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_COLOR8_PLANES3 26
-#define FENNICK_PNTG_PAINT_COLOR8_PLANES3_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_COLOR8_PLANES3_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintColor8Planes3(int32_t maskPlane, int32_t row, int32_t col, int32_t rows,
                                        int32_t width, uint8_t* destination0, uint8_t* destination1,
                                        uint8_t* destination2, int32_t destinationStride, int32_t value0,
@@ -106,7 +106,7 @@ typedef void FennickPaintColor8Planes3(int32_t maskPlane, int32_t row, int32_t c
 
 /* 'pntg' 27 PaintColor8Planes4: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_COLOR8_PLANES4 27
-#define FENNICK_PNTG_PAINT_COLOR8_PLANES4_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_COLOR8_PLANES4_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintColor8Planes4(int32_t maskPlane, int32_t row, int32_t col, int32_t rows,
                                        int32_t width, uint8_t* destination0, uint8_t* destination1,
                                        uint8_t* destination2, uint8_t* destination3,
@@ -115,14 +115,14 @@ typedef void FennickPaintColor8Planes4(int32_t maskPlane, int32_t row, int32_t c
 
 /* 'pntg' 55 PaintColor16: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_COLOR16 55
-#define FENNICK_PNTG_PAINT_COLOR16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_COLOR16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintColor16(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                                  uint16_t* destination, int32_t destinationStride, int32_t value,
                                  const FennickPlaneSetRecord* planeSet);
 
 /* 'pntg' 56 PaintColor16Planes3: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_COLOR16_PLANES3 56
-#define FENNICK_PNTG_PAINT_COLOR16_PLANES3_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_COLOR16_PLANES3_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintColor16Planes3(int32_t maskPlane, int32_t row, int32_t col, int32_t rows,
                                         int32_t width, uint16_t* destination0, uint16_t* destination1,
                                         uint16_t* destination2, int32_t destinationStride, int32_t value0,
@@ -131,7 +131,7 @@ typedef void FennickPaintColor16Planes3(int32_t maskPlane, int32_t row, int32_t 
 
 /* 'pntg' 57 PaintColor16Planes4: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_COLOR16_PLANES4 57
-#define FENNICK_PNTG_PAINT_COLOR16_PLANES4_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_COLOR16_PLANES4_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintColor16Planes4(int32_t maskPlane, int32_t row, int32_t col, int32_t rows,
                                         int32_t width, uint16_t* destination0, uint16_t* destination1,
                                         uint16_t* destination2, uint16_t* destination3,
@@ -142,7 +142,7 @@ typedef void FennickPaintColor16Planes4(int32_t maskPlane, int32_t row, int32_t 
 /* 'pntg' 5 LightenColor8: stored under HasSSE2.
    Never darkens. */
 #define FENNICK_PNTG_LIGHTEN_COLOR8 5
-#define FENNICK_PNTG_LIGHTEN_COLOR8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_LIGHTEN_COLOR8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickLightenColor8(int32_t maskPlane, int32_t row, int32_t col, int32_t rows, int32_t width,
                                   uint8_t* destination, int32_t destinationStride, int32_t value,
                                   const FennickPlaneSetRecord* planeSet);
@@ -156,7 +156,7 @@ typedef void FennickLightenColor16(int32_t maskPlane, int32_t row, int32_t col, 
 
 /* 'pntg' 7 FillAboveThreshold8: stored under HasSSE2. */
 #define FENNICK_PNTG_FILL_ABOVE_THRESHOLD8 7
-#define FENNICK_PNTG_FILL_ABOVE_THRESHOLD8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_FILL_ABOVE_THRESHOLD8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillAboveThreshold8(int32_t maskPlane, uint8_t threshold, int32_t row, int32_t col,
                                         int32_t rows, int32_t width, uint8_t* destination,
                                         int32_t destinationStride, int32_t value,
@@ -164,7 +164,7 @@ typedef void FennickFillAboveThreshold8(int32_t maskPlane, uint8_t threshold, in
 
 /* 'pntg' 24 FillAboveThreshold8Planes3: stored under HasSSE2. */
 #define FENNICK_PNTG_FILL_ABOVE_THRESHOLD8_PLANES3 24
-#define FENNICK_PNTG_FILL_ABOVE_THRESHOLD8_PLANES3_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_FILL_ABOVE_THRESHOLD8_PLANES3_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillAboveThreshold8Planes3(int32_t maskPlane, uint8_t threshold, int32_t row, int32_t col,
                                                int32_t rows, int32_t width, uint8_t* destination0,
                                                uint8_t* destination1, uint8_t* destination2,
@@ -173,7 +173,7 @@ typedef void FennickFillAboveThreshold8Planes3(int32_t maskPlane, uint8_t thresh
 
 /* 'pntg' 25 FillAboveThreshold8Planes4: stored under HasSSE2. */
 #define FENNICK_PNTG_FILL_ABOVE_THRESHOLD8_PLANES4 25
-#define FENNICK_PNTG_FILL_ABOVE_THRESHOLD8_PLANES4_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_FILL_ABOVE_THRESHOLD8_PLANES4_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillAboveThreshold8Planes4(int32_t maskPlane, uint8_t threshold, int32_t row, int32_t col,
                                                int32_t rows, int32_t width, uint8_t* destination0,
                                                uint8_t* destination1, uint8_t* destination2,
@@ -183,7 +183,7 @@ typedef void FennickFillAboveThreshold8Planes4(int32_t maskPlane, uint8_t thresh
 
 /* 'pntg' 58 FillAboveThreshold16: stored under HasSSE2. */
 #define FENNICK_PNTG_FILL_ABOVE_THRESHOLD16 58
-#define FENNICK_PNTG_FILL_ABOVE_THRESHOLD16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_FILL_ABOVE_THRESHOLD16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillAboveThreshold16(int32_t maskPlane, uint16_t threshold, int32_t row, int32_t col,
                                          int32_t rows, int32_t width, uint16_t* destination,
                                          int32_t destinationStride, int32_t value,
@@ -191,7 +191,7 @@ typedef void FennickFillAboveThreshold16(int32_t maskPlane, uint16_t threshold, 
 
 /* 'pntg' 59 FillAboveThreshold16Planes3: stored under HasSSE2. */
 #define FENNICK_PNTG_FILL_ABOVE_THRESHOLD16_PLANES3 59
-#define FENNICK_PNTG_FILL_ABOVE_THRESHOLD16_PLANES3_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_FILL_ABOVE_THRESHOLD16_PLANES3_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillAboveThreshold16Planes3(int32_t maskPlane, uint16_t threshold, int32_t row,
                                                 int32_t col, int32_t rows, int32_t width,
                                                 uint16_t* destination0, uint16_t* destination1,
@@ -201,7 +201,7 @@ typedef void FennickFillAboveThreshold16Planes3(int32_t maskPlane, uint16_t thre
 
 /* 'pntg' 60 FillAboveThreshold16Planes4: stored under HasSSE2. */
 #define FENNICK_PNTG_FILL_ABOVE_THRESHOLD16_PLANES4 60
-#define FENNICK_PNTG_FILL_ABOVE_THRESHOLD16_PLANES4_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_FILL_ABOVE_THRESHOLD16_PLANES4_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillAboveThreshold16Planes4(int32_t maskPlane, uint16_t threshold, int32_t row,
                                                 int32_t col, int32_t rows, int32_t width,
                                                 uint16_t* destination0, uint16_t* destination1,
@@ -212,14 +212,14 @@ typedef void FennickFillAboveThreshold16Planes4(int32_t maskPlane, uint16_t thre
 
 /* 'pntg' 17 PaintSource8: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_SOURCE8 17
-#define FENNICK_PNTG_PAINT_SOURCE8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_SOURCE8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintSource8(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col,
                                  int32_t rows, int32_t width, uint8_t* destination, int32_t destinationStride,
                                  const FennickPlaneSetRecord* planeSet);
 
 /* 'pntg' 34 PaintSource8Planes3: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_SOURCE8_PLANES3 34
-#define FENNICK_PNTG_PAINT_SOURCE8_PLANES3_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_SOURCE8_PLANES3_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintSource8Planes3(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col,
                                         int32_t rows, int32_t width, uint8_t* destination0,
                                         uint8_t* destination1, uint8_t* destination2,
@@ -227,7 +227,7 @@ typedef void FennickPaintSource8Planes3(int32_t maskPlane, int32_t sourcePlane, 
 
 /* 'pntg' 35 PaintSource8Planes4: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_SOURCE8_PLANES4 35
-#define FENNICK_PNTG_PAINT_SOURCE8_PLANES4_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_SOURCE8_PLANES4_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintSource8Planes4(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col,
                                         int32_t rows, int32_t width, uint8_t* destination0,
                                         uint8_t* destination1, uint8_t* destination2, uint8_t* destination3,
@@ -235,14 +235,14 @@ typedef void FennickPaintSource8Planes4(int32_t maskPlane, int32_t sourcePlane, 
 
 /* 'pntg' 84 PaintSource16: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_SOURCE16 84
-#define FENNICK_PNTG_PAINT_SOURCE16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_SOURCE16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintSource16(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col,
                                   int32_t rows, int32_t width, uint16_t* destination,
                                   int32_t destinationStride, const FennickPlaneSetRecord* planeSet);
 
 /* 'pntg' 85 PaintSource16Planes3: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_SOURCE16_PLANES3 85
-#define FENNICK_PNTG_PAINT_SOURCE16_PLANES3_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_SOURCE16_PLANES3_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintSource16Planes3(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col,
                                          int32_t rows, int32_t width, uint16_t* destination0,
                                          uint16_t* destination1, uint16_t* destination2,
@@ -250,7 +250,7 @@ typedef void FennickPaintSource16Planes3(int32_t maskPlane, int32_t sourcePlane,
 
 /* 'pntg' 86 PaintSource16Planes4: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_SOURCE16_PLANES4 86
-#define FENNICK_PNTG_PAINT_SOURCE16_PLANES4_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_SOURCE16_PLANES4_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintSource16Planes4(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col,
                                          int32_t rows, int32_t width, uint16_t* destination0,
                                          uint16_t* destination1, uint16_t* destination2,
@@ -259,7 +259,7 @@ typedef void FennickPaintSource16Planes4(int32_t maskPlane, int32_t sourcePlane,
 
 /* 'pntg' 13 PaintSourceOpacity8: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_SOURCE_OPACITY8 13
-#define FENNICK_PNTG_PAINT_SOURCE_OPACITY8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_SOURCE_OPACITY8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintSourceOpacity8(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col,
                                         int32_t rows, int32_t width, uint8_t* destination,
                                         int32_t destinationStride, uint16_t opacity,
@@ -267,7 +267,7 @@ typedef void FennickPaintSourceOpacity8(int32_t maskPlane, int32_t sourcePlane, 
 
 /* 'pntg' 36 PaintSourceOpacity8Planes3: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_SOURCE_OPACITY8_PLANES3 36
-#define FENNICK_PNTG_PAINT_SOURCE_OPACITY8_PLANES3_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_SOURCE_OPACITY8_PLANES3_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintSourceOpacity8Planes3(int32_t maskPlane, int32_t sourcePlane, int32_t row,
                                                int32_t col, int32_t rows, int32_t width,
                                                uint8_t* destination0, uint8_t* destination1,
@@ -276,7 +276,7 @@ typedef void FennickPaintSourceOpacity8Planes3(int32_t maskPlane, int32_t source
 
 /* 'pntg' 37 PaintSourceOpacity8Planes4: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_SOURCE_OPACITY8_PLANES4 37
-#define FENNICK_PNTG_PAINT_SOURCE_OPACITY8_PLANES4_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_SOURCE_OPACITY8_PLANES4_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintSourceOpacity8Planes4(int32_t maskPlane, int32_t sourcePlane, int32_t row,
                                                int32_t col, int32_t rows, int32_t width,
                                                uint8_t* destination0, uint8_t* destination1,
@@ -286,7 +286,7 @@ typedef void FennickPaintSourceOpacity8Planes4(int32_t maskPlane, int32_t source
 
 /* 'pntg' 87 PaintSourceOpacity16: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_SOURCE_OPACITY16 87
-#define FENNICK_PNTG_PAINT_SOURCE_OPACITY16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_SOURCE_OPACITY16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintSourceOpacity16(int32_t maskPlane, int32_t sourcePlane, int32_t row, int32_t col,
                                          int32_t rows, int32_t width, uint16_t* destination,
                                          int32_t destinationStride, uint16_t opacity,
@@ -294,7 +294,7 @@ typedef void FennickPaintSourceOpacity16(int32_t maskPlane, int32_t sourcePlane,
 
 /* 'pntg' 88 PaintSourceOpacity16Planes3: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_SOURCE_OPACITY16_PLANES3 88
-#define FENNICK_PNTG_PAINT_SOURCE_OPACITY16_PLANES3_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_SOURCE_OPACITY16_PLANES3_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintSourceOpacity16Planes3(int32_t maskPlane, int32_t sourcePlane, int32_t row,
                                                 int32_t col, int32_t rows, int32_t width,
                                                 uint16_t* destination0, uint16_t* destination1,
@@ -303,7 +303,7 @@ typedef void FennickPaintSourceOpacity16Planes3(int32_t maskPlane, int32_t sourc
 
 /* 'pntg' 89 PaintSourceOpacity16Planes4: stored under HasSSE2. */
 #define FENNICK_PNTG_PAINT_SOURCE_OPACITY16_PLANES4 89
-#define FENNICK_PNTG_PAINT_SOURCE_OPACITY16_PLANES4_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_PAINT_SOURCE_OPACITY16_PLANES4_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickPaintSourceOpacity16Planes4(int32_t maskPlane, int32_t sourcePlane, int32_t row,
                                                 int32_t col, int32_t rows, int32_t width,
                                                 uint16_t* destination0, uint16_t* destination1,
@@ -314,7 +314,7 @@ typedef void FennickPaintSourceOpacity16Planes4(int32_t maskPlane, int32_t sourc
 /* 'pntg' 18 FadePlanes8: stored under HasSSE2.
    Plane destinationPlane + i fades toward plane sourcePlane + i, for i < planeCount. */
 #define FENNICK_PNTG_FADE_PLANES8 18
-#define FENNICK_PNTG_FADE_PLANES8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_FADE_PLANES8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFadePlanes8(int32_t sourcePlane, int32_t destinationPlane, int32_t planeCount,
                                 int32_t row, int32_t col, int32_t rows, int32_t width, int32_t opacity,
                                 const FennickPlaneSetRecord* planeSet);
@@ -329,7 +329,7 @@ typedef void FennickAccumulateCoverage8(int32_t maskPlane, int32_t sharePlane, i
 
 /* 'pntg' 9 RaiseAboveThreshold8: stored under HasSSE2. */
 #define FENNICK_PNTG_RAISE_ABOVE_THRESHOLD8 9
-#define FENNICK_PNTG_RAISE_ABOVE_THRESHOLD8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_PNTG_RAISE_ABOVE_THRESHOLD8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickRaiseAboveThreshold8(int32_t maskPlane, int32_t threshold, int32_t row, int32_t col,
                                          int32_t rows, int32_t width, uint8_t* destination,
                                          int32_t destinationStride, int32_t value,

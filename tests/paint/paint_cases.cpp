@@ -113,14 +113,58 @@ constexpr int32_t kRow = 1, kCol = 5;  // where calls start in the plane set
 
 std::span<const PaintCase> PaintCases() { return AllCases(); }
 
+// The AVX2 form of a slot: its routine beside the oracle, with the rest of its slot's case.
+template <class Signature>
+static PaintCase Avx2Case(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine,
+                          std::type_identity_t<Signature>* oracle) {
+  PaintCase paint = FindPaintCase(slot.name);
+  paint.address = reinterpret_cast<Routine>(routine);
+  paint.routine = Bind(routine);
+  paint.oracle = Bind(oracle);
+  paint.gate = Gate::FastAVX2;
+  return paint;
+}
+#define AVX2_PAINT_CASE(name) Avx2Case(k##name, &avx2::name, &ref::name)
+
 std::span<const PaintCase> Avx2PaintCases() {
   static const std::vector<PaintCase> cases = {
-      Case(kLightenColor16, &avx2::LightenColor16, &ref::LightenColor16, 2, 1, Kind::Color, 0, false, Gate::FastAVX2),
-      Case(kFadePlanes16, &avx2::FadePlanes16, &ref::FadePlanes16, 2, 3, Kind::Fade, 0, true, Gate::FastAVX2),
-      Case(kAccumulateCoverage8, &avx2::AccumulateCoverage8, &ref::AccumulateCoverage8, 1, 1, Kind::Coverage, 1, false,
-           Gate::FastAVX2),
-      Case(kAccumulateCoverage16, &avx2::AccumulateCoverage16, &ref::AccumulateCoverage16, 2, 1, Kind::Coverage, 0,
-           false, Gate::FastAVX2),
+      AVX2_PAINT_CASE(LightenColor16),
+      AVX2_PAINT_CASE(FadePlanes16),
+      AVX2_PAINT_CASE(LightenColor8),
+      AVX2_PAINT_CASE(RaiseAboveThreshold8),
+      AVX2_PAINT_CASE(FadePlanes8),
+      AVX2_PAINT_CASE(AccumulateCoverage8),
+      AVX2_PAINT_CASE(AccumulateCoverage16),
+      AVX2_PAINT_CASE(PaintColorOpacity8),
+      AVX2_PAINT_CASE(PaintColorOpacity8Planes3),
+      AVX2_PAINT_CASE(PaintColorOpacity8Planes4),
+      AVX2_PAINT_CASE(PaintColorOpacity16),
+      AVX2_PAINT_CASE(PaintColorOpacity16Planes3),
+      AVX2_PAINT_CASE(PaintColorOpacity16Planes4),
+      AVX2_PAINT_CASE(PaintColor8),
+      AVX2_PAINT_CASE(PaintColor8Planes3),
+      AVX2_PAINT_CASE(PaintColor8Planes4),
+      AVX2_PAINT_CASE(PaintColor16),
+      AVX2_PAINT_CASE(PaintColor16Planes3),
+      AVX2_PAINT_CASE(PaintColor16Planes4),
+      AVX2_PAINT_CASE(FillAboveThreshold8),
+      AVX2_PAINT_CASE(FillAboveThreshold8Planes3),
+      AVX2_PAINT_CASE(FillAboveThreshold8Planes4),
+      AVX2_PAINT_CASE(FillAboveThreshold16),
+      AVX2_PAINT_CASE(FillAboveThreshold16Planes3),
+      AVX2_PAINT_CASE(FillAboveThreshold16Planes4),
+      AVX2_PAINT_CASE(PaintSource8),
+      AVX2_PAINT_CASE(PaintSource8Planes3),
+      AVX2_PAINT_CASE(PaintSource8Planes4),
+      AVX2_PAINT_CASE(PaintSource16),
+      AVX2_PAINT_CASE(PaintSource16Planes3),
+      AVX2_PAINT_CASE(PaintSource16Planes4),
+      AVX2_PAINT_CASE(PaintSourceOpacity8),
+      AVX2_PAINT_CASE(PaintSourceOpacity8Planes3),
+      AVX2_PAINT_CASE(PaintSourceOpacity8Planes4),
+      AVX2_PAINT_CASE(PaintSourceOpacity16),
+      AVX2_PAINT_CASE(PaintSourceOpacity16Planes3),
+      AVX2_PAINT_CASE(PaintSourceOpacity16Planes4),
   };
   return cases;
 }

@@ -23,11 +23,15 @@ TEST(PaintRegistration, ThirtySevenRowsInStoreOrderAllUnderSSE2) {
 // The AVX2 rows, table by table, in the order of the AVX2 cases.
 TEST(PaintRegistration, AvxTwoRowsAfterTheSse2Rows) {
   const std::span<const PaintCase> cases = Avx2PaintCases();
-  ASSERT_EQ(cases.size(), 4u);
-  ExpectRows(avx2::kFadeRows, {{cases[0].slot, Gate::FastAVX2, cases[0].address},
-                               {cases[1].slot, Gate::FastAVX2, cases[1].address}});
-  ExpectRows(avx2::kCoverageRows, {{cases[2].slot, Gate::FastAVX2, cases[2].address},
-                                   {cases[3].slot, Gate::FastAVX2, cases[3].address}});
+  const RoutineTable* const tables[] = {&avx2::kFadeRows, &avx2::kCoverageRows, &avx2::kMaskedPaintingRows};
+  size_t next = 0;
+  for (const RoutineTable* table : tables) {
+    std::vector<ExpectedRow> expected;
+    for (size_t i = 0; i < table->size() && next < cases.size(); ++i, ++next)
+      expected.push_back({cases[next].slot, Gate::FastAVX2, cases[next].address});
+    ExpectRows(*table, expected);
+  }
+  EXPECT_EQ(next, cases.size());
 }
 
 TEST(PaintRegistration, EveryRoutineIsInstalledInItsLiveSlot) {

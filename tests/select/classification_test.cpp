@@ -211,7 +211,9 @@ TEST(ClassificationCases, EightBit) {
     std::vector<uint8_t> mask(40, value);
     if (oneAt >= 0) mask[size_t(oneAt)] = one;
     const uint16_t sse = sse2::ClassifyMask8(mask.data(), 2, 20, 20);
-    if (GateOpen(Gate::FastAVX2, StartUpFeatures())) EXPECT_EQ(avx2::ClassifyMask8(mask.data(), 2, 20, 20), sse);
+    if (GateOpen(Gate::FastAVX2, StartUpFeatures())) {
+      EXPECT_EQ(avx2::ClassifyMask8(mask.data(), 2, 20, 20), sse);
+    }
     return sse;
   };
   EXPECT_EQ(classify(0), 0);
@@ -229,7 +231,9 @@ TEST(ClassificationCases, SixteenBitComparesUnsigned) {
     std::vector<uint16_t> mask(24);
     for (size_t i = 0; i < mask.size(); ++i) mask[i] = values[i % values.size()];
     const uint16_t sse = sse2::ClassifyMask16(mask.data(), 2, 12, 24);
-    if (GateOpen(Gate::FastAVX2, StartUpFeatures())) EXPECT_EQ(avx2::ClassifyMask16(mask.data(), 2, 12, 24), sse);
+    if (GateOpen(Gate::FastAVX2, StartUpFeatures())) {
+      EXPECT_EQ(avx2::ClassifyMask16(mask.data(), 2, 12, 24), sse);
+    }
     return sse;
   };
   EXPECT_EQ(classify({0, 32768}), 2);

@@ -5,12 +5,15 @@
 // OpenCV peers filter a view of the same source, so they read the same margin.
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
 #include "filter/filter_routines.h"
 #include "frame/cpu_features.h"
+#include "support/shaped_kernel.h"
 #define FENNICK_ORACLES "reference/filter_means_reference.h"
 #include "both_oracles.h"
 
@@ -176,37 +179,17 @@ void RegisterColumnConvolution() {
   }
 }
 
-// A disc of radius r with unit weights, as the host prepares it.
+// A disc of radius r with unit weights, as the host prepares it, and the same
+// weights normalised for filter2D.
 struct DiscKernel {
-  explicit DiscKernel(int32_t r) {
-    const int32_t side = 2 * r + 1;
-    weights.assign(size_t(side) * side, 0);
-    for (int32_t i = 0; i < side; ++i)
-      for (int32_t j = 0; j < side; ++j)
-        weights[size_t(i) * side + j] = (i - r) * (i - r) + (j - r) * (j - r) <= r * r;
-    uint32_t sum = 0;
-    for (int32_t i = 0; i < side; ++i) {
-      int32_t first = side, end = 0;
-      differences.push_back(0);
-      const size_t countAt = differences.size() - 1;
-      for (int32_t o = 0; o <= side; ++o) {
-        const int32_t left = o > 0 ? weights[size_t(i) * side + o - 1] : 0;
-        const int32_t here = o < side ? weights[size_t(i) * side + o] : 0;
-        if (left != here) differences.insert(differences.end(), {int16_t(o), int16_t(left - here)}), ++differences[countAt];
-        if (here != 0) first = std::min(first, o), end = o + 1, ++sum;
-      }
-      spans.insert(spans.end(), {uint32_t(first), uint32_t(end)});
-    }
-    kernel = {uint32_t(side), side, uint32_t(side), 0, weights.data(), sum, 0, spans.data(), differences.data()};
-    record.kernel = &kernel;
-    cvKernel = cv::Mat(side, side, CV_32F);
-    for (int32_t i = 0; i < side * side; ++i) cvKernel.at<float>(i) = float(weights[size_t(i)]) / float(sum);
+  explicit DiscKernel(int32_t r)
+      : weights(test::Disc(r)), sum(uint32_t(std::count(weights.begin(), weights.end(), 1))),
+        description(2 * r + 1, 2 * r + 1, weights, sum), cvKernel(2 * r + 1, 2 * r + 1, CV_32F) {
+    for (size_t i = 0; i < weights.size(); ++i) cvKernel.at<float>(int(i)) = float(weights[i]) / float(sum);
   }
   std::vector<uint8_t> weights;
-  std::vector<uint32_t> spans;
-  std::vector<int16_t> differences;
-  ShapedKernel kernel{};
-  ShapedMeanRecord record{};
+  uint32_t sum;
+  test::ShapedKernelDescription description;
   cv::Mat cvKernel;
 };
 
@@ -214,14 +197,36 @@ struct DiscKernel {
 void RegisterShapedMean() {
   for (int32_t r : {1, 7, 8}) {
     const auto disc = std::make_shared<DiscKernel>(r);
-    Register("ShapedMean16", "fennick", Size(r), Planes16::kBytes, [disc] {
+    const ShapedMeanRecord* record = disc->description.Record();
+    Register("ShapedMean16", "fennick_sse2", Size(r), Planes16::kBytes, [disc, record] {
       sse2::ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
-                   Planes16::DestinationStride(), &disc->record);
+                         Planes16::DestinationStride(), record);
     });
+    if (HasAVX2())
+      Register("ShapedMean16", "fennick_avx2", Size(r), Planes16::kBytes, [disc, record] {
+        avx2::ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                           Planes16::DestinationStride(), record);
+      });
     Register("ShapedMean16", "opencv_filter2D", Size(r), Planes16::kBytes, [disc] {
       cv::Mat out = Planes16::DestinationView();
       cv::filter2D(Planes16::SourceView(), out, CV_16U, disc->cvKernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
     });
+    if (r != 1) continue;  // the oracle weighs the whole window at every output
+    const int32_t side = 2 * r + 1;
+    Register("ShapedMean16", "oracle_O2", Size(r), Planes16::kBytes, [disc, side] {
+      ref::ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                        Planes16::DestinationStride(), side, side, disc->weights.data(), disc->sum);
+    });
+    Register("ShapedMean16", "oracle_O3", Size(r), Planes16::kBytes, [disc, side] {
+      ref_o3::ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                           Planes16::DestinationStride(), side, side, disc->weights.data(), disc->sum);
+    });
+    if (Avx2Runs())
+      Register("ShapedMean16", "oracle_O3_avx2", Size(r), Planes16::kBytes, [disc, side] {
+        ref_o3_avx2::ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide,
+                                  Planes16::SourceStride(), Planes16::DestinationStride(), side, side,
+                                  disc->weights.data(), disc->sum);
+      });
   }
 }
 

@@ -44,6 +44,7 @@ SignatureOf<kConvolveColumns16> ConvolveColumns16;
 SignatureOf<kMaskedBlockDistance128> MaskedBlockDistance128;
 SignatureOf<kMatchDescriptors128> MatchDescriptors128;
 SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
+SignatureOf<kShapedMean16> ShapedMean16;
 SignatureOf<kTranspose32> Transpose32;
 }  // namespace avx2
 

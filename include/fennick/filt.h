@@ -130,7 +130,7 @@ typedef void FennickConvolveColumns16(const uint16_t* source, uint16_t* destinat
    out = (T / 2 + sum w * source) / T; each window's top-left sample lies H / 2 rows above and
    W / 2 columns left of its output; the caller provides that margin. Even strides. */
 #define FENNICK_FILT_SHAPED_MEAN16 108
-#define FENNICK_FILT_SHAPED_MEAN16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_SHAPED_MEAN16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns,
                                  int32_t sourceStride, int32_t destinationStride,
                                  const FennickShapedMeanRecord* record);

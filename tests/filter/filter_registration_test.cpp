@@ -41,6 +41,7 @@ TEST(FilterRegistration, RowsInStoreOrder) {
   test::ExpectRows(avx2::kRangeWeightedMeanRows,
                    {Row(kRangeWeightedMean8, Gate::FastAVX2, avx2::RangeWeightedMean8)});
   test::ExpectRows(avx2::kRowConvolutionRows, {Row(kTranspose32, Gate::FastAVX2, avx2::Transpose32)});
+  test::ExpectRows(avx2::kShapedMeanRows, {Row(kShapedMean16, Gate::FastAVX2, avx2::ShapedMean16)});
 }
 
 // Slots handed back to (the box means, the float row convolutions) keep the host's own routine in the

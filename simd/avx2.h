@@ -265,6 +265,21 @@ static inline __m128i LowHalf(__m256i x) { return _mm256_castsi256_si128(x); }
 static inline __m128i HighHalf(__m256i x) { return _mm256_extracti128_si256(x, 1); }
 static inline __m256i ToIntegerTruncated(__m256 x) { return _mm256_cvttps_epi32(x); }
 
+// --- float row convolution: kernel blocks, in-block interleaves and pairs ----------
+template <class F>
+  requires std::same_as<F, __m256>
+static inline F LoadBlockPs(const float* p) {
+  return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p));
+}
+static inline __m256 InterleaveLowPs(__m256 a, __m256 b) { return _mm256_unpacklo_ps(a, b); }
+static inline __m256 InterleaveHighPs(__m256 a, __m256 b) { return _mm256_unpackhi_ps(a, b); }
+static inline __m256 LowPairsPs(__m256 a, __m256 b) {
+  return _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(a), _mm256_castps_pd(b)));
+}
+static inline __m256 HighPairsPs(__m256 a, __m256 b) {
+  return _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(a), _mm256_castps_pd(b)));
+}
+
 }  // namespace fennick::simd
 
 #include "simd/sse2.h"

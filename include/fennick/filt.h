@@ -153,25 +153,25 @@ typedef uint16_t FennickBlockDistance128(const uint8_t* a, const uint8_t* b);
    16-byte aligned. Computes outputs up to W * floor(N / W) - (W - 4) - 1 and hands the rest to the
    host's own routine of the slot; nothing at all when N < W. */
 #define FENNICK_FILT_CONVOLVE_ROW_FLOAT8 193
-#define FENNICK_FILT_CONVOLVE_ROW_FLOAT8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_CONVOLVE_ROW_FLOAT8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickConvolveRowFloat8(const float* input, uint32_t count, const float* kernel,
                                       uint32_t hostValue4, uint32_t hostValue5, float* output);
 
 /* 'filt' 194 ConvolveRowFloat12: stored under HasSSE2. */
 #define FENNICK_FILT_CONVOLVE_ROW_FLOAT12 194
-#define FENNICK_FILT_CONVOLVE_ROW_FLOAT12_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_CONVOLVE_ROW_FLOAT12_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickConvolveRowFloat12(const float* input, uint32_t count, const float* kernel,
                                        uint32_t hostValue4, uint32_t hostValue5, float* output);
 
 /* 'filt' 195 ConvolveRowFloat16: stored under HasSSE2. */
 #define FENNICK_FILT_CONVOLVE_ROW_FLOAT16 195
-#define FENNICK_FILT_CONVOLVE_ROW_FLOAT16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_CONVOLVE_ROW_FLOAT16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickConvolveRowFloat16(const float* input, uint32_t count, const float* kernel,
                                        uint32_t hostValue4, uint32_t hostValue5, float* output);
 
 /* 'filt' 196 ConvolveRowFloat20: stored under HasSSE2. */
 #define FENNICK_FILT_CONVOLVE_ROW_FLOAT20 196
-#define FENNICK_FILT_CONVOLVE_ROW_FLOAT20_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_CONVOLVE_ROW_FLOAT20_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickConvolveRowFloat20(const float* input, uint32_t count, const float* kernel,
                                        uint32_t hostValue4, uint32_t hostValue5, float* output);
 

@@ -40,7 +40,11 @@ TEST(FilterRegistration, RowsInStoreOrder) {
                     Row(kMatchDescriptors128, Gate::FastAVX2, avx2::MatchDescriptors128)});
   test::ExpectRows(avx2::kRangeWeightedMeanRows,
                    {Row(kRangeWeightedMean8, Gate::FastAVX2, avx2::RangeWeightedMean8)});
-  test::ExpectRows(avx2::kRowConvolutionRows, {Row(kTranspose32, Gate::FastAVX2, avx2::Transpose32)});
+  test::ExpectRows(avx2::kRowConvolutionRows, {Row(kConvolveRowFloat8, Gate::FastAVX2, avx2::ConvolveRowFloat8),
+                                               Row(kConvolveRowFloat12, Gate::FastAVX2, avx2::ConvolveRowFloat12),
+                                               Row(kConvolveRowFloat16, Gate::FastAVX2, avx2::ConvolveRowFloat16),
+                                               Row(kConvolveRowFloat20, Gate::FastAVX2, avx2::ConvolveRowFloat20),
+                                               Row(kTranspose32, Gate::FastAVX2, avx2::Transpose32)});
   test::ExpectRows(avx2::kShapedMeanRows, {Row(kShapedMean16, Gate::FastAVX2, avx2::ShapedMean16)});
 }
 

@@ -50,6 +50,9 @@ TEST(FilterUpperState, EveryAvx2FormReturnsClean) {
   kernelWords[20] = 1, kernelWords[21] = 64, kernelWords[22] = 128, kernelWords[23] = 64;
   const auto* columnKernel = reinterpret_cast<const ColumnKernelRecord*>(kernelWords);
   static MatchList list{};
+  alignas(16) static float rowKernel[4 * 20], rowInput[64], rowOutput[64];
+  for (int k = 0; k < 4 * 20; ++k) rowKernel[k] = float(k % 7) * 0.125f;
+  for (int k = 0; k < 64; ++k) rowInput[k] = float(k);
   static const test::ShapedKernelDescription box(3, 3, std::vector<uint8_t>(9, 1), 9), disc(7, 7, test::Disc(3), 37);
   const std::vector<Call> calls = {
       {"BoxMean8 r=3", [&] { avx2::BoxMean8(centre8, out8.data(), kSide, kSide, kStride, kSide, 3); }},
@@ -74,6 +77,10 @@ TEST(FilterUpperState, EveryAvx2FormReturnsClean) {
        [&] { avx2::ShapedMean16(centre16, out16.data(), kSide, kSide, 2 * kStride, 2 * kSide, box.Record()); }},
       {"ShapedMean16 7 x 7 (by the difference list)",
        [&] { avx2::ShapedMean16(centre16, out16.data(), kSide, kSide, 2 * kStride, 2 * kSide, disc.Record()); }},
+      {"ConvolveRowFloat8", [&] { avx2::ConvolveRowFloat8(rowInput, 61, rowKernel, 0, 0, rowOutput); }},
+      {"ConvolveRowFloat12", [&] { avx2::ConvolveRowFloat12(rowInput, 61, rowKernel, 0, 0, rowOutput); }},
+      {"ConvolveRowFloat16", [&] { avx2::ConvolveRowFloat16(rowInput, 61, rowKernel, 0, 0, rowOutput); }},
+      {"ConvolveRowFloat20", [&] { avx2::ConvolveRowFloat20(rowInput, 61, rowKernel, 0, 0, rowOutput); }},
       {"Transpose32", [&] { avx2::Transpose32(out8.data(), 4 * 16, source8.data(), 4 * 16, 16, 16); }},
       {"MaskedBlockDistance128", [&] { avx2::MaskedBlockDistance128(first, second, mask); }},
       {"MatchDescriptors128", [&] {

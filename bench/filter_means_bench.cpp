@@ -110,10 +110,15 @@ void RegisterBoxMeans() {
 }
 
 void RegisterLocalDeviation() {
-  Register("LocalDeviation8", "fennick", Size(1), Planes8::kBytes, [] {
+  Register("LocalDeviation8", "fennick_scalar", Size(1), Planes8::kBytes, [] {
     scalar::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
-                    Planes8::DestinationStride());
+                            Planes8::DestinationStride());
   });
+  if (HasAVX2())
+    Register("LocalDeviation8", "fennick_avx2", Size(1), Planes8::kBytes, [] {
+      avx2::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                            Planes8::DestinationStride());
+    });
   Register("LocalDeviation8", "oracle_O2", Size(1), Planes8::kBytes, [] {
     ref::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
                          Planes8::DestinationStride());
@@ -122,6 +127,11 @@ void RegisterLocalDeviation() {
     ref_o3::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
                             Planes8::DestinationStride());
   });
+  if (Avx2Runs())
+    Register("LocalDeviation8", "oracle_O3_avx2", Size(1), Planes8::kBytes, [] {
+      ref_o3_avx2::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                                   Planes8::DestinationStride());
+    });
 }
 
 // Weights of 2r + 1 taps summing to 256, as a host kernel record.

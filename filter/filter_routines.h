@@ -45,6 +45,7 @@ SignatureOf<kConvolveRowFloat8> ConvolveRowFloat8;
 SignatureOf<kConvolveRowFloat12> ConvolveRowFloat12;
 SignatureOf<kConvolveRowFloat16> ConvolveRowFloat16;
 SignatureOf<kConvolveRowFloat20> ConvolveRowFloat20;
+SignatureOf<kLocalDeviation8> LocalDeviation8;
 SignatureOf<kMaskedBlockDistance128> MaskedBlockDistance128;
 SignatureOf<kMatchDescriptors128> MatchDescriptors128;
 SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;

@@ -280,6 +280,9 @@ static inline __m256 HighPairsPs(__m256 a, __m256 b) {
   return _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(a), _mm256_castps_pd(b)));
 }
 
+// --- local deviation ------------------------------------------------------------------
+static inline __m256 SqrtPs(__m256 x) { return _mm256_sqrt_ps(x); }
+
 }  // namespace fennick::simd
 
 #include "simd/sse2.h"

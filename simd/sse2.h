@@ -335,6 +335,10 @@ static inline __m128 InterleaveHighPs(__m128 a, __m128 b) { return _mm_unpackhi_
 static inline __m128 LowPairsPs(__m128 a, __m128 b) { return _mm_movelh_ps(a, b); }
 static inline __m128 HighPairsPs(__m128 a, __m128 b) { return _mm_movehl_ps(b, a); }
 
+// --- local deviation ------------------------------------------------------------------
+// sqrt(x) correctly rounded by the current rounding mode, per float lane
+static inline __m128 SqrtPs(__m128 x) { return _mm_sqrt_ps(x); }
+
 // --- coverage division and float compositing --------------------------------------
 
 namespace {

@@ -81,7 +81,7 @@ extern "C" {
    out = floor(sqrt((9 * sum p^2 - (sum p)^2) / 21)) over each 3 x 3 neighbourhood; one-sample
    margin around the block. Calls host 'core' 0 once on entry. */
 #define FENNICK_FILT_LOCAL_DEVIATION8 12
-#define FENNICK_FILT_LOCAL_DEVIATION8_GATES (FENNICK_GATE_ALWAYS)
+#define FENNICK_FILT_LOCAL_DEVIATION8_GATES (FENNICK_GATE_ALWAYS | FENNICK_GATE_FAST_AVX2)
 typedef void FennickLocalDeviation8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                     int32_t columns, int32_t sourceStride, int32_t destinationStride);
 

@@ -46,6 +46,7 @@ TEST(FilterRegistration, RowsInStoreOrder) {
                                                Row(kConvolveRowFloat20, Gate::FastAVX2, avx2::ConvolveRowFloat20),
                                                Row(kTranspose32, Gate::FastAVX2, avx2::Transpose32)});
   test::ExpectRows(avx2::kShapedMeanRows, {Row(kShapedMean16, Gate::FastAVX2, avx2::ShapedMean16)});
+  test::ExpectRows(avx2::kLocalDeviationRows, {Row(kLocalDeviation8, Gate::FastAVX2, avx2::LocalDeviation8)});
 }
 
 // Slots handed back to (the box means, the float row convolutions) keep the host's own routine in the

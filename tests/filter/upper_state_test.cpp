@@ -81,6 +81,9 @@ TEST(FilterUpperState, EveryAvx2FormReturnsClean) {
       {"ConvolveRowFloat12", [&] { avx2::ConvolveRowFloat12(rowInput, 61, rowKernel, 0, 0, rowOutput); }},
       {"ConvolveRowFloat16", [&] { avx2::ConvolveRowFloat16(rowInput, 61, rowKernel, 0, 0, rowOutput); }},
       {"ConvolveRowFloat20", [&] { avx2::ConvolveRowFloat20(rowInput, 61, rowKernel, 0, 0, rowOutput); }},
+      {"LocalDeviation8", [&] { avx2::LocalDeviation8(centre8, out8.data(), kSide, kSide, kStride, kSide); }},
+      {"LocalDeviation8 (rows of 20)",
+       [&] { avx2::LocalDeviation8(centre8, out8.data(), kSide, 20, kStride, kSide); }},
       {"Transpose32", [&] { avx2::Transpose32(out8.data(), 4 * 16, source8.data(), 4 * 16, 16, 16); }},
       {"MaskedBlockDistance128", [&] { avx2::MaskedBlockDistance128(first, second, mask); }},
       {"MatchDescriptors128", [&] {

@@ -89,15 +89,33 @@ void RegisterBoxMeans() {
       cv::blur(Planes16::SourceView(), out, window, cv::Point(-1, -1), cv::BORDER_REPLICATE);
     });
     const int32_t n = 2 * r + 1;
-    Register("BoxMeanVertical8", "fennick", Size(r), Planes8::kBytes, [n] {
+    Register("BoxMeanVertical8", "fennick_sse", Size(r), Planes8::kBytes, [n] {
       sse::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
-                       Planes8::DestinationStride(), n);
+                            Planes8::DestinationStride(), n);
     });
+    if (HasAVX2())
+      Register("BoxMeanVertical8", "fennick_avx2", Size(r), Planes8::kBytes, [n] {
+        avx2::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                               Planes8::DestinationStride(), n);
+      });
     Register("BoxMeanVertical8", "opencv_blur", Size(r), Planes8::kBytes, [n] {
       cv::Mat out = Planes8::DestinationView();
       cv::blur(Planes8::SourceView(), out, cv::Size(1, n), cv::Point(0, 0), cv::BORDER_REPLICATE);
     });
     if (!OracleAffordable(r)) continue;
+    Register("BoxMeanVertical8", "oracle_O2", Size(r), Planes8::kBytes, [n] {
+      ref::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                            Planes8::DestinationStride(), n);
+    });
+    Register("BoxMeanVertical8", "oracle_O3", Size(r), Planes8::kBytes, [n] {
+      ref_o3::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                               Planes8::DestinationStride(), n);
+    });
+    if (Avx2Runs())
+      Register("BoxMeanVertical8", "oracle_O3_avx2", Size(r), Planes8::kBytes, [n] {
+        ref_o3_avx2::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide,
+                                      Planes8::SourceStride(), Planes8::DestinationStride(), n);
+      });
     Register("BoxMean8", "oracle_O2", Size(r), Planes8::kBytes, [r] {
       ref::BoxMean8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
                     Planes8::DestinationStride(), r);

@@ -39,6 +39,7 @@ SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
 namespace avx2 {
 SignatureOf<kBoxMean8> BoxMean8;
 SignatureOf<kBoxMean16> BoxMean16;
+SignatureOf<kBoxMeanVertical8> BoxMeanVertical8;
 SignatureOf<kConvolveColumns8> ConvolveColumns8;
 SignatureOf<kConvolveColumns16> ConvolveColumns16;
 SignatureOf<kConvolveRowFloat8> ConvolveRowFloat8;

@@ -89,7 +89,7 @@ typedef void FennickLocalDeviation8(const uint8_t* source, uint8_t* destination,
    Mean of the height (at least 1) samples from each source sample downward; rows + height - 1
    source rows are read. */
 #define FENNICK_FILT_BOX_MEAN_VERTICAL8 34
-#define FENNICK_FILT_BOX_MEAN_VERTICAL8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_FILT_BOX_MEAN_VERTICAL8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickBoxMeanVertical8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                      int32_t columns, int32_t sourceStride, int32_t destinationStride,
                                      int32_t height);

@@ -32,7 +32,8 @@ TEST(FilterRegistration, RowsInStoreOrder) {
                                         Row(kReprojectRowsFloat, Gate::SSE41, sse41::ReprojectRowsFloat),
                                         Row(kRangeWeightedMean8, Gate::SSE41, sse41::RangeWeightedMean8)});
   test::ExpectRows(avx2::kBoxMeanRows, {Row(kBoxMean8, Gate::FastAVX2, avx2::BoxMean8),
-                                        Row(kBoxMean16, Gate::FastAVX2, avx2::BoxMean16)});
+                                        Row(kBoxMean16, Gate::FastAVX2, avx2::BoxMean16),
+                                        Row(kBoxMeanVertical8, Gate::FastAVX2, avx2::BoxMeanVertical8)});
   test::ExpectRows(avx2::kColumnConvolutionRows, {Row(kConvolveColumns8, Gate::FastAVX2, avx2::ConvolveColumns8),
                                                   Row(kConvolveColumns16, Gate::FastAVX2, avx2::ConvolveColumns16)});
   test::ExpectRows(avx2::kDescriptorMatchingRows,

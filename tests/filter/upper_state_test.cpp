@@ -63,6 +63,7 @@ TEST(FilterUpperState, EveryAvx2FormReturnsClean) {
       {"BoxMean16 r=8", [&] { avx2::BoxMean16(centre16, out16.data(), kSide, kSide, 2 * kStride, 2 * kSide, 8); }},
       {"BoxMean16 r=200 (the host's routine)",
        [&] { avx2::BoxMean16(centre16, out16.data(), kSide, kSide, 2 * kStride, 2 * kSide, 200); }},
+      {"BoxMeanVertical8 n=7", [&] { avx2::BoxMeanVertical8(centre8, out8.data(), kSide, kSide, kStride, kSide, 7); }},
       {"ConvolveColumns8",
        [&] { avx2::ConvolveColumns8(centre8, out8.data(), kSide, kSide, kStride, kSide, columnKernel); }},
       {"ConvolveColumns16",

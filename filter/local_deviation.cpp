@@ -2,8 +2,6 @@
 #include "filter/filter_routines.h"
 
 #include "filter/local_deviation.h"
-#include "frame/host_suites.h"
-#include "frame/frame_slots.h"
 
 namespace fennick {
 
@@ -11,14 +9,10 @@ namespace scalar {
 
 void LocalDeviation8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                      int32_t sourceStride, int32_t destinationStride) {
-  CallLive(kCoreService0);
-  if (rows < 1 || columns < 1) return;
-  for (int32_t y = 0; y < rows; ++y) {
-    const uint8_t* here = source + int64_t(y) * sourceStride;
-    const uint8_t* above = here - sourceStride;
-    const uint8_t* below = here + sourceStride;
-    DeviationRun(above, here, below, destination + int64_t(y) * destinationStride, 0, columns);
-  }
+  DeviationRows(source, destination, rows, columns, sourceStride, destinationStride,
+                [columns](const uint8_t* above, const uint8_t* here, const uint8_t* below, uint8_t* out) {
+                  DeviationRun(above, here, below, out, 0, columns);
+                });
 }
 
 }  // namespace scalar

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "frame/frame_slots.h"
+#include "frame/host_suites.h"
+
 namespace fennick {
 namespace {
 
@@ -33,6 +36,19 @@ void DeviationRun(const uint8_t* above, const uint8_t* here, const uint8_t* belo
     const ColumnSum right = ColumnOf(above, here, below, x + 1);
     out[x] = Deviation(left.sum + middle.sum + right.sum, left.squares + middle.squares + right.squares);
     left = middle, middle = right;
+  }
+}
+
+// The live 'core' slot 0 on entry, then row(above, here, below, out) for
+// every output row, top to bottom.
+template <class Row>
+void DeviationRows(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
+                   int32_t destinationStride, Row row) {
+  CallLive(kCoreService0);
+  if (rows < 1 || columns < 1) return;
+  for (int32_t y = 0; y < rows; ++y) {
+    const uint8_t* here = source + int64_t(y) * sourceStride;
+    row(here - sourceStride, here, here + sourceStride, destination + int64_t(y) * destinationStride);
   }
 }
 

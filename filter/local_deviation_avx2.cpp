@@ -11,8 +11,6 @@
 #include "filter/filter_routines.h"
 #include "filter/local_deviation.h"
 #include "filter/window_division.h"
-#include "frame/frame_slots.h"
-#include "frame/host_suites.h"
 #include "frame/registration.h"
 
 // The vector types lose their may_alias attribute as template arguments.
@@ -79,20 +77,15 @@ namespace avx2 {
 
 void LocalDeviation8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                      int32_t sourceStride, int32_t destinationStride) {
-  CallLive(kCoreService0);
-  if (rows < 1 || columns < 1) return;
-  for (int32_t y = 0; y < rows; ++y) {
-    const uint8_t* here = source + int64_t(y) * sourceStride;
-    const uint8_t* above = here - sourceStride;
-    const uint8_t* below = here + sourceStride;
-    uint8_t* out = destination + int64_t(y) * destinationStride;
-    if (columns >= 32)
-      DeviationRow<__m256i>(above, here, below, out, columns);
-    else if (columns >= 16)
-      DeviationRow<__m128i>(above, here, below, out, columns);
-    else
-      DeviationRun(above, here, below, out, 0, columns);
-  }
+  DeviationRows(source, destination, rows, columns, sourceStride, destinationStride,
+                [columns](const uint8_t* above, const uint8_t* here, const uint8_t* below, uint8_t* out) {
+                  if (columns >= 32)
+                    DeviationRow<__m256i>(above, here, below, out, columns);
+                  else if (columns >= 16)
+                    DeviationRow<__m128i>(above, here, below, out, columns);
+                  else
+                    DeviationRun(above, here, below, out, 0, columns);
+                });
   _mm256_zeroupper();
 }
 

@@ -258,11 +258,59 @@ void RegisterShapedMean() {
   }
 }
 
+// In cache: the first 256 x 256 outputs of the same planes (the rows keep
+// their strides), for the 3 x 3 windows whose cost is all arithmetic.
+void RegisterInCache() {
+  constexpr int32_t kInCache = 256;
+  const std::string size = "256x256_r1";
+  const auto disc = std::make_shared<DiscKernel>(1);
+  const ShapedMeanRecord* record = disc->description.Record();
+  const int64_t bytes8 = int64_t(kInCache) * kInCache, bytes16 = 2 * bytes8;
+  Register("ShapedMean16", "fennick_sse2", size, bytes16, [record] {
+    sse2::ShapedMean16(Planes16::Source(), Planes16::Destination(), kInCache, kInCache, Planes16::SourceStride(),
+                       Planes16::DestinationStride(), record);
+  });
+  if (HasAVX2())
+    Register("ShapedMean16", "fennick_avx2", size, bytes16, [record] {
+      avx2::ShapedMean16(Planes16::Source(), Planes16::Destination(), kInCache, kInCache, Planes16::SourceStride(),
+                         Planes16::DestinationStride(), record);
+    });
+  Register("ShapedMean16", "opencv_filter2D", size, bytes16, [disc] {
+    cv::Mat out = Planes16::DestinationView()(cv::Rect(0, 0, kInCache, kInCache));
+    cv::filter2D(Planes16::SourceView()(cv::Rect(0, 0, kInCache, kInCache)), out, CV_16U, disc->cvKernel,
+                 cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+  });
+  Register("LocalDeviation8", "fennick_scalar", size, bytes8, [] {
+    scalar::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kInCache, kInCache, Planes8::SourceStride(),
+                            Planes8::DestinationStride());
+  });
+  if (HasAVX2())
+    Register("LocalDeviation8", "fennick_avx2", size, bytes8, [] {
+      avx2::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kInCache, kInCache, Planes8::SourceStride(),
+                            Planes8::DestinationStride());
+    });
+  Register("BoxMeanVertical8", "fennick_sse", size, bytes8, [] {
+    sse::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kInCache, kInCache, Planes8::SourceStride(),
+                          Planes8::DestinationStride(), 3);
+  });
+  if (HasAVX2())
+    Register("BoxMeanVertical8", "fennick_avx2", size, bytes8, [] {
+      avx2::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kInCache, kInCache, Planes8::SourceStride(),
+                             Planes8::DestinationStride(), 3);
+    });
+  Register("BoxMeanVertical8", "opencv_blur", size, bytes8, [] {
+    cv::Mat out = Planes8::DestinationView()(cv::Rect(0, 0, kInCache, kInCache));
+    cv::blur(Planes8::SourceView()(cv::Rect(0, 0, kInCache, kInCache)), out, cv::Size(1, 3), cv::Point(0, 0),
+             cv::BORDER_REPLICATE);
+  });
+}
+
 const bool kRegistered = [] {
   RegisterBoxMeans();
   RegisterLocalDeviation();
   RegisterColumnConvolution();
   RegisterShapedMean();
+  RegisterInCache();
   return true;
 }();
 

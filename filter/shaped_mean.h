@@ -295,7 +295,9 @@ void ShapedMean16Rows(SignatureOf<kShapedMean16>* self, const uint16_t* source, 
     return;
   }
   if (rows < 1 || columns < 1) return;
-  alignas(16) uint64_t accumulator[kPieceColumns];
+  // On a cache-line boundary: the live byte fill of a misaligned block slows
+  // the 128-bit code that runs after it.
+  alignas(64) uint64_t accumulator[kPieceColumns];
   DirectTaps taps;
   if (columns >= int32_t(sizeof(V) / sizeof(uint16_t)) && DirectlySummed(kernel, sourceStep, taps)) {
     DirectMeanRows<V>(taps, kernel, origin, destination, rows, columns, sourceStep, destinationStep, accumulator);

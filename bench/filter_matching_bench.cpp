@@ -231,10 +231,13 @@ void RegisterRangeWeightedMean() {
   auto centre = [=] { return source() + kMargin * kStride + kMargin; };
   auto out = [] { return SharedBuffer(kPlaneOut, size_t(kSide) * kSide); };
   const int64_t bytes = int64_t(kSide) * kSide;
-  for (auto [radius, range] : {std::pair{1, 25}, std::pair{2, 8}, std::pair{5, 8}, std::pair{10, 8}, std::pair{15, 8}}) {
+  // R = 2 also at t = 1 and t = 25 (3 and 63 bins either side of the centre):
+  // how the cost follows the bins scanned.
+  for (auto [radius, range] : {std::pair{1, 25}, std::pair{2, 1}, std::pair{2, 8}, std::pair{2, 25}, std::pair{5, 8},
+                               std::pair{10, 8}, std::pair{15, 8}}) {
     const std::string size = "512x512_R" + std::to_string(radius) + "_t" + std::to_string(range);
-    static RangeWeightParameters parameters[16];
-    RangeWeightParameters* p = &parameters[radius];
+    static RangeWeightParameters parameters[16][26];
+    RangeWeightParameters* p = &parameters[radius][range];
     p->radius = radius, p->range = range, p->weights = table + 255;
     Register("RangeWeightedMean8", "fennick_sse41", size, bytes,
              [=] { sse41::RangeWeightedMean8(centre(), out(), kSide, kSide, kStride, kSide, p); });

@@ -160,36 +160,48 @@ void RegisterMatching() {
 struct RowConvolutionCase {
   const char* name;
   int32_t window;
-  ConvolveRowFloat* routine;
+  ConvolveRowFloat* sse2Form;
+  ConvolveRowFloat* avx2Form;
 };
-const RowConvolutionCase kConvolutions[] = {{"ConvolveRowFloat8", 8, sse2::ConvolveRowFloat8},
-                                            {"ConvolveRowFloat12", 12, sse2::ConvolveRowFloat12},
-                                            {"ConvolveRowFloat16", 16, sse2::ConvolveRowFloat16},
-                                            {"ConvolveRowFloat20", 20, sse2::ConvolveRowFloat20}};
+const RowConvolutionCase kConvolutions[] = {
+    {"ConvolveRowFloat8", 8, sse2::ConvolveRowFloat8, avx2::ConvolveRowFloat8},
+    {"ConvolveRowFloat12", 12, sse2::ConvolveRowFloat12, avx2::ConvolveRowFloat12},
+    {"ConvolveRowFloat16", 16, sse2::ConvolveRowFloat16, avx2::ConvolveRowFloat16},
+    {"ConvolveRowFloat20", 20, sse2::ConvolveRowFloat20, avx2::ConvolveRowFloat20}};
 
+// Rows of 16384 outputs (64 KiB, in cache) and of 2^24 (64 MiB, beyond it).
 void RegisterRowConvolutions() {
-  constexpr uint32_t kCount = 16384;  // 64 KiB of outputs
-  const int64_t bytes = int64_t(kCount) * 4;
-  auto in = [] { return reinterpret_cast<float*>(SharedBuffer(kInput, (kCount + 32) * 4)); };
-  auto out = [] { return reinterpret_cast<float*>(SharedBuffer(kOutput, (kCount + 32) * 4)); };
-  for (const RowConvolutionCase& c : kConvolutions) {
-    const int32_t w = c.window, taps = w - 3;
-    // The phase kernel of a taps-long kernel: row j holds j zeros, the taps, the rest zeros.
-    alignas(16) static float kernels[4][4 * 20];
-    float* kernel = kernels[(w - 8) / 4];
-    std::vector<float> taps1 = std::vector<float>(size_t(taps));
-    for (int t = 0; t < taps; ++t) taps1[size_t(t)] = 1.0f / float(t + 2);
-    for (int j = 0; j < 4; ++j)
-      for (int t = 0; t < taps; ++t) kernel[j * w + j + t] = taps1[size_t(t)];
-    Register(c.name, "fennick", "16384", bytes, [=] { c.routine(in(), kCount, kernel, 0, 0, out()); });
-    Register(c.name, "oracle_O2", "16384", bytes, [=] { ref::ConvolveRowFloat(w, in(), kCount, kernel, out()); });
-    Register(c.name, "oracle_O3", "16384", bytes, [=] { ref_o3::ConvolveRowFloat(w, in(), kCount, kernel, out()); });
-    Register(c.name, "opencv_filter2D", "16384", bytes, [=] {
-      const cv::Mat source(1, int(kCount) + taps - 1, CV_32F, in());
-      cv::Mat destination(1, int(kCount) + taps - 1, CV_32F, out());
-      const cv::Mat k(1, taps, CV_32F, const_cast<float*>(taps1.data()));
-      cv::filter2D(source, destination, CV_32F, k, cv::Point(0, 0), 0, cv::BORDER_CONSTANT);
-    });
+  constexpr uint32_t kCounts[] = {16384, uint32_t(1) << 24};
+  for (const uint32_t count : kCounts) {
+    const int64_t bytes = int64_t(count) * 4;
+    const std::string size = std::to_string(count);
+    const int bufferIn = count == kCounts[0] ? kInput : kPlane, bufferOut = count == kCounts[0] ? kOutput : kPlaneOut;
+    auto in = [=] { return reinterpret_cast<float*>(SharedBuffer(bufferIn, (count + 32) * 4)); };
+    auto out = [=] { return reinterpret_cast<float*>(SharedBuffer(bufferOut, (count + 32) * 4)); };
+    for (const RowConvolutionCase& c : kConvolutions) {
+      const int32_t w = c.window, taps = w - 3;
+      // The phase kernel of a taps-long kernel: row j holds j zeros, the taps, the rest zeros.
+      alignas(16) static float kernels[4][4 * 20];
+      float* kernel = kernels[(w - 8) / 4];
+      std::vector<float> taps1 = std::vector<float>(size_t(taps));
+      for (int t = 0; t < taps; ++t) taps1[size_t(t)] = 1.0f / float(t + 2);
+      for (int j = 0; j < 4; ++j)
+        for (int t = 0; t < taps; ++t) kernel[j * w + j + t] = taps1[size_t(t)];
+      Register(c.name, "fennick_sse2", size, bytes, [=] { c.sse2Form(in(), count, kernel, 0, 0, out()); });
+      if (HasAVX2())
+        Register(c.name, "fennick_avx2", size, bytes, [=] { c.avx2Form(in(), count, kernel, 0, 0, out()); });
+      Register(c.name, "oracle_O2", size, bytes, [=] { ref::ConvolveRowFloat(w, in(), count, kernel, out()); });
+      Register(c.name, "oracle_O3", size, bytes, [=] { ref_o3::ConvolveRowFloat(w, in(), count, kernel, out()); });
+      if (Avx2Runs())
+        Register(c.name, "oracle_O3_avx2", size, bytes,
+                 [=] { ref_o3_avx2::ConvolveRowFloat(w, in(), count, kernel, out()); });
+      Register(c.name, "opencv_filter2D", size, bytes, [=] {
+        const cv::Mat source(1, int(count) + taps - 1, CV_32F, in());
+        cv::Mat destination(1, int(count) + taps - 1, CV_32F, out());
+        const cv::Mat k(1, taps, CV_32F, const_cast<float*>(taps1.data()));
+        cv::filter2D(source, destination, CV_32F, k, cv::Point(0, 0), 0, cv::BORDER_CONSTANT);
+      });
+    }
   }
   for (int32_t side : {256, 2048}) {
     const std::string size = std::to_string(side) + "x" + std::to_string(side);
@@ -219,10 +231,13 @@ void RegisterRangeWeightedMean() {
   auto centre = [=] { return source() + kMargin * kStride + kMargin; };
   auto out = [] { return SharedBuffer(kPlaneOut, size_t(kSide) * kSide); };
   const int64_t bytes = int64_t(kSide) * kSide;
-  for (auto [radius, range] : {std::pair{1, 25}, std::pair{2, 8}, std::pair{5, 8}, std::pair{10, 8}, std::pair{15, 8}}) {
+  // R = 2 also at t = 1 and t = 25 (3 and 63 bins either side of the centre):
+  // how the cost follows the bins scanned.
+  for (auto [radius, range] : {std::pair{1, 25}, std::pair{2, 1}, std::pair{2, 8}, std::pair{2, 25}, std::pair{5, 8},
+                               std::pair{10, 8}, std::pair{15, 8}}) {
     const std::string size = "512x512_R" + std::to_string(radius) + "_t" + std::to_string(range);
-    static RangeWeightParameters parameters[16];
-    RangeWeightParameters* p = &parameters[radius];
+    static RangeWeightParameters parameters[16][26];
+    RangeWeightParameters* p = &parameters[radius][range];
     p->radius = radius, p->range = range, p->weights = table + 255;
     Register("RangeWeightedMean8", "fennick_sse41", size, bytes,
              [=] { sse41::RangeWeightedMean8(centre(), out(), kSide, kSide, kStride, kSide, p); });

@@ -5,12 +5,15 @@
 // OpenCV peers filter a view of the same source, so they read the same margin.
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
 #include "filter/filter_routines.h"
 #include "frame/cpu_features.h"
+#include "support/shaped_kernel.h"
 #define FENNICK_ORACLES "reference/filter_means_reference.h"
 #include "both_oracles.h"
 
@@ -86,15 +89,33 @@ void RegisterBoxMeans() {
       cv::blur(Planes16::SourceView(), out, window, cv::Point(-1, -1), cv::BORDER_REPLICATE);
     });
     const int32_t n = 2 * r + 1;
-    Register("BoxMeanVertical8", "fennick", Size(r), Planes8::kBytes, [n] {
+    Register("BoxMeanVertical8", "fennick_sse", Size(r), Planes8::kBytes, [n] {
       sse::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
-                       Planes8::DestinationStride(), n);
+                            Planes8::DestinationStride(), n);
     });
+    if (HasAVX2())
+      Register("BoxMeanVertical8", "fennick_avx2", Size(r), Planes8::kBytes, [n] {
+        avx2::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                               Planes8::DestinationStride(), n);
+      });
     Register("BoxMeanVertical8", "opencv_blur", Size(r), Planes8::kBytes, [n] {
       cv::Mat out = Planes8::DestinationView();
       cv::blur(Planes8::SourceView(), out, cv::Size(1, n), cv::Point(0, 0), cv::BORDER_REPLICATE);
     });
     if (!OracleAffordable(r)) continue;
+    Register("BoxMeanVertical8", "oracle_O2", Size(r), Planes8::kBytes, [n] {
+      ref::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                            Planes8::DestinationStride(), n);
+    });
+    Register("BoxMeanVertical8", "oracle_O3", Size(r), Planes8::kBytes, [n] {
+      ref_o3::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                               Planes8::DestinationStride(), n);
+    });
+    if (Avx2Runs())
+      Register("BoxMeanVertical8", "oracle_O3_avx2", Size(r), Planes8::kBytes, [n] {
+        ref_o3_avx2::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kSide, kSide,
+                                      Planes8::SourceStride(), Planes8::DestinationStride(), n);
+      });
     Register("BoxMean8", "oracle_O2", Size(r), Planes8::kBytes, [r] {
       ref::BoxMean8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
                     Planes8::DestinationStride(), r);
@@ -107,10 +128,15 @@ void RegisterBoxMeans() {
 }
 
 void RegisterLocalDeviation() {
-  Register("LocalDeviation8", "fennick", Size(1), Planes8::kBytes, [] {
+  Register("LocalDeviation8", "fennick_scalar", Size(1), Planes8::kBytes, [] {
     scalar::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
-                    Planes8::DestinationStride());
+                            Planes8::DestinationStride());
   });
+  if (HasAVX2())
+    Register("LocalDeviation8", "fennick_avx2", Size(1), Planes8::kBytes, [] {
+      avx2::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                            Planes8::DestinationStride());
+    });
   Register("LocalDeviation8", "oracle_O2", Size(1), Planes8::kBytes, [] {
     ref::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
                          Planes8::DestinationStride());
@@ -119,6 +145,11 @@ void RegisterLocalDeviation() {
     ref_o3::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
                             Planes8::DestinationStride());
   });
+  if (Avx2Runs())
+    Register("LocalDeviation8", "oracle_O3_avx2", Size(1), Planes8::kBytes, [] {
+      ref_o3_avx2::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kSide, kSide, Planes8::SourceStride(),
+                                   Planes8::DestinationStride());
+    });
 }
 
 // Weights of 2r + 1 taps summing to 256, as a host kernel record.
@@ -176,37 +207,17 @@ void RegisterColumnConvolution() {
   }
 }
 
-// A disc of radius r with unit weights, as the host prepares it.
+// A disc of radius r with unit weights, as the host prepares it, and the same
+// weights normalised for filter2D.
 struct DiscKernel {
-  explicit DiscKernel(int32_t r) {
-    const int32_t side = 2 * r + 1;
-    weights.assign(size_t(side) * side, 0);
-    for (int32_t i = 0; i < side; ++i)
-      for (int32_t j = 0; j < side; ++j)
-        weights[size_t(i) * side + j] = (i - r) * (i - r) + (j - r) * (j - r) <= r * r;
-    uint32_t sum = 0;
-    for (int32_t i = 0; i < side; ++i) {
-      int32_t first = side, end = 0;
-      differences.push_back(0);
-      const size_t countAt = differences.size() - 1;
-      for (int32_t o = 0; o <= side; ++o) {
-        const int32_t left = o > 0 ? weights[size_t(i) * side + o - 1] : 0;
-        const int32_t here = o < side ? weights[size_t(i) * side + o] : 0;
-        if (left != here) differences.insert(differences.end(), {int16_t(o), int16_t(left - here)}), ++differences[countAt];
-        if (here != 0) first = std::min(first, o), end = o + 1, ++sum;
-      }
-      spans.insert(spans.end(), {uint32_t(first), uint32_t(end)});
-    }
-    kernel = {uint32_t(side), side, uint32_t(side), 0, weights.data(), sum, 0, spans.data(), differences.data()};
-    record.kernel = &kernel;
-    cvKernel = cv::Mat(side, side, CV_32F);
-    for (int32_t i = 0; i < side * side; ++i) cvKernel.at<float>(i) = float(weights[size_t(i)]) / float(sum);
+  explicit DiscKernel(int32_t r)
+      : weights(test::Disc(r)), sum(uint32_t(std::count(weights.begin(), weights.end(), 1))),
+        description(2 * r + 1, 2 * r + 1, weights, sum), cvKernel(2 * r + 1, 2 * r + 1, CV_32F) {
+    for (size_t i = 0; i < weights.size(); ++i) cvKernel.at<float>(int(i)) = float(weights[i]) / float(sum);
   }
   std::vector<uint8_t> weights;
-  std::vector<uint32_t> spans;
-  std::vector<int16_t> differences;
-  ShapedKernel kernel{};
-  ShapedMeanRecord record{};
+  uint32_t sum;
+  test::ShapedKernelDescription description;
   cv::Mat cvKernel;
 };
 
@@ -214,15 +225,84 @@ struct DiscKernel {
 void RegisterShapedMean() {
   for (int32_t r : {1, 7, 8}) {
     const auto disc = std::make_shared<DiscKernel>(r);
-    Register("ShapedMean16", "fennick", Size(r), Planes16::kBytes, [disc] {
+    const ShapedMeanRecord* record = disc->description.Record();
+    Register("ShapedMean16", "fennick_sse2", Size(r), Planes16::kBytes, [disc, record] {
       sse2::ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
-                   Planes16::DestinationStride(), &disc->record);
+                         Planes16::DestinationStride(), record);
     });
+    if (HasAVX2())
+      Register("ShapedMean16", "fennick_avx2", Size(r), Planes16::kBytes, [disc, record] {
+        avx2::ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                           Planes16::DestinationStride(), record);
+      });
     Register("ShapedMean16", "opencv_filter2D", Size(r), Planes16::kBytes, [disc] {
       cv::Mat out = Planes16::DestinationView();
       cv::filter2D(Planes16::SourceView(), out, CV_16U, disc->cvKernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
     });
+    if (r != 1) continue;  // the oracle weighs the whole window at every output
+    const int32_t side = 2 * r + 1;
+    Register("ShapedMean16", "oracle_O2", Size(r), Planes16::kBytes, [disc, side] {
+      ref::ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                        Planes16::DestinationStride(), side, side, disc->weights.data(), disc->sum);
+    });
+    Register("ShapedMean16", "oracle_O3", Size(r), Planes16::kBytes, [disc, side] {
+      ref_o3::ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide, Planes16::SourceStride(),
+                           Planes16::DestinationStride(), side, side, disc->weights.data(), disc->sum);
+    });
+    if (Avx2Runs())
+      Register("ShapedMean16", "oracle_O3_avx2", Size(r), Planes16::kBytes, [disc, side] {
+        ref_o3_avx2::ShapedMean16(Planes16::Source(), Planes16::Destination(), kSide, kSide,
+                                  Planes16::SourceStride(), Planes16::DestinationStride(), side, side,
+                                  disc->weights.data(), disc->sum);
+      });
   }
+}
+
+// In cache: the first 256 x 256 outputs of the same planes (the rows keep
+// their strides), for the 3 x 3 windows whose cost is all arithmetic.
+void RegisterInCache() {
+  constexpr int32_t kInCache = 256;
+  const std::string size = "256x256_r1";
+  const auto disc = std::make_shared<DiscKernel>(1);
+  const ShapedMeanRecord* record = disc->description.Record();
+  const int64_t bytes8 = int64_t(kInCache) * kInCache, bytes16 = 2 * bytes8;
+  Register("ShapedMean16", "fennick_sse2", size, bytes16, [record] {
+    sse2::ShapedMean16(Planes16::Source(), Planes16::Destination(), kInCache, kInCache, Planes16::SourceStride(),
+                       Planes16::DestinationStride(), record);
+  });
+  if (HasAVX2())
+    Register("ShapedMean16", "fennick_avx2", size, bytes16, [record] {
+      avx2::ShapedMean16(Planes16::Source(), Planes16::Destination(), kInCache, kInCache, Planes16::SourceStride(),
+                         Planes16::DestinationStride(), record);
+    });
+  Register("ShapedMean16", "opencv_filter2D", size, bytes16, [disc] {
+    cv::Mat out = Planes16::DestinationView()(cv::Rect(0, 0, kInCache, kInCache));
+    cv::filter2D(Planes16::SourceView()(cv::Rect(0, 0, kInCache, kInCache)), out, CV_16U, disc->cvKernel,
+                 cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+  });
+  Register("LocalDeviation8", "fennick_scalar", size, bytes8, [] {
+    scalar::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kInCache, kInCache, Planes8::SourceStride(),
+                            Planes8::DestinationStride());
+  });
+  if (HasAVX2())
+    Register("LocalDeviation8", "fennick_avx2", size, bytes8, [] {
+      avx2::LocalDeviation8(Planes8::Source(), Planes8::Destination(), kInCache, kInCache, Planes8::SourceStride(),
+                            Planes8::DestinationStride());
+    });
+  Register("BoxMeanVertical8", "fennick_sse", size, bytes8, [] {
+    sse::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kInCache, kInCache, Planes8::SourceStride(),
+                          Planes8::DestinationStride(), 3);
+  });
+  if (HasAVX2())
+    Register("BoxMeanVertical8", "fennick_avx2", size, bytes8, [] {
+      avx2::BoxMeanVertical8(Planes8::Source(), Planes8::Destination(), kInCache, kInCache, Planes8::SourceStride(),
+                             Planes8::DestinationStride(), 3);
+    });
+  Register("BoxMeanVertical8", "opencv_blur", size, bytes8, [] {
+    cv::Mat out = Planes8::DestinationView()(cv::Rect(0, 0, kInCache, kInCache));
+    cv::blur(Planes8::SourceView()(cv::Rect(0, 0, kInCache, kInCache)), out, cv::Size(1, 3), cv::Point(0, 0),
+             cv::BORDER_REPLICATE);
+  });
 }
 
 const bool kRegistered = [] {
@@ -230,6 +310,7 @@ const bool kRegistered = [] {
   RegisterLocalDeviation();
   RegisterColumnConvolution();
   RegisterShapedMean();
+  RegisterInCache();
   return true;
 }();
 

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <concepts>
 
 #include "filter/filter_routines.h"
+#include "filter/window_division.h"
 #include "memory/memory_slots.h"
 #include "simd/rows.h"
 
@@ -137,50 +139,6 @@ WindowSums<V> NextWindows(const uint32_t* sums, int32_t x, int32_t r, V& carry) 
   carry = BroadcastFinalEpi32(b);
   return {a, b};
 }
-
-// floor(n / A) for the window area A: by single-precision division while n
-// and A stay below 2^24 (A < 512), else by multiplication with the
-// upward-corrected reciprocal m = floor(2^(32 + L) / A) + 1, L = ceil(log2 A).
-// Window areas are odd, so A >= 512 is never a power of two.
-class WindowDivision {
- public:
-  explicit WindowDivision(uint32_t area) : area_(area), byFloat_(area < 512) {
-    const int L = 32 - std::countl_zero(area - 1);
-    multiplier_ = uint32_t((uint64_t(1) << (32 + L)) / area + 1);
-    shift_ = L - 1;
-  }
-  bool ByFloat() const { return byFloat_; }
-  uint32_t operator()(uint32_t n) const {
-    if (byFloat_) return uint32_t(int32_t(float(int32_t(n)) / float(area_)));
-    const uint32_t t = uint32_t((uint64_t(n) * multiplier_) >> 32);
-    return (t + ((n - t) >> 1)) >> shift_;
-  }
-  uint32_t Area() const { return area_; }
-  // The multiplier in every lane and the shift, for Reciprocal.
-  template <class V>
-  struct Lanes {
-    V multiplier;
-    __m128i shift;
-  };
-  template <class V>
-  Lanes<V> ReciprocalLanes() const {
-    return {Set1Epi32<V>(int32_t(multiplier_)), _mm_cvtsi32_si128(shift_)};
-  }
-  template <class V>
-  static V Reciprocal(V n, const Lanes<V>& lanes) {
-    const V even = MulEvenEpu32(n, lanes.multiplier);
-    const V odd = MulEvenEpu32(ShiftRightEpu64<32>(n), lanes.multiplier);
-    // t = the high halves of the products, in lane order
-    const V t = Or(ShiftRightEpu64<32>(even), And(odd, SetBlockEpi32<V>(-1, 0, -1, 0)));
-    return ShiftRightEpu32By(AddEpi32(t, ShiftRightEpu32<1>(SubEpi32(n, t))), lanes.shift);
-  }
-
- private:
-  uint32_t area_;
-  bool byFloat_;
-  uint32_t multiplier_;
-  int shift_;
-};
 
 template <bool kByFloat, class V>
 uint32_t MeanRun16(const uint32_t* sums, uint16_t* out, int32_t x, int32_t end, int32_t r, const WindowDivision& divide,
@@ -322,6 +280,74 @@ void BoxMean16Rows(SignatureOf<kBoxMean16>* routine, const uint16_t* source, uin
                        return divide.ByFloat() ? MeanRun16<true, V>(sums, out, x, end, r, divide, h)
                                                : MeanRun16<false, V>(sums, out, x, end, r, divide, h);
                      });
+}
+
+// --- the vertical box mean ---------------------------------------------------------------
+
+// Vertical means: out = (S * R) >> 23, where S holds the bias n / 2.
+uint8_t ExactVerticalMean(uint32_t sum, uint32_t R) { return uint8_t((uint64_t(sum) * R) >> 23); }
+
+// (S * R) >> 23 of a vector of 32-bit sums, the product formed in single
+// precision (rounded to nearest)
+template <class V>
+V ScaledVerticalSums(const uint32_t* sums, FloatOf<V> factor) {
+  return ShiftRightEpi32<23>(ToInteger(MulPs(ToFloat(LoadUnaligned<V>(sums)), factor)));
+}
+
+// All but the last one to eight columns with the product formed in single
+// precision, shifted and saturated; the rest exactly. Wide vectors take four
+// vectors of sums per step while whole steps fit, the rest eight columns per
+// step in 16-byte vectors.
+template <class Wide>
+void VerticalMeanRow(const uint32_t* sums, uint8_t* out, int32_t columns, uint32_t R) {
+  const int32_t vectorColumns = (columns - 1) / 8 * 8;
+  int32_t x = 0;
+  if constexpr (!std::same_as<Wide, __m128i>) {
+    constexpr int32_t kLanes = int32_t(sizeof(Wide) / sizeof(uint32_t)), kStep = 4 * kLanes;
+    const FloatOf<Wide> factor = Set1Ps<FloatOf<Wide>>(float(R));
+    for (; x + kStep <= vectorColumns; x += kStep) {
+      const Wide words0 = SaturatingNarrowEpi32(ScaledVerticalSums<Wide>(sums + x, factor),
+                                                ScaledVerticalSums<Wide>(sums + x + kLanes, factor));
+      const Wide words1 = SaturatingNarrowEpi32(ScaledVerticalSums<Wide>(sums + x + 2 * kLanes, factor),
+                                                ScaledVerticalSums<Wide>(sums + x + 3 * kLanes, factor));
+      StoreUnaligned(out + x, RowOrderNarrowedTwice(SaturatingNarrowEpi16(words0, words1)));
+    }
+  }
+  const __m128 factor = Set1Ps<__m128>(float(R));
+  for (; x < vectorColumns; x += 8) {
+    const __m128i words = SaturatingNarrowEpi32(ScaledVerticalSums<__m128i>(sums + x, factor),
+                                                ScaledVerticalSums<__m128i>(sums + x + 4, factor));
+    StoreLow(out + x, SaturatingNarrowEpi16(words, words));
+  }
+  for (x = vectorColumns; x < columns; ++x) out[x] = ExactVerticalMean(sums[x], R);
+}
+
+// The vertical box mean, the column sums in vectors of type V; `routine` is
+// the form itself, which computes the pieces of rows too wide for one call.
+template <class V>
+void BoxMeanVertical8Rows(SignatureOf<kBoxMeanVertical8>* routine, const uint8_t* source, uint8_t* destination,
+                          int32_t rows, int32_t columns, int32_t sourceStride, int32_t destinationStride,
+                          int32_t height) {
+  while (columns > kPieceColumns) {
+    routine(source, destination, rows, kPieceColumns, sourceStride, destinationStride, height);
+    source += kPieceColumns, destination += kPieceColumns, columns -= kPieceColumns;
+  }
+  if (rows < 1 || columns < 1 || height < 1) return;
+  const uint32_t n = uint32_t(height);
+  const uint32_t R = (uint32_t(1) << 23) / n;
+  alignas(16) uint32_t sums[kPieceColumns];
+  std::fill(sums, sums + columns, n / 2);
+  for (int32_t k = 0; k < height; ++k) AccumulateRow<false, V>(sums, RowAt(source, k, sourceStride), source, columns);
+  for (int32_t y = 0;; ++y) {
+    uint8_t* out = RowAt(destination, y, destinationStride);
+    if (y == rows - 1) {
+      for (int32_t x = 0; x < columns; ++x) out[x] = ExactVerticalMean(sums[x], R);
+      return;
+    }
+    VerticalMeanRow<V>(sums, out, columns, R);
+    AccumulateRow<true, V>(sums, RowAt(source, int64_t(y) + height, sourceStride), RowAt(source, y, sourceStride),
+                           columns);
+  }
 }
 
 }  // namespace

@@ -39,11 +39,18 @@ SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
 namespace avx2 {
 SignatureOf<kBoxMean8> BoxMean8;
 SignatureOf<kBoxMean16> BoxMean16;
+SignatureOf<kBoxMeanVertical8> BoxMeanVertical8;
 SignatureOf<kConvolveColumns8> ConvolveColumns8;
 SignatureOf<kConvolveColumns16> ConvolveColumns16;
+SignatureOf<kConvolveRowFloat8> ConvolveRowFloat8;
+SignatureOf<kConvolveRowFloat12> ConvolveRowFloat12;
+SignatureOf<kConvolveRowFloat16> ConvolveRowFloat16;
+SignatureOf<kConvolveRowFloat20> ConvolveRowFloat20;
+SignatureOf<kLocalDeviation8> LocalDeviation8;
 SignatureOf<kMaskedBlockDistance128> MaskedBlockDistance128;
 SignatureOf<kMatchDescriptors128> MatchDescriptors128;
 SignatureOf<kRangeWeightedMean8> RangeWeightedMean8;
+SignatureOf<kShapedMean16> ShapedMean16;
 SignatureOf<kTranspose32> Transpose32;
 }  // namespace avx2
 

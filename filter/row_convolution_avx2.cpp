@@ -1,7 +1,10 @@
-// The transposition in 256-bit registers: 8 x 8 blocks of 32-bit elements.
-#include <immintrin.h>
+// The float row convolutions in 256-bit vectors, eight outputs per step (the
+// two 16-byte halves each four), and the transposition in 8 x 8 blocks of
+// 32-bit elements.
+// The vocabulary first: the shared body is written in it.
+#include "simd/avx2.h"
 
-#include "filter/filter_routines.h"
+#include "filter/row_convolution.h"
 #include "filter/transpose.h"
 #include "frame/registration.h"
 
@@ -38,6 +41,23 @@ struct Block8 {
 
 namespace avx2 {
 
+void ConvolveRowFloat8(const float* input, uint32_t count, const float* kernel, uint32_t hostValue4,
+                       uint32_t hostValue5, float* output) {
+  ConvolveRow<8, __m256>(kConvolveRowFloat8, input, count, kernel, hostValue4, hostValue5, output);
+}
+void ConvolveRowFloat12(const float* input, uint32_t count, const float* kernel, uint32_t hostValue4,
+                        uint32_t hostValue5, float* output) {
+  ConvolveRow<12, __m256>(kConvolveRowFloat12, input, count, kernel, hostValue4, hostValue5, output);
+}
+void ConvolveRowFloat16(const float* input, uint32_t count, const float* kernel, uint32_t hostValue4,
+                        uint32_t hostValue5, float* output) {
+  ConvolveRow<16, __m256>(kConvolveRowFloat16, input, count, kernel, hostValue4, hostValue5, output);
+}
+void ConvolveRowFloat20(const float* input, uint32_t count, const float* kernel, uint32_t hostValue4,
+                        uint32_t hostValue5, float* output) {
+  ConvolveRow<20, __m256>(kConvolveRowFloat20, input, count, kernel, hostValue4, hostValue5, output);
+}
+
 void Transpose32(void* destination, int32_t destinationStride, const void* source, int32_t sourceStride, int32_t rows,
                  int32_t columns) {
   TransposeElements<Block8>(destination, destinationStride, source, sourceStride, rows, columns);
@@ -46,6 +66,10 @@ void Transpose32(void* destination, int32_t destinationStride, const void* sourc
 
 // Stored after the SSE4.1 rows of the filter subsystem.
 const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2>(kConvolveRowFloat8, ConvolveRowFloat8),
+    Row<Gate::FastAVX2>(kConvolveRowFloat12, ConvolveRowFloat12),
+    Row<Gate::FastAVX2>(kConvolveRowFloat16, ConvolveRowFloat16),
+    Row<Gate::FastAVX2>(kConvolveRowFloat20, ConvolveRowFloat20),
     Row<Gate::FastAVX2>(kTranspose32, Transpose32),
 };
 const RoutineTable kRowConvolutionRows{kRowList};

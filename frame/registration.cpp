@@ -41,7 +41,9 @@ const RoutineTable* const kFilterTables[] = {&sse2::kFilterRows, &sse41::kFilter
                                              &avx2::kBoxMeanRows, &avx2::kColumnConvolutionRows,
                                              &avx2::kDescriptorMatchingRows,
                                              &avx2::kRangeWeightedMeanRows,
-                                             &avx2::kRowConvolutionRows};
+                                             &avx2::kRowConvolutionRows,
+                                             &avx2::kShapedMeanRows,
+                                             &avx2::kLocalDeviationRows};
 // The SSE4.1 and AVX tables are stored by their own registrars, called by the
 // memory registrar when their flag is set (their rows carry the same gate).
 const RoutineTable* const kMemoryTables[] = {&sse2::kMemoryRows, &ssse3::kMemoryRows, &sse41::kMemoryRows,

@@ -81,6 +81,8 @@ extern const RoutineTable kColumnConvolutionRows;
 extern const RoutineTable kDescriptorMatchingRows;
 extern const RoutineTable kRangeWeightedMeanRows;
 extern const RoutineTable kRowConvolutionRows;
+extern const RoutineTable kShapedMeanRows;
+extern const RoutineTable kLocalDeviationRows;
 // conversion, selection, memory and painting tables
 extern const RoutineTable kDepthConversionRows;
 extern const RoutineTable kDitheredConversionRows;

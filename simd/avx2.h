@@ -306,6 +306,23 @@ static inline V LoadBlocksApart(const void* p, ptrdiff_t apart) {
   const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const char*>(p) + apart));
   return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
+// --- float row convolution: kernel blocks, in-block interleaves and pairs ----------
+template <class F>
+  requires std::same_as<F, __m256>
+static inline F LoadBlockPs(const float* p) {
+  return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p));
+}
+static inline __m256 InterleaveLowPs(__m256 a, __m256 b) { return _mm256_unpacklo_ps(a, b); }
+static inline __m256 InterleaveHighPs(__m256 a, __m256 b) { return _mm256_unpackhi_ps(a, b); }
+static inline __m256 LowPairsPs(__m256 a, __m256 b) {
+  return _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(a), _mm256_castps_pd(b)));
+}
+static inline __m256 HighPairsPs(__m256 a, __m256 b) {
+  return _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(a), _mm256_castps_pd(b)));
+}
+
+// --- local deviation ------------------------------------------------------------------
+static inline __m256 SqrtPs(__m256 x) { return _mm256_sqrt_ps(x); }
 
 }  // namespace fennick::simd
 

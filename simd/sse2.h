@@ -340,6 +340,23 @@ static inline void StoreLow(void* p, __m128i v) { _mm_storel_epi64(static_cast<_
 
 static inline __m128i MulQ15FastEpu16(__m128i a, __m128i b) { return MulQ15Epu16(a, b); }
 static inline __m128i MixQ15FastEpu16(__m128i x, __m128i y, __m128i w) { return MixQ15Epu16(x, y, w); }
+// --- float row convolution: kernel blocks, in-block interleaves and pairs ----------
+// the four floats at p (16-byte aligned), in every 16-byte block
+template <class F = __m128>
+  requires std::same_as<F, __m128>
+static inline F LoadBlockPs(const float* p) {
+  return _mm_load_ps(p);
+}
+// within every 16-byte block: [a0, b0, a1, b1]; [a2, b2, a3, b3]
+static inline __m128 InterleaveLowPs(__m128 a, __m128 b) { return _mm_unpacklo_ps(a, b); }
+static inline __m128 InterleaveHighPs(__m128 a, __m128 b) { return _mm_unpackhi_ps(a, b); }
+// within every 16-byte block: [a0, a1, b0, b1]; [a2, a3, b2, b3]
+static inline __m128 LowPairsPs(__m128 a, __m128 b) { return _mm_movelh_ps(a, b); }
+static inline __m128 HighPairsPs(__m128 a, __m128 b) { return _mm_movehl_ps(b, a); }
+
+// --- local deviation ------------------------------------------------------------------
+// sqrt(x) correctly rounded by the current rounding mode, per float lane
+static inline __m128 SqrtPs(__m128 x) { return _mm_sqrt_ps(x); }
 
 // --- coverage division and float compositing --------------------------------------
 

@@ -81,7 +81,7 @@ extern "C" {
    out = floor(sqrt((9 * sum p^2 - (sum p)^2) / 21)) over each 3 x 3 neighbourhood; one-sample
    margin around the block. Calls host 'core' 0 once on entry. */
 #define FENNICK_FILT_LOCAL_DEVIATION8 12
-#define FENNICK_FILT_LOCAL_DEVIATION8_GATES (FENNICK_GATE_ALWAYS)
+#define FENNICK_FILT_LOCAL_DEVIATION8_GATES (FENNICK_GATE_ALWAYS | FENNICK_GATE_FAST_AVX2)
 typedef void FennickLocalDeviation8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                     int32_t columns, int32_t sourceStride, int32_t destinationStride);
 
@@ -89,7 +89,7 @@ typedef void FennickLocalDeviation8(const uint8_t* source, uint8_t* destination,
    Mean of the height (at least 1) samples from each source sample downward; rows + height - 1
    source rows are read. */
 #define FENNICK_FILT_BOX_MEAN_VERTICAL8 34
-#define FENNICK_FILT_BOX_MEAN_VERTICAL8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_FILT_BOX_MEAN_VERTICAL8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickBoxMeanVertical8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                      int32_t columns, int32_t sourceStride, int32_t destinationStride,
                                      int32_t height);
@@ -130,7 +130,7 @@ typedef void FennickConvolveColumns16(const uint16_t* source, uint16_t* destinat
    out = (T / 2 + sum w * source) / T; each window's top-left sample lies H / 2 rows above and
    W / 2 columns left of its output; the caller provides that margin. Even strides. */
 #define FENNICK_FILT_SHAPED_MEAN16 108
-#define FENNICK_FILT_SHAPED_MEAN16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_SHAPED_MEAN16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns,
                                  int32_t sourceStride, int32_t destinationStride,
                                  const FennickShapedMeanRecord* record);
@@ -153,25 +153,25 @@ typedef uint16_t FennickBlockDistance128(const uint8_t* a, const uint8_t* b);
    16-byte aligned. Computes outputs up to W * floor(N / W) - (W - 4) - 1 and hands the rest to the
    host's own routine of the slot; nothing at all when N < W. */
 #define FENNICK_FILT_CONVOLVE_ROW_FLOAT8 193
-#define FENNICK_FILT_CONVOLVE_ROW_FLOAT8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_CONVOLVE_ROW_FLOAT8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickConvolveRowFloat8(const float* input, uint32_t count, const float* kernel,
                                       uint32_t hostValue4, uint32_t hostValue5, float* output);
 
 /* 'filt' 194 ConvolveRowFloat12: stored under HasSSE2. */
 #define FENNICK_FILT_CONVOLVE_ROW_FLOAT12 194
-#define FENNICK_FILT_CONVOLVE_ROW_FLOAT12_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_CONVOLVE_ROW_FLOAT12_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickConvolveRowFloat12(const float* input, uint32_t count, const float* kernel,
                                        uint32_t hostValue4, uint32_t hostValue5, float* output);
 
 /* 'filt' 195 ConvolveRowFloat16: stored under HasSSE2. */
 #define FENNICK_FILT_CONVOLVE_ROW_FLOAT16 195
-#define FENNICK_FILT_CONVOLVE_ROW_FLOAT16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_CONVOLVE_ROW_FLOAT16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickConvolveRowFloat16(const float* input, uint32_t count, const float* kernel,
                                        uint32_t hostValue4, uint32_t hostValue5, float* output);
 
 /* 'filt' 196 ConvolveRowFloat20: stored under HasSSE2. */
 #define FENNICK_FILT_CONVOLVE_ROW_FLOAT20 196
-#define FENNICK_FILT_CONVOLVE_ROW_FLOAT20_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_FILT_CONVOLVE_ROW_FLOAT20_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickConvolveRowFloat20(const float* input, uint32_t count, const float* kernel,
                                        uint32_t hostValue4, uint32_t hostValue5, float* output);
 

@@ -10,6 +10,7 @@
 #include "frame/registration.h"
 #include "memory/memory_slots.h"
 #include "filter_means_test_support.h"
+#include "support/upper_state.h"
 #include "reference/filter_means_reference.h"
 
 namespace fennick {
@@ -17,16 +18,18 @@ namespace {
 
 using test::WindowedRoutine;
 
-// The forms of the square box means on this processor: SSE2, and AVX2 where
-// the processor has it.
+// The forms of the box means on this processor: SSE2 (the vertical mean's
+// SSE form with them), and AVX2 where the processor has it.
 struct Form {
   const char* name;
   SignatureOf<kBoxMean8>* eight;
   SignatureOf<kBoxMean16>* sixteen;
+  SignatureOf<kBoxMeanVertical8>* vertical;
 };
 std::vector<Form> Forms() {
-  std::vector<Form> forms = {{"sse2", sse2::BoxMean8, sse2::BoxMean16}};
-  if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) forms.push_back({"avx2", avx2::BoxMean8, avx2::BoxMean16});
+  std::vector<Form> forms = {{"sse2", sse2::BoxMean8, sse2::BoxMean16, sse::BoxMeanVertical8}};
+  if (GateOpen(Gate::FastAVX2, ProcessorFeatures()))
+    forms.push_back({"avx2", avx2::BoxMean8, avx2::BoxMean16, avx2::BoxMeanVertical8});
   return forms;
 }
 
@@ -54,11 +57,12 @@ WindowedRoutine<uint16_t> Square16(int32_t r, const Form& form) {
           32768};
 }
 
-WindowedRoutine<uint8_t> Vertical8(int32_t n) {
-  return {"BoxMeanVertical8 n=" + std::to_string(n),
+WindowedRoutine<uint8_t> Vertical8(int32_t n, const Form& form) {
+  return {std::string("BoxMeanVertical8 (") + form.name + ") n=" + std::to_string(n),
           {0, 0, n - 1, 0},
-          [n](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
-            sse::BoxMeanVertical8(s, d, rows, columns, ss, ds, n);
+          [n, form](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
+            form.vertical(s, d, rows, columns, ss, ds, n);
+            test::ExpectUpperStateClean(form.name);
           },
           [n](const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t rows, int32_t columns) {
             ref::BoxMeanVertical8(s, d, rows, columns, ss, ds, n);
@@ -105,8 +109,10 @@ TEST_F(BoxMeans, BoxMean16MatchesWindowSums) {
 // Heights from 210 on include window sums whose single-precision product
 // differs by one from the exact one; the oracle states which columns use which.
 TEST_F(BoxMeans, BoxMeanVertical8MatchesWindowSums) {
-  for (int32_t n : {1, 2, 3, 8, 209}) test::SweepAgainstOracle(Options(), Vertical8(n));
-  for (int32_t n : {210, 300, 1000}) test::SweepAgainstOracle(LargeWindowOptions(1), Vertical8(n), 100);
+  for (const Form& form : Forms()) {
+    for (int32_t n : {1, 2, 3, 8, 209}) test::SweepAgainstOracle(Options(), Vertical8(n, form));
+    for (int32_t n : {210, 300, 1000}) test::SweepAgainstOracle(LargeWindowOptions(1), Vertical8(n, form), 100);
+  }
 }
 
 TEST_F(BoxMeans, ConstantInputGivesTheConstant) {
@@ -128,11 +134,12 @@ TEST_F(BoxMeans, ConstantInputGivesTheConstant) {
         EXPECT_EQ(out, std::vector<uint16_t>(121, uint16_t(value))) << form.name << " r " << r << " value " << value;
       }
   }
-  for (int32_t n : {1, 209, 210, 1000}) {
-    std::vector<uint8_t> source(size_t(n + 10) * 17, 255), out(11 * 17, 0);
-    sse::BoxMeanVertical8(source.data(), out.data(), 11, 17, 17, 17, n);
-    EXPECT_EQ(out, std::vector<uint8_t>(11 * 17, 255)) << "n " << n;
-  }
+  for (int32_t n : {1, 209, 210, 1000})
+    for (const Form& form : Forms()) {
+      std::vector<uint8_t> source(size_t(n + 10) * 77, 255), out(11 * 77, 0);
+      form.vertical(source.data(), out.data(), 11, 77, 77, 77, n);
+      EXPECT_EQ(out, std::vector<uint8_t>(11 * 77, 255)) << form.name << " n " << n;
+    }
 }
 
 // One window per output: (2r+1)^2 samples, all zero but the centre.
@@ -183,7 +190,7 @@ TEST_F(BoxMeans, WideRowsSplitIntoPiecesWithTheirOwnClearedSums) {
       }
   }
   test::gRecordedCalls.clear();
-  test::RunBetweenGuardPages(Vertical8(3), 2, 8193);
+  for (const Form& form : Forms()) test::RunBetweenGuardPages(Vertical8(3, form), 2, 8193);
   EXPECT_TRUE(test::gRecordedCalls.empty()) << "the vertical mean clears no storage through the host";
 }
 
@@ -258,11 +265,13 @@ TEST_F(BoxMeans, LargeAndNegativeRadiiGoToTheHostsRoutine) {
 
 // n = 1 copies the source rows.
 TEST_F(BoxMeans, VerticalMeanOfOneRowCopies) {
-  std::vector<uint8_t> source(40 * 37), out(40 * 37);
+  std::vector<uint8_t> source(40 * 77), out(40 * 77);
   std::mt19937 random(3);
   test::FillRandomSamples<uint8_t>(source.data(), source.size(), random, 0, 255);
-  sse::BoxMeanVertical8(source.data(), out.data(), 40, 37, 37, 37, 1);
-  EXPECT_EQ(out, source);
+  for (const Form& form : Forms()) {
+    form.vertical(source.data(), out.data(), 40, 77, 77, 77, 1);
+    EXPECT_EQ(out, source) << form.name;
+  }
 }
 
 // A window of no rows has no mean: nothing is read or written (and nothing
@@ -270,10 +279,11 @@ TEST_F(BoxMeans, VerticalMeanOfOneRowCopies) {
 TEST_F(BoxMeans, VerticalMeanOfNoRowsWritesNothing) {
   const auto* s = reinterpret_cast<const uint8_t*>(uintptr_t(0x100000));
   std::vector<uint8_t> out(30, 7);
-  for (int32_t n : {0, -1, INT32_MIN}) {
-    sse::BoxMeanVertical8(s, out.data(), 3, 10, 10, 10, n);
-    EXPECT_EQ(out, std::vector<uint8_t>(30, 7)) << "n " << n;
-  }
+  for (const Form& form : Forms())
+    for (int32_t n : {0, -1, INT32_MIN}) {
+      form.vertical(s, out.data(), 3, 10, 10, 10, n);
+      EXPECT_EQ(out, std::vector<uint8_t>(30, 7)) << form.name << " n " << n;
+    }
 }
 
 // The first height with a difference: a window sum whose single-precision
@@ -298,30 +308,34 @@ TEST_F(BoxMeans, VerticalMeanKeepsItsSinglePrecisionDifference) {
   const uint32_t S = uint32_t(n) / 2 + samplesSum;
   const int exact = int((uint64_t(S) * R) >> 23);
   const int single = int(std::nearbyint(float(S) * float(R))) >> 23;
-  // Nine columns, each with the same samples: rows 0..n-1 sum to the found
-  // sum, row n repeats row 0, so the second output row has the same sum.
-  const int32_t columns = 9;
-  std::vector<uint8_t> source(size_t(n + 1) * columns, 0);
-  for (int32_t k = 0; k < n; ++k) {
-    const uint32_t share = samplesSum / n + (uint32_t(k) < samplesSum % n ? 1 : 0);
-    for (int32_t x = 0; x < columns; ++x) source[size_t(k) * columns + x] = uint8_t(share);
-  }
-  for (int32_t x = 0; x < columns; ++x) source[size_t(n) * columns + x] = source[x];
-  std::vector<uint8_t> out(2 * columns);
-  sse::BoxMeanVertical8(source.data(), out.data(), 2, columns, columns, columns, n);
-  for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(out[x], single) << "vector column " << x;
-  EXPECT_EQ(out[8], exact) << "last column";
-  for (int32_t x = 0; x < columns; ++x) EXPECT_EQ(out[columns + x], exact) << "last row, column " << x;
+  // Nine (and 41) columns, each with the same samples: rows 0..n-1 sum to the
+  // found sum, row n repeats row 0, so the second output row has the same sum.
+  for (const int32_t columns : {9, 41})
+    for (const Form& form : Forms()) {
+      std::vector<uint8_t> source(size_t(n + 1) * columns, 0);
+      for (int32_t k = 0; k < n; ++k) {
+        const uint32_t share = samplesSum / n + (uint32_t(k) < samplesSum % n ? 1 : 0);
+        for (int32_t x = 0; x < columns; ++x) source[size_t(k) * columns + x] = uint8_t(share);
+      }
+      for (int32_t x = 0; x < columns; ++x) source[size_t(n) * columns + x] = source[x];
+      std::vector<uint8_t> out(2 * columns);
+      form.vertical(source.data(), out.data(), 2, columns, columns, columns, n);
+      for (int32_t x = 0; x < columns - 1; ++x) EXPECT_EQ(out[x], single) << form.name << " vector column " << x;
+      EXPECT_EQ(out[columns - 1], exact) << form.name << " last column";
+      for (int32_t x = 0; x < columns; ++x)
+        EXPECT_EQ(out[columns + x], exact) << form.name << " last row, column " << x;
+    }
   EXPECT_NE(single, exact);
 }
 
 TEST_F(BoxMeans, GuardPagesAroundSourceAndDestination) {
-  for (int32_t columns : {1, 7, 9, 15, 16, 17, 33, 100}) {
+  for (int32_t columns : {1, 7, 9, 15, 16, 17, 31, 32, 33, 41, 100}) {
     for (const Form& form : Forms()) {
       for (int32_t r : {0, 1, 7, 8, 101}) test::RunBetweenGuardPages(Square8(r, form), 3, columns);
       for (int32_t r : {0, 1, 10, 11}) test::RunBetweenGuardPages(Square16(r, form), 3, columns);
     }
-    for (int32_t n : {1, 3, 300}) test::RunBetweenGuardPages(Vertical8(n), 3, columns);
+    for (const Form& form : Forms())
+      for (int32_t n : {1, 3, 300}) test::RunBetweenGuardPages(Vertical8(n, form), 3, columns);
   }
 }
 
@@ -331,7 +345,7 @@ TEST_F(BoxMeans, FourThreadsAtOnce) {
     test::RunOnFourThreads(Square8(20, form), 64, 300);
     test::RunOnFourThreads(Square16(15, form), 64, 300);
   }
-  test::RunOnFourThreads(Vertical8(9), 64, 300);
+  for (const Form& form : Forms()) test::RunOnFourThreads(Vertical8(9, form), 64, 300);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ TEST(FilterRegistration, RowsInStoreOrder) {
                                         Row(kReprojectRowsFloat, Gate::SSE41, sse41::ReprojectRowsFloat),
                                         Row(kRangeWeightedMean8, Gate::SSE41, sse41::RangeWeightedMean8)});
   test::ExpectRows(avx2::kBoxMeanRows, {Row(kBoxMean8, Gate::FastAVX2, avx2::BoxMean8),
-                                        Row(kBoxMean16, Gate::FastAVX2, avx2::BoxMean16)});
+                                        Row(kBoxMean16, Gate::FastAVX2, avx2::BoxMean16),
+                                        Row(kBoxMeanVertical8, Gate::FastAVX2, avx2::BoxMeanVertical8)});
   test::ExpectRows(avx2::kColumnConvolutionRows, {Row(kConvolveColumns8, Gate::FastAVX2, avx2::ConvolveColumns8),
                                                   Row(kConvolveColumns16, Gate::FastAVX2, avx2::ConvolveColumns16)});
   test::ExpectRows(avx2::kDescriptorMatchingRows,
@@ -40,7 +41,13 @@ TEST(FilterRegistration, RowsInStoreOrder) {
                     Row(kMatchDescriptors128, Gate::FastAVX2, avx2::MatchDescriptors128)});
   test::ExpectRows(avx2::kRangeWeightedMeanRows,
                    {Row(kRangeWeightedMean8, Gate::FastAVX2, avx2::RangeWeightedMean8)});
-  test::ExpectRows(avx2::kRowConvolutionRows, {Row(kTranspose32, Gate::FastAVX2, avx2::Transpose32)});
+  test::ExpectRows(avx2::kRowConvolutionRows, {Row(kConvolveRowFloat8, Gate::FastAVX2, avx2::ConvolveRowFloat8),
+                                               Row(kConvolveRowFloat12, Gate::FastAVX2, avx2::ConvolveRowFloat12),
+                                               Row(kConvolveRowFloat16, Gate::FastAVX2, avx2::ConvolveRowFloat16),
+                                               Row(kConvolveRowFloat20, Gate::FastAVX2, avx2::ConvolveRowFloat20),
+                                               Row(kTranspose32, Gate::FastAVX2, avx2::Transpose32)});
+  test::ExpectRows(avx2::kShapedMeanRows, {Row(kShapedMean16, Gate::FastAVX2, avx2::ShapedMean16)});
+  test::ExpectRows(avx2::kLocalDeviationRows, {Row(kLocalDeviation8, Gate::FastAVX2, avx2::LocalDeviation8)});
 }
 
 // Slots handed back to (the box means, the float row convolutions) keep the host's own routine in the

@@ -1,6 +1,6 @@
 // Float row convolutions bit for bit against an oracle that adds in the same
-// order, with the hand-back of the last outputs to the host; transposition of
-// 32-bit elements over the sweep.
+// order, with the hand-back of the last outputs to the host, in every form on
+// this processor; transposition of 32-bit elements over the sweep.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "support/guarded_buffer.h"
 #include "support/started_host.h"
 #include "support/sweep.h"
+#include "support/upper_state.h"
 
 namespace fennick {
 namespace {
@@ -32,12 +33,21 @@ struct Convolution {
 };
 void PrintTo(const Convolution& c, std::ostream* out) { *out << c.name; }
 
-const Convolution kConvolutions[] = {
-    {"ConvolveRowFloat8", 8, kConvolveRowFloat8.slot, sse2::ConvolveRowFloat8},
-    {"ConvolveRowFloat12", 12, kConvolveRowFloat12.slot, sse2::ConvolveRowFloat12},
-    {"ConvolveRowFloat16", 16, kConvolveRowFloat16.slot, sse2::ConvolveRowFloat16},
-    {"ConvolveRowFloat20", 20, kConvolveRowFloat20.slot, sse2::ConvolveRowFloat20},
-};
+// The SSE2 forms, and the AVX2 forms where the processor has them.
+std::vector<Convolution> Convolutions() {
+  std::vector<Convolution> forms = {
+      {"ConvolveRowFloat8_sse2", 8, kConvolveRowFloat8.slot, sse2::ConvolveRowFloat8},
+      {"ConvolveRowFloat12_sse2", 12, kConvolveRowFloat12.slot, sse2::ConvolveRowFloat12},
+      {"ConvolveRowFloat16_sse2", 16, kConvolveRowFloat16.slot, sse2::ConvolveRowFloat16},
+      {"ConvolveRowFloat20_sse2", 20, kConvolveRowFloat20.slot, sse2::ConvolveRowFloat20},
+  };
+  if (GateOpen(Gate::FastAVX2, ProcessorFeatures()))
+    forms.insert(forms.end(), {{"ConvolveRowFloat8_avx2", 8, kConvolveRowFloat8.slot, avx2::ConvolveRowFloat8},
+                               {"ConvolveRowFloat12_avx2", 12, kConvolveRowFloat12.slot, avx2::ConvolveRowFloat12},
+                               {"ConvolveRowFloat16_avx2", 16, kConvolveRowFloat16.slot, avx2::ConvolveRowFloat16},
+                               {"ConvolveRowFloat20_avx2", 20, kConvolveRowFloat20.slot, avx2::ConvolveRowFloat20}});
+  return forms;
+}
 
 // Random floats of mixed magnitudes and signs, some tiny, so that the order of
 // the additions shows in the last bits.
@@ -47,12 +57,12 @@ float RandomFloat(std::mt19937& random) {
   return std::ldexp(mantissa(random), random() % 8 == 0 ? exponent - 110 : exponent);
 }
 
-// Floats starting `offset` floats past a 16-byte boundary.
+// Floats starting `offset` floats past a 32-byte boundary.
 class FloatRow {
  public:
-  FloatRow(size_t count, int offset) : storage_(count + 8) {
-    const size_t misalignment = (reinterpret_cast<uintptr_t>(storage_.data()) / 4) % 4;
-    first_ = storage_.data() + (4 - misalignment) % 4 + size_t(offset);
+  FloatRow(size_t count, int offset) : storage_(count + 16) {
+    const size_t misalignment = (reinterpret_cast<uintptr_t>(storage_.data()) / 4) % 8;
+    first_ = storage_.data() + (8 - misalignment) % 8 + size_t(offset);
   }
   float* data() { return first_; }
 
@@ -75,6 +85,7 @@ class RowConvolution : public ::testing::TestWithParam<Convolution> {
     const uint32_t computed = ref::ConvolveRowFloat(c.window, input, count, kernel, expected.data() + kCanaries);
     host::ClearRecords();
     c.routine(input, count, kernel, kValue4, kValue5, output);
+    test::ExpectUpperStateClean(c.name);
     for (int64_t n = -kCanaries; n < int64_t(count) + kCanaries; ++n) {
       ASSERT_EQ(std::memcmp(&output[n], &expected[size_t(n + kCanaries)], 4), 0)
           << "output " << n << " of " << count << ": " << output[n] << " vs " << expected[size_t(n + kCanaries)];
@@ -99,14 +110,14 @@ class RowConvolution : public ::testing::TestWithParam<Convolution> {
 
 TEST_P(RowConvolution, MatchesOracleBitForBitAndHandsBackTheRest) {
   const uint32_t w = uint32_t(GetParam().window);
-  std::vector<uint32_t> counts = {0, 1, w - 1, w, w + 1, w + 3, 2 * w - 1, 2 * w, 25, 100};
+  std::vector<uint32_t> counts = {0, 1, w - 1, w, w + 1, w + 3, 2 * w - 1, 2 * w, 25, 100, 3 * w, 4 * w + 5};
   if (!test::ReducedSweep()) counts.push_back(1003);
   std::mt19937 random(w);
   alignas(16) float kernel[4 * 20];
   for (uint32_t count : counts)
-    for (int inputOffset = 0; inputOffset < 4; ++inputOffset)
-      for (int outputOffset = 0; outputOffset < 4; ++outputOffset) {
-        if (test::ReducedSweep() && outputOffset != (inputOffset + 1) % 4) continue;
+    for (int inputOffset = 0; inputOffset < 8; ++inputOffset)
+      for (int outputOffset = 0; outputOffset < 8; ++outputOffset) {
+        if (test::ReducedSweep() && outputOffset != (inputOffset + 1) % 8) continue;
         for (uint32_t k = 0; k < 4 * w; ++k) kernel[k] = RandomFloat(random);
         FloatRow input(count, inputOffset), output(count + 2 * kCanaries, outputOffset);
         for (uint32_t n = 0; n < count; ++n) input.data()[n] = RandomFloat(random);
@@ -151,7 +162,7 @@ TEST_P(RowConvolution, UnitKernelRowsShiftTheInput) {
   for (uint32_t n = 0; n < 100; ++n) EXPECT_EQ(output[n], n < computed ? input[n + 2] : -1.0f) << "output " << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Filter, RowConvolution, ::testing::ValuesIn(kConvolutions),
+INSTANTIATE_TEST_SUITE_P(Filter, RowConvolution, ::testing::ValuesIn(Convolutions()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // How many outputs each window computes and hands back.

@@ -1,76 +1,22 @@
 // Shaped-kernel mean against the full weighted sum at every output, for
-// kernels with matching spans and difference lists; degenerate kernels copied
-// through the live rectangle copy, accumulators cleared per row, pieces.
+// kernels with matching spans and difference lists (3 x 3 kernels summed
+// directly among them); degenerate kernels copied through the live rectangle
+// copy, accumulators cleared per row, pieces; every form on this processor.
 #include <gtest/gtest.h>
 
 #include "filter/filter_routines.h"
+#include "frame/cpu_features.h"
+#include "frame/registration.h"
 #include "filter_means_test_support.h"
+#include "support/shaped_kernel.h"
+#include "support/upper_state.h"
 #include "reference/filter_means_reference.h"
 
 namespace fennick {
 namespace {
 
-// A kernel as the host prepares it: weight rows a few bytes longer than the
-// kernel (filled with a pattern), spans from the first to past the last
-// non-zero weight of each row, and the difference list d = w[i][o - 1] - w[i][o]
-// over o = 0 .. W where it is not zero.
-class Kernel {
- public:
-  Kernel(int32_t rows, int32_t columns, std::vector<uint8_t> weights, uint32_t divisor)
-      : rows_(rows), columns_(columns), weights_(std::move(weights)) {
-    const int32_t stride = columns + 3;
-    padded_.assign(size_t(std::max(rows, 0)) * std::max(stride, 0), 0xEE);
-    for (int32_t i = 0; i < rows; ++i) {
-      int32_t first = columns, end = 0;
-      const size_t countAt = differences_.size();
-      differences_.push_back(0);
-      for (int32_t o = 0; o <= columns; ++o) {
-        const int32_t change = (o > 0 ? At(i, o - 1) : 0) - (o < columns ? At(i, o) : 0);
-        if (change != 0) {
-          differences_.insert(differences_.end(), {int16_t(o), int16_t(change)});
-          ++differences_[countAt];
-        }
-        if (o == columns) continue;
-        padded_[size_t(i) * stride + o] = At(i, o);
-        if (At(i, o) != 0) first = std::min(first, o), end = o + 1;
-      }
-      spans_.insert(spans_.end(), {uint32_t(std::min(first, end)), uint32_t(end)});
-    }
-    kernel_ = {uint32_t(rows), columns, uint32_t(stride), 0, padded_.data(), divisor, 0, spans_.data(),
-               differences_.data()};
-    record_.kernel = &kernel_;
-  }
-  Kernel(const Kernel&) = delete;
-  Kernel& operator=(const Kernel&) = delete;
-
-  const ShapedMeanRecord* Record() const { return &record_; }
-  int32_t Rows() const { return rows_; }
-  int32_t Columns() const { return columns_; }
-  uint32_t Divisor() const { return kernel_.divisor; }
-  const uint8_t* Weights() const { return weights_.data(); }
-  std::string Name() const {
-    return "ShapedMean16 " + std::to_string(rows_) + " x " + std::to_string(columns_) + " / " +
-           std::to_string(kernel_.divisor);
-  }
-
- private:
-  uint8_t At(int32_t i, int32_t j) const { return weights_[size_t(i) * columns_ + j]; }
-  int32_t rows_, columns_;
-  std::vector<uint8_t> weights_, padded_;
-  std::vector<uint32_t> spans_;
-  std::vector<int16_t> differences_;
-  ShapedKernel kernel_{};
-  ShapedMeanRecord record_{};
-};
-
-std::vector<uint8_t> Disc(int32_t radius) {
-  const int32_t side = 2 * radius + 1;
-  std::vector<uint8_t> weights(size_t(side) * side);
-  for (int32_t i = 0; i < side; ++i)
-    for (int32_t j = 0; j < side; ++j)
-      weights[size_t(i) * side + j] = (i - radius) * (i - radius) + (j - radius) * (j - radius) <= radius * radius;
-  return weights;
-}
+using test::Disc;
+using Kernel = test::ShapedKernelDescription;
 
 std::vector<uint8_t> RandomShape(int32_t rows, int32_t columns, uint32_t seed) {
   std::mt19937 random(seed);
@@ -105,14 +51,42 @@ std::vector<std::unique_ptr<Kernel>> Kernels() {
   std::vector<uint8_t> checkerboard(16 * 17);
   for (size_t i = 0; i < checkerboard.size(); ++i) checkerboard[i] = (i / 17 + i % 17) % 2 ? 255 : 0;
   add(16, 17, checkerboard, Sum(checkerboard));
+  // 3 x 3 kernels, summed directly where the list matches the weights: the
+  // box, the plus (zero corners: rows read from their second column), weights
+  // of 255, random weights, zero outer rows, a lone weight, all zeros, a
+  // power-of-two divisor, the divisors 2 and 2^31 and, not summed directly,
+  // the divisor 1.
+  add(3, 3, std::vector<uint8_t>(9, 1), 9);
+  add(3, 3, Disc(1), Sum(Disc(1)));
+  add(3, 3, std::vector<uint8_t>(9, 255), 9 * 255);
+  add(3, 3, RandomShape(3, 3, 3), Sum(RandomShape(3, 3, 3)));
+  add(3, 3, {0, 0, 0, 1, 2, 1, 0, 0, 0}, 4);
+  add(3, 3, {0, 0, 0, 0, 0, 7, 0, 0, 0}, 7);
+  add(3, 3, std::vector<uint8_t>(9, 0), 5);
+  add(3, 3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16);
+  add(3, 3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 2);
+  add(3, 3, {255, 0, 255, 0, 255, 0, 255, 0, 255}, uint32_t(1) << 31);
+  add(3, 3, {0, 1, 0, 1, 1, 1, 0, 1, 0}, 1);
   return kernels;
 }
 
-test::WindowedRoutine<uint16_t> Shaped(const Kernel& k) {
+// The forms on this processor: SSE2, and AVX2 where the processor has it.
+struct Form {
+  const char* name;
+  SignatureOf<kShapedMean16>* routine;
+};
+std::vector<Form> Forms() {
+  std::vector<Form> forms = {{"sse2", sse2::ShapedMean16}};
+  if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) forms.push_back({"avx2", avx2::ShapedMean16});
+  return forms;
+}
+
+test::WindowedRoutine<uint16_t> Shaped(const Kernel& k, const Form& form) {
   const int32_t h = k.Rows(), w = k.Columns();
-  return {k.Name(), {h / 2, w / 2, h - 1 - h / 2, w - 1 - w / 2},
-          [&k](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
-            sse2::ShapedMean16(s, d, rows, columns, ss, ds, k.Record());
+  return {k.Name() + " (" + form.name + ")", {h / 2, w / 2, h - 1 - h / 2, w - 1 - w / 2},
+          [&k, form](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
+            form.routine(s, d, rows, columns, ss, ds, k.Record());
+            test::ExpectUpperStateClean(form.name);
           },
           [&k](const uint16_t* s, int32_t ss, uint16_t* d, int32_t ds, int32_t rows, int32_t columns) {
             ref::ShapedMean16(s, d, rows, columns, ss, ds, k.Rows(), k.Columns(), k.Weights(), k.Divisor());
@@ -124,47 +98,104 @@ class ShapedMean : public ::testing::Test {
   void SetUp() override { test::StartedHost(); }
 };
 
-// Widths up to 1000 span two pieces of 512 columns.
+// Widths up to 1000 span two pieces of 512 columns; the widths around 8 and
+// 16 reach the first and the moved-back last vector of the direct sums, at
+// every start alignment of a 256-bit vector.
 TEST_F(ShapedMean, MatchesTheWeightedWindowSums) {
   test::SweepOptions options;
-  options.blockLengths = {8};
-  options.extraWidths = {2, 511, 512, 513};
-  for (const auto& k : Kernels()) test::SweepAgainstOracle(options, Shaped(*k));
+  options.blockLengths = {8, 16};
+  options.maxAlignment = 32;
+  options.extraWidths = {2, 4, 511, 512, 513};
+  for (const Form& form : Forms())
+    for (const auto& k : Kernels()) test::SweepAgainstOracle(options, Shaped(*k, form));
 }
 
 TEST_F(ShapedMean, ConstantSourceGivesTheConstant) {
   for (const auto& k : Kernels()) {
-    if (k->Divisor() == 1000) continue;  // not the weight sum
+    if (k->Divisor() != Sum(std::vector<uint8_t>(k->Weights(), k->Weights() + k->Rows() * k->Columns())))
+      continue;  // not the weight sum
     const int32_t columns = 600, rows = 4;
     const int32_t side = columns + k->Columns(), height = rows + k->Rows();
     for (uint16_t value : {0, 1, 32768, 65535}) {
       std::vector<uint16_t> source(size_t(side) * height, value), out(size_t(columns) * rows, 7);
-      sse2::ShapedMean16(source.data() + k->Rows() / 2 * side + k->Columns() / 2, out.data(), rows, columns, 2 * side,
-                   2 * columns, k->Record());
-      EXPECT_EQ(out, std::vector<uint16_t>(out.size(), value)) << k->Name() << " value " << value;
+      for (const Form& form : Forms()) {
+        std::fill(out.begin(), out.end(), 7);
+        form.routine(source.data() + k->Rows() / 2 * side + k->Columns() / 2, out.data(), rows, columns, 2 * side,
+                     2 * columns, k->Record());
+        EXPECT_EQ(out, std::vector<uint16_t>(out.size(), value)) << k->Name() << " (" << form.name << ") value " << value;
+      }
     }
   }
 }
 
 TEST_F(ShapedMean, GuardPagesAndThreads) {
-  for (const auto& k : Kernels()) {
-    for (int32_t columns : {1, 7, 9, 513, 1100}) test::RunBetweenGuardPages(Shaped(*k), 3, columns);
-    test::RunOnFourThreads(Shaped(*k), 16, 600);
-  }
+  for (const Form& form : Forms())
+    for (const auto& k : Kernels()) {
+      for (int32_t columns : {1, 4, 7, 8, 9, 15, 16, 17, 513, 1100})
+        test::RunBetweenGuardPages(Shaped(*k, form), 3, columns);
+      test::RunOnFourThreads(Shaped(*k, form), 16, 600);
+    }
 }
 
 // The accumulators of each output row are cleared through the live byte fill:
-// 8 bytes per column of the piece (512 columns at most).
+// 8 bytes per column of the piece (512 columns at most), on the directly
+// summed 3 x 3 kernels too.
 TEST_F(ShapedMean, ClearsTheAccumulatorsOncePerRowAndPiece) {
   test::ScopedLiveSlot fill(Suite::Memory, 3, test::RecordByteFill);
-  const Kernel k(7, 7, Disc(3), Sum(Disc(3)));
+  const Kernel disc(7, 7, Disc(3), Sum(Disc(3))), box(3, 3, std::vector<uint8_t>(9, 1), 9);
   std::vector<uint16_t> source(size_t(1106) * 9), out(size_t(1100) * 3);
-  test::gRecordedCalls.clear();
-  sse2::ShapedMean16(source.data() + 3 * 1106 + 3, out.data(), 3, 1100, 2 * 1106, 2 * 1100, k.Record());
-  ASSERT_EQ(test::gRecordedCalls.size(), 9u);
-  for (size_t call = 0; call < 9; ++call) {
-    EXPECT_EQ(test::gRecordedCalls[call][1], call < 6 ? 8u * 512 : 8u * 76) << "call " << call;
-    EXPECT_EQ(test::gRecordedCalls[call][2], 0u);
+  for (const Form& form : Forms())
+    for (const Kernel* k : {&disc, &box}) {
+      test::gRecordedCalls.clear();
+      form.routine(source.data() + 3 * 1106 + 3, out.data(), 3, 1100, 2 * 1106, 2 * 1100, k->Record());
+      ASSERT_EQ(test::gRecordedCalls.size(), 9u) << k->Name() << " (" << form.name << ")";
+      for (size_t call = 0; call < 9; ++call) {
+        EXPECT_EQ(test::gRecordedCalls[call][1], call < 6 ? 8u * 512 : 8u * 76) << "call " << call;
+        EXPECT_EQ(test::gRecordedCalls[call][2], 0u);
+      }
+    }
+}
+
+// Pairs of the list split into several at one offset, and pairs of change 0
+// far outside the window, leave the sums those of the weights.
+TEST_F(ShapedMean, SplitAndEmptyChangesOfA3x3KernelSumTheWeights) {
+  Kernel k(3, 3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16);
+  k.ReplaceDifferences({4, 0, -1, 1, -1, 2, 1, 3, 1,                        // row 0 as the weights give it
+                        7, 0, -1, 0, -1, 1, -2, 2, 3, 2, -1, 3, 2, 900, 0,  // row 1 split, and 0 at 900
+                        4, 0, -1, 1, -1, 2, 1, 3, 1});
+  test::SweepOptions options;
+  options.blockLengths = {16};
+  options.maxAlignment = 32;
+  for (const Form& form : Forms()) test::SweepAgainstOracle(options, Shaped(k, form));
+}
+
+// A 3 x 3 list that does not match the weights: the first output is the
+// weighted sum over the spans, every further one adds the listed changes.
+TEST_F(ShapedMean, MismatchedListsOf3x3KernelsKeepTheIncrementalSums) {
+  const std::vector<uint8_t> weights = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  Kernel k(3, 3, weights, 9);
+  const std::vector<int16_t> list = {2, 0, -1, 3, 1, 2, 0, -2, 3, 1, 2, 0, -1, 3, 2};
+  k.ReplaceDifferences(list);
+  constexpr int32_t kRows = 2, kColumns = 40, kSide = kColumns + 2;
+  std::vector<uint16_t> source(size_t(kSide) * (kRows + 2)), out(size_t(kRows) * kColumns);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = uint16_t(i * 2654435761u >> 9);
+  for (const Form& form : Forms()) {
+    form.routine(source.data() + kSide + 1, out.data(), kRows, kColumns, 2 * kSide, 2 * kColumns, k.Record());
+    for (int32_t y = 0; y < kRows; ++y) {
+      auto sample = [&](int32_t i, int32_t j) { return uint64_t(source[size_t(y + i) * kSide + j]); };
+      uint64_t running = 9 / 2;
+      for (int32_t i = 0; i < 3; ++i)
+        for (int32_t j = 0; j < 3; ++j) running += weights[size_t(i) * 3 + j] * sample(i, j);
+      for (int32_t x = 0; x < kColumns; ++x) {
+        if (x > 0)
+          for (size_t at = 0, i = 0; i < 3; ++i) {
+            const int32_t count = list[at++];
+            for (int32_t p = 0; p < count; ++p, at += 2)
+              running += uint64_t(int64_t(list[at + 1]) * int64_t(sample(int32_t(i), x - 1 + list[at])));
+          }
+        EXPECT_EQ(out[size_t(y) * kColumns + x], uint16_t(running / 9)) << form.name << " " << y << ", " << x;
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "filter/filter_routines.h"
 #include "frame/cpu_features.h"
 #include "frame/registration.h"
+#include "support/shaped_kernel.h"
 #include "support/started_host.h"
 
 #if __has_include("support/upper_state.h")
@@ -49,6 +50,10 @@ TEST(FilterUpperState, EveryAvx2FormReturnsClean) {
   kernelWords[20] = 1, kernelWords[21] = 64, kernelWords[22] = 128, kernelWords[23] = 64;
   const auto* columnKernel = reinterpret_cast<const ColumnKernelRecord*>(kernelWords);
   static MatchList list{};
+  alignas(16) static float rowKernel[4 * 20], rowInput[64], rowOutput[64];
+  for (int k = 0; k < 4 * 20; ++k) rowKernel[k] = float(k % 7) * 0.125f;
+  for (int k = 0; k < 64; ++k) rowInput[k] = float(k);
+  static const test::ShapedKernelDescription box(3, 3, std::vector<uint8_t>(9, 1), 9), disc(7, 7, test::Disc(3), 37);
   const std::vector<Call> calls = {
       {"BoxMean8 r=3", [&] { avx2::BoxMean8(centre8, out8.data(), kSide, kSide, kStride, kSide, 3); }},
       {"BoxMean8 r=8", [&] { avx2::BoxMean8(centre8, out8.data(), kSide, kSide, kStride, kSide, 8); }},
@@ -58,6 +63,7 @@ TEST(FilterUpperState, EveryAvx2FormReturnsClean) {
       {"BoxMean16 r=8", [&] { avx2::BoxMean16(centre16, out16.data(), kSide, kSide, 2 * kStride, 2 * kSide, 8); }},
       {"BoxMean16 r=200 (the host's routine)",
        [&] { avx2::BoxMean16(centre16, out16.data(), kSide, kSide, 2 * kStride, 2 * kSide, 200); }},
+      {"BoxMeanVertical8 n=7", [&] { avx2::BoxMeanVertical8(centre8, out8.data(), kSide, kSide, kStride, kSide, 7); }},
       {"ConvolveColumns8",
        [&] { avx2::ConvolveColumns8(centre8, out8.data(), kSide, kSide, kStride, kSide, columnKernel); }},
       {"ConvolveColumns16",
@@ -68,6 +74,17 @@ TEST(FilterUpperState, EveryAvx2FormReturnsClean) {
        [&] { avx2::RangeWeightedMean8(centre8, out8.data(), kSide, kSide, kStride, kSide, &parameters[1]); }},
       {"RangeWeightedMean8 R=2",
        [&] { avx2::RangeWeightedMean8(centre8, out8.data(), kSide, kSide, kStride, kSide, &parameters[2]); }},
+      {"ShapedMean16 3 x 3 (summed directly)",
+       [&] { avx2::ShapedMean16(centre16, out16.data(), kSide, kSide, 2 * kStride, 2 * kSide, box.Record()); }},
+      {"ShapedMean16 7 x 7 (by the difference list)",
+       [&] { avx2::ShapedMean16(centre16, out16.data(), kSide, kSide, 2 * kStride, 2 * kSide, disc.Record()); }},
+      {"ConvolveRowFloat8", [&] { avx2::ConvolveRowFloat8(rowInput, 61, rowKernel, 0, 0, rowOutput); }},
+      {"ConvolveRowFloat12", [&] { avx2::ConvolveRowFloat12(rowInput, 61, rowKernel, 0, 0, rowOutput); }},
+      {"ConvolveRowFloat16", [&] { avx2::ConvolveRowFloat16(rowInput, 61, rowKernel, 0, 0, rowOutput); }},
+      {"ConvolveRowFloat20", [&] { avx2::ConvolveRowFloat20(rowInput, 61, rowKernel, 0, 0, rowOutput); }},
+      {"LocalDeviation8", [&] { avx2::LocalDeviation8(centre8, out8.data(), kSide, kSide, kStride, kSide); }},
+      {"LocalDeviation8 (rows of 20)",
+       [&] { avx2::LocalDeviation8(centre8, out8.data(), kSide, 20, kStride, kSide); }},
       {"Transpose32", [&] { avx2::Transpose32(out8.data(), 4 * 16, source8.data(), 4 * 16, 16, 16); }},
       {"MaskedBlockDistance128", [&] { avx2::MaskedBlockDistance128(first, second, mask); }},
       {"MatchDescriptors128", [&] {

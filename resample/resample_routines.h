@@ -46,6 +46,9 @@ SignatureOf<kFilterVerticalFloat> FilterVerticalFloat;
 SignatureOf<kFilterHorizontalFloat> FilterHorizontalFloat;
 // Eight outputs per step for one channel of unit step; other layouts as sse.
 SignatureOf<kSamplePoints2D8> SamplePoints2D8;
+// Strips of 32 samples, then of 16, then single outputs.
+SignatureOf<kBoxReduce8> BoxReduce8;
+SignatureOf<kAverageRowRuns8> AverageRowRuns8;
 }  // namespace avx2
 
 }  // namespace fennick

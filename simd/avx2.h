@@ -247,6 +247,12 @@ static inline void StoreLowHalf(void* p, __m256i v) {
   _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
 }
 
+// --- box reductions ---------------------------------------------------------------
+template <int order>
+static inline __m256i ShuffleTwoEpi32(__m256i a, __m256i b) {
+  return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), order));
+}
+
 // --- descriptor distances ----------------------------------------------------------------
 
 template <class V>

@@ -67,6 +67,19 @@ std::vector<UpperStateCase> Cases() {
                        avx2::SamplePoints2D8(positions.data(), bytes.data(), out.data(), 1, kWidth, channels, channels,
                                              kSourceWidth * 3, kWidth * 3, channels, 0, 20, 0, 8, 1);
                      }});
+  for (uint32_t boxWidth : {1u, 4u, 3u})
+    cases.push_back({boxWidth == 1 ? "BoxReduce8 1 wide" : boxWidth == 4 ? "BoxReduce8 4 wide" : "BoxReduce8 3 wide", [=] {
+                       avx2::BoxReduce8(bytes.data(), out.data(), kRows, kWidth, kSourceWidth * 4, 1, kWidth, 1,
+                                        boxWidth, 2);
+                     }});
+  cases.push_back({"BoxReduce8 handed to the host", [=] {
+                     avx2::BoxReduce8(bytes.data(), out.data(), 0, kBoxReduceMaxWidth + 1, kSourceWidth, 1, kWidth, 1,
+                                      1, 1);
+                   }});
+  static const uint32_t runs[kRows] = {1, 2, 0};
+  cases.push_back({"AverageRowRuns8", [] {
+                     avx2::AverageRowRuns8(bytes.data(), out.data(), kRows, kWidth, runs, kSourceWidth, kWidth);
+                   }});
   return cases;
 }
 

@@ -208,6 +208,21 @@ void RegisterWidePasses() {
     Register("FilterHorizontalFloat", "oracle_O2", size, outputs * 4, [=] { across->Horizontal(ref::FilterHorizontalFloat); });
     Register("FilterHorizontalFloat", "oracle_O3", size, outputs * 4,
              [=] { across->Horizontal(ref_o3::FilterHorizontalFloat); });
+    // 8 taps (two dot products of four per output), the form beside its oracles.
+    auto across8 = std::make_shared<PassJob<float>>(p.lines, p.from, p.to, 8, true);
+    if (GateOpen(Gate::SSE41, ProcessorFeatures()))
+      Register("FilterHorizontalFloat", "fennick_sse2", size + "_8tap", outputs * 4,
+               [=] { across8->Horizontal(sse41::FilterHorizontalFloat); });
+    if (HasAVX2Forms())
+      Register("FilterHorizontalFloat", "fennick_avx2", size + "_8tap", outputs * 4,
+               [=] { across8->Horizontal(avx2::FilterHorizontalFloat); });
+    Register("FilterHorizontalFloat", "oracle_O2", size + "_8tap", outputs * 4,
+             [=] { across8->Horizontal(ref::FilterHorizontalFloat); });
+    Register("FilterHorizontalFloat", "oracle_O3", size + "_8tap", outputs * 4,
+             [=] { across8->Horizontal(ref_o3::FilterHorizontalFloat); });
+    if (HasAVX2Forms())
+      Register("FilterHorizontalFloat", "oracle_O3_avx2", size + "_8tap", outputs * 4,
+               [=] { across8->Horizontal(ref_o3_avx2::FilterHorizontalFloat); });
     auto down = std::make_shared<PassJob<float>>(p.lines, p.from, p.to, 4, false);
     Register("FilterVerticalFloat", "fennick_sse2", size, outputs * 4, [=] { down->Vertical(sse2::FilterVerticalFloat); });
     if (HasAVX2Forms())

@@ -10,6 +10,7 @@
 #include "simd/avx2.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "frame/registration.h"
 #include "resample/filter_pass_kernels.h"
@@ -195,9 +196,9 @@ inline __m256i EightTapSums(const uint8_t* row, const int32_t* offsets, const in
 // Outputs whose weights are laid out at a time, as floats, per tap for eight outputs.
 constexpr int32_t kFloatChunk = 2048;
 
-// Eight outputs from x, each as the SSE4.1 form's dot product makes it: the
-// four products, (p0 + p1) + (p2 + p3), added to +0, times the weight unit.
-inline __m256 EightFloatOutputs(const float* row, const int32_t* offsets, const float* w) {
+// The dot products of four taps from k of eight outputs, each as the SSE4.1
+// dot product makes it: (p0 + p1) + (p2 + p3).
+inline __m256 FourTapDots(const float* row, const int32_t* offsets, const float* w) {
   const auto windows = [&](int i) { return _mm256_loadu2_m128(row + offsets[i + 4], row + offsets[i]); };
   const __m256 a = windows(0), b = windows(1), c = windows(2), d = windows(3);
   const __m256 ab = _mm256_unpacklo_ps(a, b), cd = _mm256_unpacklo_ps(c, d);
@@ -207,8 +208,68 @@ inline __m256 EightFloatOutputs(const float* row, const int32_t* offsets, const 
                          _mm256_shuffle_ps(abHigh, cdHigh, _MM_SHUFFLE(3, 2, 3, 2))};
   __m256 product[4];
   for (int k = 0; k < 4; ++k) product[k] = MulPs(tap[k], _mm256_loadu_ps(w + 8 * k));
-  const __m256 dot = AddPs(AddPs(product[0], product[1]), AddPs(product[2], product[3]));
-  return MulPs(AddPs(Set1Ps<__m256>(0.0f), dot), Set1Ps<__m256>(kWeightUnit));
+  return AddPs(AddPs(product[0], product[1]), AddPs(product[2], product[3]));
+}
+
+// The dot products of two taps of eight outputs, as the SSE4.1 dot product of
+// two lanes makes them: (p0 + p1) + (+0 + +0).
+inline __m256 TwoTapDots(const float* row, const int32_t* offsets, const float* w) {
+  const __m256i at = LoadUnaligned<__m256i>(offsets);
+  const __m256 first = MulPs(_mm256_i32gather_ps(row, at, 4), _mm256_loadu_ps(w));
+  const __m256 second = MulPs(_mm256_i32gather_ps(row + 1, at, 4), _mm256_loadu_ps(w + 8));
+  return AddPs(AddPs(first, second), Set1Ps<__m256>(0.0f));
+}
+
+// Eight outputs of T (even) taps from x, each as the SSE4.1 form makes it: +0
+// plus the dot products of four taps in order, then of the last two, times
+// the weight unit.
+template <int T>
+inline __m256 EightFloatOutputs(const float* row, const int32_t* offsets, const float* w) {
+  __m256 sum = Set1Ps<__m256>(0.0f);
+  int k = 0;
+  for (; k + 4 <= T; k += 4) sum = AddPs(sum, FourTapDots(row + k, offsets, w + 8 * k));
+  if constexpr (T % 4 == 2) sum = AddPs(sum, TwoTapDots(row + k, offsets, w + 8 * k));
+  return MulPs(sum, Set1Ps<__m256>(kWeightUnit));
+}
+
+// The float pass for T taps, eight outputs per step with the weights laid out
+// as floats once per call (per eight outputs: tap 0 of each, then tap 1, ...);
+// the last width mod 8 outputs of every row by the SSE4.1 form.
+template <int T>
+void EightFloatOutputRows(const float* source, float* destination, int32_t rows, int32_t width, const int32_t* offsets,
+                          const uint8_t* phases, int32_t sourceStride, int32_t destinationStride,
+                          const int16_t* weights) {
+  constexpr int32_t kChunk = kFloatChunk * 4 / T / 8 * 8;
+  const int32_t origin = TapOrigin(T);
+  const int32_t vectorWidth = width / 8 * 8;
+  alignas(32) float laid[kChunk * T];
+  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kChunk) {
+    const int32_t outputs = std::min(kChunk, vectorWidth - x0);
+    for (int32_t x = 0; x < outputs; ++x)
+      for (int k = 0; k < T; ++k) laid[(x & ~7) * T + 8 * k + (x & 7)] = float(PhaseWeights(weights, phases[x0 + x], T)[k]);
+    for (int32_t r = 0; r < rows; ++r) {
+      const float* row = RowAt(source, r, sourceStride) + origin;
+      float* out = RowAt(destination, r, destinationStride) + x0;
+      for (int32_t x = 0; x < outputs; x += 8)
+        _mm256_storeu_ps(out + x, EightFloatOutputs<T>(row, offsets + x0 + x, laid + T * x));
+    }
+  }
+  _mm256_zeroupper();
+  if (vectorWidth < width)
+    sse41::FilterHorizontalFloat(source, destination + vectorWidth, rows, width - vectorWidth, offsets + vectorWidth,
+                                 phases + vectorWidth, sourceStride, destinationStride, T, weights);
+}
+
+using FloatRowsRoutine = void (*)(const float*, float*, int32_t, int32_t, const int32_t*, const uint8_t*, int32_t,
+                                  int32_t, const int16_t*);
+
+// The eight-output form for the even tap counts 2 .. 20 the SSE4.1 form has
+// row loops for (nullptr for the others).
+template <int... I>
+FloatRowsRoutine EightFloatOutputRowsFor(int32_t taps, std::integer_sequence<int, I...>) {
+  FloatRowsRoutine routine = nullptr;
+  ((routine = taps == 2 * I + 2 ? EightFloatOutputRows<2 * I + 2> : routine), ...);
+  return routine;
 }
 
 }  // namespace
@@ -280,30 +341,14 @@ void FilterVerticalFloat(const float* source, float* destination, int32_t rows, 
 void FilterHorizontalFloat(const float* source, float* destination, int32_t rows, int32_t width,
                            const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
                            int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  if (taps != 4) {
+  const FloatRowsRoutine rowsOf = EightFloatOutputRowsFor(taps, std::make_integer_sequence<int, 10>());
+  if (rowsOf == nullptr) {
     sse41::FilterHorizontalFloat(source, destination, rows, width, offsets, phases, sourceStride, destinationStride,
                                  taps, weights);
     return;
   }
   if (rows <= 0 || width <= 0) return;
-  const int32_t origin = TapOrigin(4);
-  const int32_t vectorWidth = width / 8 * 8;
-  alignas(32) float laid[kFloatChunk * 4];  // per eight outputs: tap 0 of each, then tap 1, ...
-  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kFloatChunk) {
-    const int32_t outputs = std::min(kFloatChunk, vectorWidth - x0);
-    for (int32_t x = 0; x < outputs; ++x)
-      for (int k = 0; k < 4; ++k) laid[(x & ~7) * 4 + 8 * k + (x & 7)] = float(PhaseWeights(weights, phases[x0 + x], 4)[k]);
-    for (int32_t r = 0; r < rows; ++r) {
-      const float* row = RowAt(source, r, sourceStride) + origin;
-      float* out = RowAt(destination, r, destinationStride) + x0;
-      for (int32_t x = 0; x < outputs; x += 8)
-        _mm256_storeu_ps(out + x, EightFloatOutputs(row, offsets + x0 + x, laid + 4 * x));
-    }
-  }
-  _mm256_zeroupper();
-  if (vectorWidth < width)  // the last width mod 8 outputs of every row
-    sse41::FilterHorizontalFloat(source, destination + vectorWidth, rows, width - vectorWidth, offsets + vectorWidth,
-                                 phases + vectorWidth, sourceStride, destinationStride, 4, weights);
+  rowsOf(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights);
 }
 
 namespace {

@@ -56,8 +56,11 @@ std::vector<UpperStateCase> Cases() {
                                                indices.data(), phases.data(), kSourceWidth * 4, kWidth * 4, 4,
                                                weights.data());
                    }});
-  for (int16_t taps : {int16_t(4), int16_t(6)})
-    cases.push_back({taps == 4 ? "FilterHorizontalFloat 4 taps" : "FilterHorizontalFloat 6 taps", [=] {
+  for (int16_t taps : {int16_t(4), int16_t(6), int16_t(5)})
+    cases.push_back({taps == 4   ? "FilterHorizontalFloat 4 taps"
+                     : taps == 6 ? "FilterHorizontalFloat 6 taps"
+                                 : "FilterHorizontalFloat 5 taps",
+                     [=] {
                        avx2::FilterHorizontalFloat(floats(), reinterpret_cast<float*>(out.data()), kRows, kWidth,
                                                    offsets.data(), phases.data(), kSourceWidth * 4, kWidth * 4, taps,
                                                    weights.data());

@@ -198,6 +198,19 @@ void RegisterWidePasses() {
                [=] { words->Horizontal(avx2::FilterHorizontal16); });
     Register("FilterHorizontal16", "oracle_O2", size, outputs * 2, [=] { words->Horizontal(ref::FilterHorizontal16); });
     Register("FilterHorizontal16", "oracle_O3", size, outputs * 2, [=] { words->Horizontal(ref_o3::FilterHorizontal16); });
+    // 2 and 8 taps, the forms beside their oracles.
+    for (int32_t taps : {2, 8}) {
+      auto job = std::make_shared<PassJob<uint16_t>>(p.lines, p.from, p.to, taps, true);
+      const std::string tapSize = size + "_" + std::to_string(taps) + "tap";
+      RegisterForms("FilterHorizontal16", tapSize, outputs * 2, sse::FilterHorizontal16, avx2::FilterHorizontal16,
+                    [=](SignatureOf<kFilterHorizontal16>* form) { job->Horizontal(form); });
+      Register("FilterHorizontal16", "oracle_O2", tapSize, outputs * 2, [=] { job->Horizontal(ref::FilterHorizontal16); });
+      Register("FilterHorizontal16", "oracle_O3", tapSize, outputs * 2,
+               [=] { job->Horizontal(ref_o3::FilterHorizontal16); });
+      if (HasAVX2Forms())
+        Register("FilterHorizontal16", "oracle_O3_avx2", tapSize, outputs * 2,
+                 [=] { job->Horizontal(ref_o3_avx2::FilterHorizontal16); });
+    }
     auto across = std::make_shared<PassJob<float>>(p.lines, p.from, p.to, 4, true);
     if (GateOpen(Gate::SSE41, ProcessorFeatures()))
       Register("FilterHorizontalFloat", "fennick_sse2", size, outputs * 4,

@@ -1,12 +1,13 @@
 // The AVX2 forms of the filter passes: the 8-bit vertical pass 32 columns per
 // step; the 8-bit horizontal pass for 2 and 4 taps from a plan of byte
 // shuffles made once per call for every row, for 8 taps from whole-window
-// loads; the 16-bit 4-tap horizontal pass from whole-window loads (weights of
-// both laid out once per call); the float vertical pass eight columns per
-// step and the float 4-tap horizontal pass eight outputs per step, every
-// output by the same operations in the same order. Each gives exactly the
-// results of the form it replaces and reads only bytes between the first and
-// the last that form reads (whole-window loads read exactly it).
+// loads; the 16-bit horizontal pass for 4 and 8 taps from whole-window loads
+// and for 2 taps from 4-byte gathers (weights of all laid out once per call);
+// the float vertical pass eight columns per step and the float horizontal
+// pass for even tap counts up to 20 eight outputs per step, every output by
+// the same operations in the same order. Each gives exactly the results of
+// the form it replaces and reads only bytes between the first and the last
+// that form reads (whole-window loads and gathers read exactly it).
 #include "simd/avx2.h"
 
 #include <algorithm>
@@ -129,23 +130,34 @@ void ShuffledRows(const uint8_t* source, uint8_t* destination, int32_t rows, int
 // Pair sums of four outputs: each window's four samples by one 8-byte load,
 // Σ w × s modulo 2^32 with the signed multiply-add corrected by w × 65536 for
 // samples of 32768 and more.
-inline __m256i FourTapPairs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
-  const __m128i low = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
-  const __m128i high = _mm_unpacklo_epi64(LoadLow(row + offsets[2]), LoadLow(row + offsets[3]));
-  const __m256i samples = _mm256_set_m128i(high, low);
-  const __m256i weights = LoadUnaligned<__m256i>(w);
+inline __m256i UnsignedPairs16(__m256i samples, __m256i weights) {
   const __m256i correction = MulAddEpi16(_mm256_srli_epi16(samples, 15), weights);
   return AddEpi32(MulAddEpi16(samples, weights), ShiftLeftEpi32<16>(correction));
 }
+inline __m256i FourTapPairs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m128i low = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
+  const __m128i high = _mm_unpacklo_epi64(LoadLow(row + offsets[2]), LoadLow(row + offsets[3]));
+  return UnsignedPairs16(_mm256_set_m128i(high, low), LoadUnaligned<__m256i>(w));
+}
 
-// Eight outputs from x: (sum + 8192) >> 14 clamped to 0..32768.
-inline __m128i EightOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
-  const __m256i pairs = _mm256_hadd_epi32(FourTapPairs16(row, offsets, w), FourTapPairs16(row, offsets + 4, w + 16));
-  const __m256i sums = _mm256_permute4x64_epi64(pairs, _MM_SHUFFLE(3, 1, 2, 0));  // outputs 0..7 in order
+// Eight 16-bit outputs from their sums in order: (sum + 8192) >> 14 clamped to 0..32768.
+inline __m128i ClampedWords(__m256i sums) {
   const __m256i shifted = ShiftRightEpi32<14>(AddEpi32(sums, Set1Epi32<__m256i>(kRounding)));
   const __m256i clamped = _mm256_min_epi32(_mm256_max_epi32(shifted, Zero<__m256i>()), Set1Epi32<__m256i>(32768));
   const __m256i words = _mm256_packus_epi32(clamped, clamped);
   return _mm256_castsi256_si128(_mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// Eight 4-tap outputs from x.
+inline __m128i EightOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m256i pairs = _mm256_hadd_epi32(FourTapPairs16(row, offsets, w), FourTapPairs16(row, offsets + 4, w + 16));
+  return ClampedWords(_mm256_permute4x64_epi64(pairs, _MM_SHUFFLE(3, 1, 2, 0)));  // outputs 0..7 in order
+}
+
+// Eight 2-tap outputs from x: each window's two samples by one 4-byte gather.
+inline __m128i EightTwoTapOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m256i samples = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), LoadUnaligned<__m256i>(offsets), 2);
+  return ClampedWords(UnsignedPairs16(samples, LoadUnaligned<__m256i>(w)));
 }
 
 // Outputs of T taps in chunks whose weights are laid out once for all rows
@@ -178,17 +190,28 @@ int32_t LaidOutRows(const Sample* source, Sample* destination, int32_t rows, int
 
 // Pair sums of two outputs: each window's eight bytes by one load, the first
 // output's in the low half, the second's in the high half.
-inline __m256i TwoWindows8(const uint8_t* row, const int32_t* offsets, const int16_t* w) {
+inline __m256i TwoWindows(const uint8_t* row, const int32_t* offsets, const int16_t* w) {
   const __m128i bytes = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
   return MulAddEpi16(_mm256_cvtepu8_epi16(bytes), LoadUnaligned<__m256i>(w));
 }
+// The same for 16-bit samples: each window's eight samples by one 16-byte load.
+inline __m256i TwoWindows(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m256i samples = _mm256_set_m128i(LoadUnaligned(row + offsets[1]), LoadUnaligned(row + offsets[0]));
+  return UnsignedPairs16(samples, LoadUnaligned<__m256i>(w));
+}
 
-// The sums (without the rounding constant) of eight 8-tap outputs, in order.
-inline __m256i EightTapSums(const uint8_t* row, const int32_t* offsets, const int16_t* w) {
-  const __m256i first = _mm256_hadd_epi32(TwoWindows8(row, offsets, w), TwoWindows8(row, offsets + 2, w + 16));
-  const __m256i second = _mm256_hadd_epi32(TwoWindows8(row, offsets + 4, w + 32), TwoWindows8(row, offsets + 6, w + 48));
+// The sums (without the rounding constant, modulo 2^32) of eight 8-tap outputs, in order.
+template <class Sample>
+inline __m256i EightTapSums(const Sample* row, const int32_t* offsets, const int16_t* w) {
+  const __m256i first = _mm256_hadd_epi32(TwoWindows(row, offsets, w), TwoWindows(row, offsets + 2, w + 16));
+  const __m256i second = _mm256_hadd_epi32(TwoWindows(row, offsets + 4, w + 32), TwoWindows(row, offsets + 6, w + 48));
   const __m256i sums = _mm256_hadd_epi32(first, second);  // outputs 0 2 4 6 | 1 3 5 7
   return _mm256_permutevar8x32_epi32(sums, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+// Eight 8-tap 16-bit outputs from x.
+inline __m128i ClampedWords8Tap(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  return ClampedWords(EightTapSums(row, offsets, w));
 }
 
 // --- float horizontal, 4 taps -----------------------------------------------------
@@ -279,20 +302,23 @@ namespace avx2 {
 void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t width,
                         const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
                         int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  if (taps != 4) {
+  if (taps != 2 && taps != 4 && taps != 8) {
     sse::FilterHorizontal16(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, taps,
                             weights);
     return;
   }
   if (rows <= 0 || width <= 0) return;
-  const int32_t done = LaidOutRows<4, 8>(source, destination, rows, width, offsets, phases, sourceStride,
-                                         destinationStride, weights,
-                                         [](const uint16_t* row, const int32_t* o, const int16_t* w, uint16_t* out) {
-                                           StoreUnaligned(out, EightOutputs16(row, o, w));
-                                         });
+  const auto rowsOf = [&](auto step, auto tapCount) {
+    return LaidOutRows<decltype(tapCount)::value, 8>(
+        source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights,
+        [step](const uint16_t* row, const int32_t* o, const int16_t* w, uint16_t* out) { StoreUnaligned(out, step(row, o, w)); });
+  };
+  const int32_t done = taps == 2   ? rowsOf(EightTwoTapOutputs16, std::integral_constant<int, 2>())
+                       : taps == 4 ? rowsOf(EightOutputs16, std::integral_constant<int, 4>())
+                                   : rowsOf(ClampedWords8Tap, std::integral_constant<int, 8>());
   if (done < width)  // the last width mod 8 outputs of every row
     sse::FilterHorizontal16(source, destination + done, rows, width - done, offsets + done, phases + done,
-                            sourceStride, destinationStride, 4, weights);
+                            sourceStride, destinationStride, taps, weights);
   _mm256_zeroupper();
 }
 

@@ -2,12 +2,12 @@
 // step; the 8-bit horizontal pass for 2 and 4 taps from a plan of byte
 // shuffles made once per call for every row, for 8 taps from whole-window
 // loads; the 16-bit horizontal pass for 4 and 8 taps from whole-window loads
-// and for 2 taps from 4-byte gathers (weights of all laid out once per call);
+// and for 2 taps from 4-byte loads (weights of all laid out once per call);
 // the float vertical pass eight columns per step and the float horizontal
 // pass for even tap counts up to 20 eight outputs per step, every output by
 // the same operations in the same order. Each gives exactly the results of
 // the form it replaces and reads only bytes between the first and the last
-// that form reads (whole-window loads and gathers read exactly it).
+// that form reads (whole-window loads read exactly it).
 #include "simd/avx2.h"
 
 #include <algorithm>
@@ -154,10 +154,13 @@ inline __m128i EightOutputs16(const uint16_t* row, const int32_t* offsets, const
   return ClampedWords(_mm256_permute4x64_epi64(pairs, _MM_SHUFFLE(3, 1, 2, 0)));  // outputs 0..7 in order
 }
 
-// Eight 2-tap outputs from x: each window's two samples by one 4-byte gather.
+// Eight 2-tap outputs from x: each window's two samples by one 4-byte load.
 inline __m128i EightTwoTapOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
-  const __m256i samples = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), LoadUnaligned<__m256i>(offsets), 2);
-  return ClampedWords(UnsignedPairs16(samples, LoadUnaligned<__m256i>(w)));
+  const auto windows = [&](int i) {  // outputs i .. i + 3
+    const __m128i low = _mm_unpacklo_epi32(LoadLow32(row + offsets[i]), LoadLow32(row + offsets[i + 1]));
+    return _mm_unpacklo_epi64(low, _mm_unpacklo_epi32(LoadLow32(row + offsets[i + 2]), LoadLow32(row + offsets[i + 3])));
+  };
+  return ClampedWords(UnsignedPairs16(_mm256_set_m128i(windows(4), windows(0)), LoadUnaligned<__m256i>(w)));
 }
 
 // Outputs of T taps in chunks whose weights are laid out once for all rows

@@ -269,12 +269,14 @@ void RegisterRowRescaling() {
         routine(image->data() + size_t(3) * stride + 3, out->data(), rows, from, to, starts->data(), spans->data(),
                 stride, to, uint8_t(nearest), int16_t(4), weights->data());
       };
-      Register("RescaleRows8", "fennick_sse2", size, bytes, [=] {
+      RegisterForms("RescaleRows8", size, bytes, sse::RescaleRows8, avx2::RescaleRows8, [=](auto* form) {
         EnsureStarted();
-        rescale(sse::RescaleRows8);
+        rescale(form);
       });
       Register("RescaleRows8", "oracle_O2", size, bytes, [=] { rescale(ref::RescaleRows8); });
       Register("RescaleRows8", "oracle_O3", size, bytes, [=] { rescale(ref_o3::RescaleRows8); });
+      if (HasAVX2Forms())
+        Register("RescaleRows8", "oracle_O3_avx2", size, bytes, [=] { rescale(ref_o3_avx2::RescaleRows8); });
     }
   }
 }

@@ -26,7 +26,7 @@ extern "C" {
    128 phases of taps weights. Source rows carry margins: three samples before index 0 and the
    taps' reach after index sourceWidth + 2. */
 #define FENNICK_RSMP_RESCALE_ROWS8 7
-#define FENNICK_RSMP_RESCALE_ROWS8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_RSMP_RESCALE_ROWS8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickRescaleRows8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                  int32_t sourceWidth, int32_t outputWidth, const int32_t* starts,
                                  const int32_t* spans, int32_t sourceStride, int32_t destinationStride,

@@ -83,6 +83,13 @@ std::vector<UpperStateCase> Cases() {
                      avx2::BoxReduce8(bytes.data(), out.data(), 0, kBoxReduceMaxWidth + 1, kSourceWidth, 1, kWidth, 1,
                                       1, 1);
                    }});
+  static const int32_t starts[kRows] = {0, 256 * 5, -256 * 3}, spans[kRows] = {256 * 30, 256 * 60, 0};
+  static const std::vector<int16_t> phaseWeights(128 * 4, 4096);
+  for (int16_t taps : {int16_t(4), int16_t(3)})
+    cases.push_back({taps == 4 ? "RescaleRows8 4 taps" : "RescaleRows8 3 taps", [taps] {
+                       avx2::RescaleRows8(bytes.data() + 8, out.data(), kRows, 30, kWidth, starts, spans, kSourceWidth,
+                                          kWidth, 0, taps, phaseWeights.data());
+                     }});
   static const uint32_t runs[kRows] = {1, 2, 0};
   cases.push_back({"AverageRowRuns8", [] {
                      avx2::AverageRowRuns8(bytes.data(), out.data(), kRows, kWidth, runs, kSourceWidth, kWidth);

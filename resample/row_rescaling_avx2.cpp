@@ -5,8 +5,6 @@
 // counts, mirrored rows and the fills as the SSE form.
 #include "simd/avx2.h"
 
-#include <cstring>
-
 #include "frame/registration.h"
 #include "resample/row_rescaling_kernels.h"
 
@@ -26,23 +24,32 @@ struct EightOutputSteps {
     } else {
       const int64_t last = int64_t(sampler.width) + 2;
       for (; x + 8 <= outputWidth; x += 8) {
-        alignas(32) uint8_t windows[8 * T];
-        alignas(32) int16_t laid[8 * T];
+        // Each output's window and weights, built up in registers (lane i: output i).
+        const uint8_t* window[8];
+        const int16_t* w[8];
         for (int32_t i = 0; i < 8; ++i) {
           const int64_t position = PositionOf(first, step, x + i);
           const int64_t ip = position >> 32;
           if (ip > last) return x;  // this and the later outputs singly
-          const int32_t phase = int32_t(position >> 25) & 127;
-          std::memcpy(windows + T * i, sampler.row + ip + 1 - (T + 1) / 2, T);
-          std::memcpy(laid + T * i, sampler.weights + phase * T, T * sizeof(int16_t));
+          window[i] = sampler.row + ip + 1 - (T + 1) / 2;
+          w[i] = sampler.weights + (int32_t(position >> 25) & 127) * T;
         }
         __m256i sums;  // of outputs 0..7, in order
         if constexpr (T == 2) {
-          sums = MulAddEpi16(_mm256_cvtepu8_epi16(Load<__m128i>(windows)), Load<__m256i>(laid));
+          __m128i samples = Zero(), pairs[4];
+          for (int i = 0; i < 8; ++i) samples = _mm_insert_epi16(samples, LoadValue<uint16_t>(window[i]), i);
+          for (int i = 0; i < 4; ++i) pairs[i] = _mm_unpacklo_epi32(LoadLow32(w[2 * i]), LoadLow32(w[2 * i + 1]));
+          const __m256i weights = _mm256_set_m128i(_mm_unpacklo_epi64(pairs[2], pairs[3]), _mm_unpacklo_epi64(pairs[0], pairs[1]));
+          sums = MulAddEpi16(_mm256_cvtepu8_epi16(samples), weights);
         } else {
-          const __m256i low = MulAddEpi16(_mm256_cvtepu8_epi16(Load<__m128i>(windows)), Load<__m256i>(laid));
-          const __m256i high = MulAddEpi16(_mm256_cvtepu8_epi16(Load<__m128i>(windows + 16)), Load<__m256i>(laid + 16));
-          sums = _mm256_permute4x64_epi64(_mm256_hadd_epi32(low, high), _MM_SHUFFLE(3, 1, 2, 0));
+          const auto quarter = [&](int i) {  // outputs i .. i + 3: windows, weights
+            const __m128i low = _mm_unpacklo_epi32(LoadLow32(window[i]), LoadLow32(window[i + 1]));
+            const __m128i samples = _mm_unpacklo_epi64(low, _mm_unpacklo_epi32(LoadLow32(window[i + 2]), LoadLow32(window[i + 3])));
+            const __m256i weights = _mm256_set_m128i(_mm_unpacklo_epi64(LoadLow(w[i + 2]), LoadLow(w[i + 3])),
+                                                     _mm_unpacklo_epi64(LoadLow(w[i]), LoadLow(w[i + 1])));
+            return MulAddEpi16(_mm256_cvtepu8_epi16(samples), weights);
+          };
+          sums = _mm256_permute4x64_epi64(_mm256_hadd_epi32(quarter(0), quarter(4)), _MM_SHUFFLE(3, 1, 2, 0));
         }
         const __m256i shifted = ShiftRightEpi32<14>(AddEpi32(sums, Set1Epi32<__m256i>(8192)));
         const __m256i words = SaturatingNarrowEpi32(shifted, shifted);  // per half: four outputs, twice

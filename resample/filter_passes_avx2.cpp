@@ -156,11 +156,7 @@ inline __m128i EightOutputs16(const uint16_t* row, const int32_t* offsets, const
 
 // Eight 2-tap outputs from x: each window's two samples by one 4-byte load.
 inline __m128i EightTwoTapOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
-  const auto windows = [&](int i) {  // outputs i .. i + 3
-    const __m128i low = _mm_unpacklo_epi32(LoadLow32(row + offsets[i]), LoadLow32(row + offsets[i + 1]));
-    return _mm_unpacklo_epi64(low, _mm_unpacklo_epi32(LoadLow32(row + offsets[i + 2]), LoadLow32(row + offsets[i + 3])));
-  };
-  return ClampedWords(UnsignedPairs16(_mm256_set_m128i(windows(4), windows(0)), LoadUnaligned<__m256i>(w)));
+  return ClampedWords(UnsignedPairs16(LoadFourBytesAt(row, offsets), LoadUnaligned<__m256i>(w)));
 }
 
 // Outputs of T taps in chunks whose weights are laid out once for all rows

@@ -9,6 +9,7 @@
 
 #include "../tests/resample/resize_plan.h"
 #include "bench_support.h"
+#include "tier_forms.h"
 #include "frame/cpu_features.h"
 #include "frame/registration.h"
 #include "resample/resample_routines.h"
@@ -62,6 +63,9 @@ void RegisterResize(const char* name, int32_t taps, int interpolation) {
       });
     Register(name, "oracle_O2", size, bytes, [job] { job->Run(ref::FilterHorizontal8, ref::FilterVertical8); });
     Register(name, "oracle_O3", size, bytes, [job] { job->Run(ref_o3::FilterHorizontal8, ref_o3::FilterVertical8); });
+    if (HasAVX2Forms())
+      Register(name, "oracle_O3_avx2", size, bytes,
+               [job] { job->Run(ref_o3_avx2::FilterHorizontal8, ref_o3_avx2::FilterVertical8); });
     Register(name, "opencv", size, bytes,
              [job, interpolation] { cv::resize(job->image, job->resized, cv::Size(job->to, job->to), 0, 0, interpolation); });
   }
@@ -69,7 +73,7 @@ void RegisterResize(const char* name, int32_t taps, int interpolation) {
 
 // Area reductions by 4 x 4 and runs of 4 rows.
 void RegisterBoxReductions() {
-  for (int32_t side : {1024, 4096}) {
+  for (int32_t side : {256, 1024, 4096, 8192}) {
     const std::string size = std::to_string(side) + "to" + std::to_string(side / 4);
     auto image = std::make_shared<std::vector<uint8_t>>(test::SyntheticPhoto(side, side, 0));
     auto out = std::make_shared<std::vector<uint8_t>>(size_t(side) * side / 4);
@@ -79,23 +83,27 @@ void RegisterBoxReductions() {
     const int64_t bytes = int64_t(side) * side;
     const uint32_t q = uint32_t(side / 4);
     if (q <= kBoxReduceMaxWidth) {
-      Register("BoxReduce8", "fennick_sse2", size, bytes, [=] {
+      const auto boxes = [=](SignatureOf<kBoxReduce8>* form) {
+        form(image->data(), out->data(), q, q, side, 1, int32_t(q), 1, 4, 4);
+      };
+      RegisterForms("BoxReduce8", size, bytes, sse::BoxReduce8, avx2::BoxReduce8, [=](auto* form) {
         EnsureStarted();
-        sse::BoxReduce8(image->data(), out->data(), q, q, side, 1, int32_t(q), 1, 4, 4);
+        boxes(form);
       });
-      Register("BoxReduce8", "oracle_O2", size, bytes,
-               [=] { ref::BoxReduce8(image->data(), out->data(), q, q, side, 1, int32_t(q), 1, 4, 4); });
-      Register("BoxReduce8", "oracle_O3", size, bytes,
-               [=] { ref_o3::BoxReduce8(image->data(), out->data(), q, q, side, 1, int32_t(q), 1, 4, 4); });
+      Register("BoxReduce8", "oracle_O2", size, bytes, [=] { boxes(ref::BoxReduce8); });
+      Register("BoxReduce8", "oracle_O3", size, bytes, [=] { boxes(ref_o3::BoxReduce8); });
+      if (Avx2Runs()) Register("BoxReduce8", "oracle_O3_avx2", size, bytes, [=] { boxes(ref_o3_avx2::BoxReduce8); });
       Register("BoxReduce8", "opencv", size, bytes,
                [=] { cv::resize(*mat, *resized, cv::Size(int(q), int(q)), 0, 0, cv::INTER_AREA); });
     }
-    Register("AverageRowRuns8", "fennick_sse2", size, bytes,
-             [=] { sse2::AverageRowRuns8(image->data(), out->data(), int32_t(q), side, runs->data(), side, side); });
-    Register("AverageRowRuns8", "oracle_O2", size, bytes,
-             [=] { ref::AverageRowRuns8(image->data(), out->data(), int32_t(q), side, runs->data(), side, side); });
-    Register("AverageRowRuns8", "oracle_O3", size, bytes,
-             [=] { ref_o3::AverageRowRuns8(image->data(), out->data(), int32_t(q), side, runs->data(), side, side); });
+    const auto average = [=](SignatureOf<kAverageRowRuns8>* form) {
+      form(image->data(), out->data(), int32_t(q), side, runs->data(), side, side);
+    };
+    RegisterForms("AverageRowRuns8", size, bytes, sse2::AverageRowRuns8, avx2::AverageRowRuns8, average);
+    Register("AverageRowRuns8", "oracle_O2", size, bytes, [=] { average(ref::AverageRowRuns8); });
+    Register("AverageRowRuns8", "oracle_O3", size, bytes, [=] { average(ref_o3::AverageRowRuns8); });
+    if (Avx2Runs())
+      Register("AverageRowRuns8", "oracle_O3_avx2", size, bytes, [=] { average(ref_o3_avx2::AverageRowRuns8); });
     Register("AverageRowRuns8", "opencv", size, bytes,
              [=] { cv::resize(*mat, *resized, cv::Size(side, int(q)), 0, 0, cv::INTER_AREA); });
   }
@@ -190,6 +198,19 @@ void RegisterWidePasses() {
                [=] { words->Horizontal(avx2::FilterHorizontal16); });
     Register("FilterHorizontal16", "oracle_O2", size, outputs * 2, [=] { words->Horizontal(ref::FilterHorizontal16); });
     Register("FilterHorizontal16", "oracle_O3", size, outputs * 2, [=] { words->Horizontal(ref_o3::FilterHorizontal16); });
+    // 2 and 8 taps, the forms beside their oracles.
+    for (int32_t taps : {2, 8}) {
+      auto job = std::make_shared<PassJob<uint16_t>>(p.lines, p.from, p.to, taps, true);
+      const std::string tapSize = size + "_" + std::to_string(taps) + "tap";
+      RegisterForms("FilterHorizontal16", tapSize, outputs * 2, sse::FilterHorizontal16, avx2::FilterHorizontal16,
+                    [=](SignatureOf<kFilterHorizontal16>* form) { job->Horizontal(form); });
+      Register("FilterHorizontal16", "oracle_O2", tapSize, outputs * 2, [=] { job->Horizontal(ref::FilterHorizontal16); });
+      Register("FilterHorizontal16", "oracle_O3", tapSize, outputs * 2,
+               [=] { job->Horizontal(ref_o3::FilterHorizontal16); });
+      if (HasAVX2Forms())
+        Register("FilterHorizontal16", "oracle_O3_avx2", tapSize, outputs * 2,
+                 [=] { job->Horizontal(ref_o3_avx2::FilterHorizontal16); });
+    }
     auto across = std::make_shared<PassJob<float>>(p.lines, p.from, p.to, 4, true);
     if (GateOpen(Gate::SSE41, ProcessorFeatures()))
       Register("FilterHorizontalFloat", "fennick_sse2", size, outputs * 4,
@@ -200,6 +221,21 @@ void RegisterWidePasses() {
     Register("FilterHorizontalFloat", "oracle_O2", size, outputs * 4, [=] { across->Horizontal(ref::FilterHorizontalFloat); });
     Register("FilterHorizontalFloat", "oracle_O3", size, outputs * 4,
              [=] { across->Horizontal(ref_o3::FilterHorizontalFloat); });
+    // 8 taps (two dot products of four per output), the form beside its oracles.
+    auto across8 = std::make_shared<PassJob<float>>(p.lines, p.from, p.to, 8, true);
+    if (GateOpen(Gate::SSE41, ProcessorFeatures()))
+      Register("FilterHorizontalFloat", "fennick_sse2", size + "_8tap", outputs * 4,
+               [=] { across8->Horizontal(sse41::FilterHorizontalFloat); });
+    if (HasAVX2Forms())
+      Register("FilterHorizontalFloat", "fennick_avx2", size + "_8tap", outputs * 4,
+               [=] { across8->Horizontal(avx2::FilterHorizontalFloat); });
+    Register("FilterHorizontalFloat", "oracle_O2", size + "_8tap", outputs * 4,
+             [=] { across8->Horizontal(ref::FilterHorizontalFloat); });
+    Register("FilterHorizontalFloat", "oracle_O3", size + "_8tap", outputs * 4,
+             [=] { across8->Horizontal(ref_o3::FilterHorizontalFloat); });
+    if (HasAVX2Forms())
+      Register("FilterHorizontalFloat", "oracle_O3_avx2", size + "_8tap", outputs * 4,
+               [=] { across8->Horizontal(ref_o3_avx2::FilterHorizontalFloat); });
     auto down = std::make_shared<PassJob<float>>(p.lines, p.from, p.to, 4, false);
     Register("FilterVerticalFloat", "fennick_sse2", size, outputs * 4, [=] { down->Vertical(sse2::FilterVerticalFloat); });
     if (HasAVX2Forms())
@@ -226,19 +262,21 @@ void RegisterRowRescaling() {
     auto spans = std::make_shared<std::vector<int32_t>>(size_t(rows), to * 256 - 128);
     const int32_t stride = from + 6;
     const int64_t bytes = int64_t(rows) * to;
-    for (const bool nearest : {false, true}) {
+    for (const auto [nearest, taps] : {std::pair{false, 4}, {false, 2}, {true, 4}}) {
       const std::string size = std::to_string(rows) + "x" + std::to_string(from) + "to" + std::to_string(to) +
-                               (nearest ? "_nearest" : "_4tap");
-      const auto rescale = [=](auto routine) {
+                               (nearest ? "_nearest" : "_" + std::to_string(taps) + "tap");
+      const auto rescale = [=, nearest = nearest, taps = taps](auto routine) {
         routine(image->data() + size_t(3) * stride + 3, out->data(), rows, from, to, starts->data(), spans->data(),
-                stride, to, uint8_t(nearest), int16_t(4), weights->data());
+                stride, to, uint8_t(nearest), int16_t(taps), weights->data());
       };
-      Register("RescaleRows8", "fennick_sse2", size, bytes, [=] {
+      RegisterForms("RescaleRows8", size, bytes, sse::RescaleRows8, avx2::RescaleRows8, [=](auto* form) {
         EnsureStarted();
-        rescale(sse::RescaleRows8);
+        rescale(form);
       });
       Register("RescaleRows8", "oracle_O2", size, bytes, [=] { rescale(ref::RescaleRows8); });
       Register("RescaleRows8", "oracle_O3", size, bytes, [=] { rescale(ref_o3::RescaleRows8); });
+      if (HasAVX2Forms())
+        Register("RescaleRows8", "oracle_O3_avx2", size, bytes, [=] { rescale(ref_o3_avx2::RescaleRows8); });
     }
   }
 }

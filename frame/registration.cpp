@@ -51,7 +51,8 @@ const RoutineTable* const kMemoryTables[] = {&sse2::kMemoryRows, &ssse3::kMemory
 const RoutineTable* const kPaintingTables[] = {&sse2::kPaintingRows, &avx2::kFadeRows, &avx2::kCoverageRows,
                                                &avx2::kMaskedPaintingRows};
 const RoutineTable* const kResamplingTables[] = {&sse2::kResamplingRows, &sse41::kResamplingRows,
-                                                 &avx2::kResamplingRows, &avx2::kSamplingRows};
+                                                 &avx2::kResamplingRows, &avx2::kSamplingRows,
+                                                 &avx2::kBoxReductionRows, &avx2::kRowRescalingRows};
 const RoutineTable* const kSelectionTables[] = {&sse2::kSelectionRows, &avx2::kSelectionMaskRows};
 const RoutineTable* const kPathTables[] = {&kPathRows};
 const RoutineTable* const kPathCheckingTables[] = {&kPathCheckingRows};

@@ -93,6 +93,8 @@ extern const RoutineTable kCoverageRows;
 extern const RoutineTable kMaskedPaintingRows;
 extern const RoutineTable kResamplingRows;  // the filter passes
 extern const RoutineTable kSamplingRows;    // sampling at listed positions
+extern const RoutineTable kBoxReductionRows;  // row runs and boxes
+extern const RoutineTable kRowRescalingRows;
 }  // namespace avx2
 extern const RoutineTable kCoreRows;
 extern const RoutineTable kPathRows;          // slot 24 holds the plain fill-array operation

@@ -1,15 +1,17 @@
 // The AVX2 forms of the filter passes: the 8-bit vertical pass 32 columns per
 // step; the 8-bit horizontal pass for 2 and 4 taps from a plan of byte
 // shuffles made once per call for every row, for 8 taps from whole-window
-// loads; the 16-bit 4-tap horizontal pass from whole-window loads (weights of
-// both laid out once per call); the float vertical pass eight columns per
-// step and the float 4-tap horizontal pass eight outputs per step, every
-// output by the same operations in the same order. Each gives exactly the
-// results of the form it replaces and reads only bytes between the first and
-// the last that form reads (whole-window loads read exactly it).
+// loads; the 16-bit horizontal pass for 4 and 8 taps from whole-window loads
+// and for 2 taps from 4-byte loads (weights of all laid out once per call);
+// the float vertical pass eight columns per step and the float horizontal
+// pass for even tap counts up to 20 eight outputs per step, every output by
+// the same operations in the same order. Each gives exactly the results of
+// the form it replaces and reads only bytes between the first and the last
+// that form reads (whole-window loads read exactly it).
 #include "simd/avx2.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "frame/registration.h"
 #include "resample/filter_pass_kernels.h"
@@ -128,23 +130,33 @@ void ShuffledRows(const uint8_t* source, uint8_t* destination, int32_t rows, int
 // Pair sums of four outputs: each window's four samples by one 8-byte load,
 // Σ w × s modulo 2^32 with the signed multiply-add corrected by w × 65536 for
 // samples of 32768 and more.
-inline __m256i FourTapPairs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
-  const __m128i low = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
-  const __m128i high = _mm_unpacklo_epi64(LoadLow(row + offsets[2]), LoadLow(row + offsets[3]));
-  const __m256i samples = _mm256_set_m128i(high, low);
-  const __m256i weights = LoadUnaligned<__m256i>(w);
+inline __m256i UnsignedPairs16(__m256i samples, __m256i weights) {
   const __m256i correction = MulAddEpi16(_mm256_srli_epi16(samples, 15), weights);
   return AddEpi32(MulAddEpi16(samples, weights), ShiftLeftEpi32<16>(correction));
 }
+inline __m256i FourTapPairs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m128i low = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
+  const __m128i high = _mm_unpacklo_epi64(LoadLow(row + offsets[2]), LoadLow(row + offsets[3]));
+  return UnsignedPairs16(_mm256_set_m128i(high, low), LoadUnaligned<__m256i>(w));
+}
 
-// Eight outputs from x: (sum + 8192) >> 14 clamped to 0..32768.
-inline __m128i EightOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
-  const __m256i pairs = _mm256_hadd_epi32(FourTapPairs16(row, offsets, w), FourTapPairs16(row, offsets + 4, w + 16));
-  const __m256i sums = _mm256_permute4x64_epi64(pairs, _MM_SHUFFLE(3, 1, 2, 0));  // outputs 0..7 in order
+// Eight 16-bit outputs from their sums in order: (sum + 8192) >> 14 clamped to 0..32768.
+inline __m128i ClampedWords(__m256i sums) {
   const __m256i shifted = ShiftRightEpi32<14>(AddEpi32(sums, Set1Epi32<__m256i>(kRounding)));
   const __m256i clamped = _mm256_min_epi32(_mm256_max_epi32(shifted, Zero<__m256i>()), Set1Epi32<__m256i>(32768));
   const __m256i words = _mm256_packus_epi32(clamped, clamped);
   return _mm256_castsi256_si128(_mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// Eight 4-tap outputs from x.
+inline __m128i EightOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m256i pairs = _mm256_hadd_epi32(FourTapPairs16(row, offsets, w), FourTapPairs16(row, offsets + 4, w + 16));
+  return ClampedWords(_mm256_permute4x64_epi64(pairs, _MM_SHUFFLE(3, 1, 2, 0)));  // outputs 0..7 in order
+}
+
+// Eight 2-tap outputs from x: each window's two samples by one 4-byte load.
+inline __m128i EightTwoTapOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  return ClampedWords(UnsignedPairs16(LoadFourBytesAt(row, offsets), LoadUnaligned<__m256i>(w)));
 }
 
 // Outputs of T taps in chunks whose weights are laid out once for all rows
@@ -177,17 +189,28 @@ int32_t LaidOutRows(const Sample* source, Sample* destination, int32_t rows, int
 
 // Pair sums of two outputs: each window's eight bytes by one load, the first
 // output's in the low half, the second's in the high half.
-inline __m256i TwoWindows8(const uint8_t* row, const int32_t* offsets, const int16_t* w) {
+inline __m256i TwoWindows(const uint8_t* row, const int32_t* offsets, const int16_t* w) {
   const __m128i bytes = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
   return MulAddEpi16(_mm256_cvtepu8_epi16(bytes), LoadUnaligned<__m256i>(w));
 }
+// The same for 16-bit samples: each window's eight samples by one 16-byte load.
+inline __m256i TwoWindows(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  const __m256i samples = _mm256_set_m128i(LoadUnaligned(row + offsets[1]), LoadUnaligned(row + offsets[0]));
+  return UnsignedPairs16(samples, LoadUnaligned<__m256i>(w));
+}
 
-// The sums (without the rounding constant) of eight 8-tap outputs, in order.
-inline __m256i EightTapSums(const uint8_t* row, const int32_t* offsets, const int16_t* w) {
-  const __m256i first = _mm256_hadd_epi32(TwoWindows8(row, offsets, w), TwoWindows8(row, offsets + 2, w + 16));
-  const __m256i second = _mm256_hadd_epi32(TwoWindows8(row, offsets + 4, w + 32), TwoWindows8(row, offsets + 6, w + 48));
+// The sums (without the rounding constant, modulo 2^32) of eight 8-tap outputs, in order.
+template <class Sample>
+inline __m256i EightTapSums(const Sample* row, const int32_t* offsets, const int16_t* w) {
+  const __m256i first = _mm256_hadd_epi32(TwoWindows(row, offsets, w), TwoWindows(row, offsets + 2, w + 16));
+  const __m256i second = _mm256_hadd_epi32(TwoWindows(row, offsets + 4, w + 32), TwoWindows(row, offsets + 6, w + 48));
   const __m256i sums = _mm256_hadd_epi32(first, second);  // outputs 0 2 4 6 | 1 3 5 7
   return _mm256_permutevar8x32_epi32(sums, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+// Eight 8-tap 16-bit outputs from x.
+inline __m128i ClampedWords8Tap(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  return ClampedWords(EightTapSums(row, offsets, w));
 }
 
 // --- float horizontal, 4 taps -----------------------------------------------------
@@ -195,9 +218,9 @@ inline __m256i EightTapSums(const uint8_t* row, const int32_t* offsets, const in
 // Outputs whose weights are laid out at a time, as floats, per tap for eight outputs.
 constexpr int32_t kFloatChunk = 2048;
 
-// Eight outputs from x, each as the SSE4.1 form's dot product makes it: the
-// four products, (p0 + p1) + (p2 + p3), added to +0, times the weight unit.
-inline __m256 EightFloatOutputs(const float* row, const int32_t* offsets, const float* w) {
+// The dot products of four taps from k of eight outputs, each as the SSE4.1
+// dot product makes it: (p0 + p1) + (p2 + p3).
+inline __m256 FourTapDots(const float* row, const int32_t* offsets, const float* w) {
   const auto windows = [&](int i) { return _mm256_loadu2_m128(row + offsets[i + 4], row + offsets[i]); };
   const __m256 a = windows(0), b = windows(1), c = windows(2), d = windows(3);
   const __m256 ab = _mm256_unpacklo_ps(a, b), cd = _mm256_unpacklo_ps(c, d);
@@ -207,8 +230,68 @@ inline __m256 EightFloatOutputs(const float* row, const int32_t* offsets, const 
                          _mm256_shuffle_ps(abHigh, cdHigh, _MM_SHUFFLE(3, 2, 3, 2))};
   __m256 product[4];
   for (int k = 0; k < 4; ++k) product[k] = MulPs(tap[k], _mm256_loadu_ps(w + 8 * k));
-  const __m256 dot = AddPs(AddPs(product[0], product[1]), AddPs(product[2], product[3]));
-  return MulPs(AddPs(Set1Ps<__m256>(0.0f), dot), Set1Ps<__m256>(kWeightUnit));
+  return AddPs(AddPs(product[0], product[1]), AddPs(product[2], product[3]));
+}
+
+// The dot products of two taps of eight outputs, as the SSE4.1 dot product of
+// two lanes makes them: (p0 + p1) + (+0 + +0).
+inline __m256 TwoTapDots(const float* row, const int32_t* offsets, const float* w) {
+  const __m256i at = LoadUnaligned<__m256i>(offsets);
+  const __m256 first = MulPs(_mm256_i32gather_ps(row, at, 4), _mm256_loadu_ps(w));
+  const __m256 second = MulPs(_mm256_i32gather_ps(row + 1, at, 4), _mm256_loadu_ps(w + 8));
+  return AddPs(AddPs(first, second), Set1Ps<__m256>(0.0f));
+}
+
+// Eight outputs of T (even) taps from x, each as the SSE4.1 form makes it: +0
+// plus the dot products of four taps in order, then of the last two, times
+// the weight unit.
+template <int T>
+inline __m256 EightFloatOutputs(const float* row, const int32_t* offsets, const float* w) {
+  __m256 sum = Set1Ps<__m256>(0.0f);
+  int k = 0;
+  for (; k + 4 <= T; k += 4) sum = AddPs(sum, FourTapDots(row + k, offsets, w + 8 * k));
+  if constexpr (T % 4 == 2) sum = AddPs(sum, TwoTapDots(row + k, offsets, w + 8 * k));
+  return MulPs(sum, Set1Ps<__m256>(kWeightUnit));
+}
+
+// The float pass for T taps, eight outputs per step with the weights laid out
+// as floats once per call (per eight outputs: tap 0 of each, then tap 1, ...);
+// the last width mod 8 outputs of every row by the SSE4.1 form.
+template <int T>
+void EightFloatOutputRows(const float* source, float* destination, int32_t rows, int32_t width, const int32_t* offsets,
+                          const uint8_t* phases, int32_t sourceStride, int32_t destinationStride,
+                          const int16_t* weights) {
+  constexpr int32_t kChunk = kFloatChunk * 4 / T / 8 * 8;
+  const int32_t origin = TapOrigin(T);
+  const int32_t vectorWidth = width / 8 * 8;
+  alignas(32) float laid[kChunk * T];
+  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kChunk) {
+    const int32_t outputs = std::min(kChunk, vectorWidth - x0);
+    for (int32_t x = 0; x < outputs; ++x)
+      for (int k = 0; k < T; ++k) laid[(x & ~7) * T + 8 * k + (x & 7)] = float(PhaseWeights(weights, phases[x0 + x], T)[k]);
+    for (int32_t r = 0; r < rows; ++r) {
+      const float* row = RowAt(source, r, sourceStride) + origin;
+      float* out = RowAt(destination, r, destinationStride) + x0;
+      for (int32_t x = 0; x < outputs; x += 8)
+        _mm256_storeu_ps(out + x, EightFloatOutputs<T>(row, offsets + x0 + x, laid + T * x));
+    }
+  }
+  _mm256_zeroupper();
+  if (vectorWidth < width)
+    sse41::FilterHorizontalFloat(source, destination + vectorWidth, rows, width - vectorWidth, offsets + vectorWidth,
+                                 phases + vectorWidth, sourceStride, destinationStride, T, weights);
+}
+
+using FloatRowsRoutine = void (*)(const float*, float*, int32_t, int32_t, const int32_t*, const uint8_t*, int32_t,
+                                  int32_t, const int16_t*);
+
+// The eight-output form for the even tap counts 2 .. 20 the SSE4.1 form has
+// row loops for (nullptr for the others).
+template <int... I>
+FloatRowsRoutine EightFloatOutputRowsFor(int32_t taps, std::integer_sequence<int, I...>) {
+  FloatRowsRoutine routine = nullptr;
+  ((routine = taps == 2 * I + 2 ? EightFloatOutputRows<2 * I + 2> : routine), ...);
+  return routine;
 }
 
 }  // namespace
@@ -218,20 +301,23 @@ namespace avx2 {
 void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t width,
                         const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
                         int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  if (taps != 4) {
+  if (taps != 2 && taps != 4 && taps != 8) {
     sse::FilterHorizontal16(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, taps,
                             weights);
     return;
   }
   if (rows <= 0 || width <= 0) return;
-  const int32_t done = LaidOutRows<4, 8>(source, destination, rows, width, offsets, phases, sourceStride,
-                                         destinationStride, weights,
-                                         [](const uint16_t* row, const int32_t* o, const int16_t* w, uint16_t* out) {
-                                           StoreUnaligned(out, EightOutputs16(row, o, w));
-                                         });
+  const auto rowsOf = [&](auto step, auto tapCount) {
+    return LaidOutRows<decltype(tapCount)::value, 8>(
+        source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights,
+        [step](const uint16_t* row, const int32_t* o, const int16_t* w, uint16_t* out) { StoreUnaligned(out, step(row, o, w)); });
+  };
+  const int32_t done = taps == 2   ? rowsOf(EightTwoTapOutputs16, std::integral_constant<int, 2>())
+                       : taps == 4 ? rowsOf(EightOutputs16, std::integral_constant<int, 4>())
+                                   : rowsOf(ClampedWords8Tap, std::integral_constant<int, 8>());
   if (done < width)  // the last width mod 8 outputs of every row
     sse::FilterHorizontal16(source, destination + done, rows, width - done, offsets + done, phases + done,
-                            sourceStride, destinationStride, 4, weights);
+                            sourceStride, destinationStride, taps, weights);
   _mm256_zeroupper();
 }
 
@@ -280,30 +366,14 @@ void FilterVerticalFloat(const float* source, float* destination, int32_t rows, 
 void FilterHorizontalFloat(const float* source, float* destination, int32_t rows, int32_t width,
                            const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
                            int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  if (taps != 4) {
+  const FloatRowsRoutine rowsOf = EightFloatOutputRowsFor(taps, std::make_integer_sequence<int, 10>());
+  if (rowsOf == nullptr) {
     sse41::FilterHorizontalFloat(source, destination, rows, width, offsets, phases, sourceStride, destinationStride,
                                  taps, weights);
     return;
   }
   if (rows <= 0 || width <= 0) return;
-  const int32_t origin = TapOrigin(4);
-  const int32_t vectorWidth = width / 8 * 8;
-  alignas(32) float laid[kFloatChunk * 4];  // per eight outputs: tap 0 of each, then tap 1, ...
-  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kFloatChunk) {
-    const int32_t outputs = std::min(kFloatChunk, vectorWidth - x0);
-    for (int32_t x = 0; x < outputs; ++x)
-      for (int k = 0; k < 4; ++k) laid[(x & ~7) * 4 + 8 * k + (x & 7)] = float(PhaseWeights(weights, phases[x0 + x], 4)[k]);
-    for (int32_t r = 0; r < rows; ++r) {
-      const float* row = RowAt(source, r, sourceStride) + origin;
-      float* out = RowAt(destination, r, destinationStride) + x0;
-      for (int32_t x = 0; x < outputs; x += 8)
-        _mm256_storeu_ps(out + x, EightFloatOutputs(row, offsets + x0 + x, laid + 4 * x));
-    }
-  }
-  _mm256_zeroupper();
-  if (vectorWidth < width)  // the last width mod 8 outputs of every row
-    sse41::FilterHorizontalFloat(source, destination + vectorWidth, rows, width - vectorWidth, offsets + vectorWidth,
-                                 phases + vectorWidth, sourceStride, destinationStride, 4, weights);
+  rowsOf(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights);
 }
 
 namespace {

@@ -14,6 +14,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -246,6 +248,27 @@ static inline __m256i BroadcastFinalEpi16(__m256i x) {
 }
 static inline void StoreLowHalf(void* p, __m256i v) {
   _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+}
+
+// --- windows of the resampling passes and point sampling ---------------------------
+// the 4 bytes at base + index[i] (in elements of T) in 32-bit lane i, i = 0..7; any addresses
+template <class T>
+static inline __m256i LoadFourBytesAt(const T* base, const int32_t* index) {
+  const auto at = [&](int i) {
+    int32_t value;
+    std::memcpy(&value, base + index[i], sizeof value);
+    return _mm_cvtsi32_si128(value);
+  };
+  const auto four = [&](int i) {
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(at(i), at(i + 1)), _mm_unpacklo_epi32(at(i + 2), at(i + 3)));
+  };
+  return _mm256_set_m128i(four(4), four(0));
+}
+
+// --- box reductions ---------------------------------------------------------------
+template <int order>
+static inline __m256i ShuffleTwoEpi32(__m256i a, __m256i b) {
+  return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), order));
 }
 
 // --- descriptor distances ----------------------------------------------------------------

@@ -282,6 +282,13 @@ static inline __m128i BroadcastFinalEpi16(__m128i x) { return _mm_shuffle_epi32(
 // the low half of v to p (8 bytes at 128 bits), any address
 static inline void StoreLowHalf(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
 
+// --- box reductions ---------------------------------------------------------------
+// within every 16-byte block: 32-bit lanes a[order & 3], a[(order >> 2) & 3], b[(order >> 4) & 3], b[order >> 6]
+template <int order>
+static inline __m128i ShuffleTwoEpi32(__m128i a, __m128i b) {
+  return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), order));
+}
+
 // --- descriptor distances ----------------------------------------------------------------
 
 // the 16-byte-aligned vector at p (any address at 256 bits, where p need only be 16-byte aligned)

@@ -26,7 +26,7 @@ extern "C" {
    128 phases of taps weights. Source rows carry margins: three samples before index 0 and the
    taps' reach after index sourceWidth + 2. */
 #define FENNICK_RSMP_RESCALE_ROWS8 7
-#define FENNICK_RSMP_RESCALE_ROWS8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_RSMP_RESCALE_ROWS8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickRescaleRows8(const uint8_t* source, uint8_t* destination, int32_t rows,
                                  int32_t sourceWidth, int32_t outputWidth, const int32_t* starts,
                                  const int32_t* spans, int32_t sourceStride, int32_t destinationStride,
@@ -71,7 +71,7 @@ typedef void FennickSamplePoints2D8(const uint32_t* positions, const uint8_t* so
    here, wider calls go to the host's own routine. Only forward layouts: sourceRowStride >=
    sourcePixelStep * width * boxWidth. */
 #define FENNICK_RSMP_BOX_REDUCE8 24
-#define FENNICK_RSMP_BOX_REDUCE8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_RSMP_BOX_REDUCE8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickBoxReduce8(const uint8_t* source, uint8_t* destination, uint32_t rows, uint32_t width,
                                int32_t sourceRowStride, int32_t sourcePixelStep, int32_t destinationRowStride,
                                int32_t destinationPixelStep, uint32_t boxWidth, uint32_t boxHeight);
@@ -89,7 +89,7 @@ typedef void FennickFilterHorizontal16(const uint16_t* source, uint16_t* destina
    Output row r averages the next runs[r] source rows, column by column (rounded, at times one
    below); a run of 0 writes nothing for that row. */
 #define FENNICK_RSMP_AVERAGE_ROW_RUNS8 3
-#define FENNICK_RSMP_AVERAGE_ROW_RUNS8_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_RSMP_AVERAGE_ROW_RUNS8_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickAverageRowRuns8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t width,
                                     const uint32_t* runs, int32_t sourceStride, int32_t destinationStride);
 

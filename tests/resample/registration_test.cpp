@@ -35,6 +35,9 @@ TEST(ResamplingRegistration, RowsInStoreOrder) {
                                            Row(kFilterVerticalFloat, Gate::FastAVX2, avx2::FilterVerticalFloat),
                                            Row(kFilterHorizontalFloat, Gate::FastAVX2, avx2::FilterHorizontalFloat)});
   test::ExpectRows(avx2::kSamplingRows, {Row(kSamplePoints2D8, Gate::FastAVX2, avx2::SamplePoints2D8)});
+  test::ExpectRows(avx2::kBoxReductionRows, {Row(kBoxReduce8, Gate::FastAVX2, avx2::BoxReduce8),
+                                             Row(kAverageRowRuns8, Gate::FastAVX2, avx2::AverageRowRuns8)});
+  test::ExpectRows(avx2::kRowRescalingRows, {Row(kRescaleRows8, Gate::FastAVX2, avx2::RescaleRows8)});
 }
 
 TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
@@ -46,6 +49,9 @@ TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   EXPECT_EQ(test::LiveRoutine(kFilterHorizontal16), avx2Open ? avx2::FilterHorizontal16 : sse::FilterHorizontal16);
   EXPECT_EQ(test::LiveRoutine(kSamplePoints2D8), avx2Open ? avx2::SamplePoints2D8 : sse::SamplePoints2D8);
   EXPECT_EQ(test::LiveRoutine(kFilterVerticalFloat), avx2Open ? avx2::FilterVerticalFloat : sse2::FilterVerticalFloat);
+  EXPECT_EQ(test::LiveRoutine(kRescaleRows8), avx2Open ? avx2::RescaleRows8 : sse::RescaleRows8);
+  EXPECT_EQ(test::LiveRoutine(kBoxReduce8), avx2Open ? avx2::BoxReduce8 : sse::BoxReduce8);
+  EXPECT_EQ(test::LiveRoutine(kAverageRowRuns8), avx2Open ? avx2::AverageRowRuns8 : sse2::AverageRowRuns8);
   const Routine defaultFloat = host::SubstituteHost::DefaultRoutine(test::kRsmp, kFilterHorizontalFloat.slot);
   EXPECT_EQ(LiveTable(Suite::Resampling)[kFilterHorizontalFloat.slot],
             avx2Open    ? reinterpret_cast<Routine>(avx2::FilterHorizontalFloat)
@@ -53,7 +59,8 @@ TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
                         : defaultFloat);
   // Every slot no row stores keeps the host's routine.
   std::set<int32_t> stored;
-  for (RoutineTable rows : {sse2::kResamplingRows, sse41::kResamplingRows, avx2::kResamplingRows, avx2::kSamplingRows})
+  for (RoutineTable rows : {sse2::kResamplingRows, sse41::kResamplingRows, avx2::kResamplingRows, avx2::kSamplingRows,
+                               avx2::kBoxReductionRows, avx2::kRowRescalingRows})
     for (const RoutineRow& row : rows) stored.insert(row.slot);
   int changed = 0;
   for (int32_t slot = 0; slot < Requirement(Suite::Resampling).privateSlots; ++slot) {

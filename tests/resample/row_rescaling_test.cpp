@@ -6,6 +6,7 @@
 #include "resample/resample_routines.h"
 #include "resample_test_support.h"
 #include "support/sweep.h"
+#include "support/upper_state.h"
 
 namespace fennick {
 namespace {
@@ -28,7 +29,28 @@ void Placements(std::mt19937& random, int32_t rows, int32_t sourceWidth, int32_t
   }
 }
 
-bool RunRescaleCase(const SweepCase& c, std::mt19937& random, int32_t taps, uint8_t nearest) {
+using Rescale = SignatureOf<kRescaleRows8>;
+
+// The forms to test: the AVX2 form where the processor has it.
+struct RescaleForm {
+  const char* name;
+  Rescale* routine;
+  bool wide;
+};
+std::vector<RescaleForm> Forms() {
+  std::vector<RescaleForm> forms = {{"sse", sse::RescaleRows8, false}};
+  if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) forms.push_back({"avx2", avx2::RescaleRows8, true});
+  return forms;
+}
+
+// Calls a form, checking afterwards that a 256-bit one left the upper halves clean.
+template <class... A>
+void Call(const RescaleForm& form, A... arguments) {
+  form.routine(arguments...);
+  if (form.wide) test::ExpectUpperStateClean(form.name);
+}
+
+bool RunRescaleCase(const RescaleForm& form, const SweepCase& c, std::mt19937& random, int32_t taps, uint8_t nearest) {
   const int32_t sourceWidth = 1 + int32_t(random() % 40);
   const int32_t margin = 3 + std::max<int32_t>(taps, 0);
   TestPlane source(1, c.rows, margin + sourceWidth + margin, c.gapBytes, c.Alignment(0), c.negativeStride);
@@ -40,58 +62,88 @@ bool RunRescaleCase(const SweepCase& c, std::mt19937& random, int32_t taps, uint
   Placements(random, c.rows, sourceWidth, c.columns, starts, spans);
   std::vector<int16_t> weights = test::RandomWeights(random, taps, 128);
   const uint8_t* row0 = source.First() + margin;
-  sse::RescaleRows8(row0, actual.First(), c.rows, sourceWidth, c.columns, starts.data(), spans.data(), source.Stride(),
-               actual.Stride(), nearest, int16_t(taps), weights.data());
+  Call(form, row0, actual.First(), c.rows, sourceWidth, c.columns, starts.data(), spans.data(), source.Stride(),
+       actual.Stride(), nearest, int16_t(taps), weights.data());
   ref::RescaleRows8(row0, expected.First(), c.rows, sourceWidth, c.columns, starts.data(), spans.data(),
                     source.Stride(), expected.Stride(), nearest, int16_t(taps), weights.data());
-  const std::string what = "RescaleRows8 with " + std::to_string(taps) + " taps, nearest " + std::to_string(nearest);
+  const std::string what = std::string(form.name) + " RescaleRows8 with " + std::to_string(taps) + " taps, nearest " + std::to_string(nearest);
   return test::SamePlanes(actual, expected, c, what.c_str());
 }
 
 TEST(RescaleRows8, MatchesOracleOverTheSweep) {
   test::StartedHost();
-  test::SweepOptions options;
-  options.blockLengths = {4};
-  options.extraWidths = {64};
-  uint32_t serial = 0;
-  test::ForEachSweepCase(options, [&](const SweepCase& c, std::mt19937& random) {
-    const int32_t turn = int32_t(serial++);
-    return RunRescaleCase(c, random, 2, 0) && RunRescaleCase(c, random, 4, 0) &&
-           RunRescaleCase(c, random, turn % 9, 0) && RunRescaleCase(c, random, 4, uint8_t(1 + turn % 255));
-  });
+  for (const RescaleForm& form : Forms()) {
+    test::SweepOptions options;
+    options.blockLengths = form.wide ? std::vector<int32_t>{4, 8, 16} : std::vector<int32_t>{4};
+    options.maxAlignment = form.wide ? 32 : 16;
+    options.extraWidths = {64};
+    uint32_t serial = 0;
+    test::ForEachSweepCase(options, [&](const SweepCase& c, std::mt19937& random) {
+      const int32_t turn = int32_t(serial++);
+      return RunRescaleCase(form, c, random, 2, 0) && RunRescaleCase(form, c, random, 4, 0) &&
+             RunRescaleCase(form, c, random, turn % 9, 0) && RunRescaleCase(form, c, random, 4, uint8_t(1 + turn % 255));
+    });
+  }
+}
+
+// A row reads from source[-3] (the left fill) to the last tap of a window at
+// ip = W + 2: a row of exactly those bytes flush against a guard page, placed
+// so that outputs run from before the source to past it.
+TEST(RescaleRows8, ReadsOnlyTheRowAndItsMargins) {
+  test::StartedHost();
+  std::mt19937 random(12);
+  for (const RescaleForm& form : Forms())
+    for (int32_t taps : {2, 4})
+      for (int32_t width : {1, 5, 8, 17, 40})
+        for (bool atEnd : {true, false}) {
+          const int32_t readable = 3 + width + 3 + taps / 2, outputs = 3 * width + 24;
+          std::vector<uint8_t> bytes(static_cast<size_t>(readable));
+          for (uint8_t& b : bytes) b = uint8_t(random());
+          test::GuardedArray source(bytes, atEnd);
+          const std::vector<int16_t> weights = test::RandomWeights(random, taps, 128);
+          const int32_t start = 256 * 7, span = 256 * 2 * width + int32_t(random() % 256);
+          std::vector<uint8_t> actual(static_cast<size_t>(outputs)), expected(actual.size());
+          Call(form, source.As<uint8_t>() + 3, actual.data(), 1, width, outputs, &start, &span, readable, outputs,
+               uint8_t(0), int16_t(taps), weights.data());
+          ref::RescaleRows8(bytes.data() + 3, expected.data(), 1, width, outputs, &start, &span, readable, outputs, 0,
+                            int16_t(taps), weights.data());
+          ASSERT_EQ(actual, expected) << form.name << " " << taps << " taps, width " << width;
+        }
 }
 
 // Output x at ip = x, phase 0, when the row is placed exactly; a span of 0 fills
 // with source[-3]; the leading and trailing runs go to the live byte fill.
 TEST(RescaleRows8, EdgeCasesAndFills) {
   test::StartedHost();
-  uint8_t row[3 + 8 + 3];
-  for (int i = 0; i < 14; ++i) row[i] = uint8_t(10 * i);
-  const int16_t weights[128 * 2] = {16384, 0};
-  uint8_t out[20];
-  int32_t start = 0, span = 256 * 8;
-  sse::RescaleRows8(row + 3, out, 1, 8, 8, &start, &span, 14, 20, 0, 2, weights);
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(out[x], row[3 + x]) << x;
-  span = 0;
-  sse::RescaleRows8(row + 3, out, 1, 8, 20, &start, &span, 14, 20, 0, 2, weights);
-  for (int x = 0; x < 20; ++x) EXPECT_EQ(out[x], row[0]) << x;
+  for (const RescaleForm& form : Forms()) {
+    uint8_t row[3 + 8 + 3];
+    for (int i = 0; i < 14; ++i) row[i] = uint8_t(10 * i);
+    const int16_t weights[128 * 2] = {16384, 0};
+    uint8_t out[20];
+    int32_t start = 0, span = 256 * 8;
+    Call(form, row + 3, out, 1, 8, 8, &start, &span, 14, 20, 0, 2, weights);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(out[x], row[3 + x]) << x;
+    span = 0;
+    Call(form, row + 3, out, 1, 8, 20, &start, &span, 14, 20, 0, 2, weights);
+    for (int x = 0; x < 20; ++x) EXPECT_EQ(out[x], row[0]) << x;
 
-  static std::vector<std::pair<int32_t, uint8_t>> fills;
-  fills.clear();
-  test::ScopedLiveSlot watch(Suite::Memory, 3, +[](void* destination, int32_t count, uint8_t value) {
-    fills.push_back({count, value});
-    std::memset(destination, value, size_t(count));
-  });
-  start = 256 * 10;  // outputs 0..7 lie at ip -10..-3
-  span = 256 * 8;
-  sse::RescaleRows8(row + 3, out, 1, 8, 20, &start, &span, 14, 20, 1, 2, weights);
-  ASSERT_EQ(fills.size(), 1u);
-  EXPECT_EQ(fills[0], (std::pair<int32_t, uint8_t>{8, row[0]}));
-  fills.clear();
-  start = -256 * 4;  // outputs past ip 10 take source[W + 2]
-  sse::RescaleRows8(row + 3, out, 1, 8, 20, &start, &span, 14, 20, 1, 2, weights);
-  ASSERT_EQ(fills.size(), 1u);
-  EXPECT_EQ(fills[0], (std::pair<int32_t, uint8_t>{13, row[13]}));
+    static std::vector<std::pair<int32_t, uint8_t>> fills;
+    fills.clear();
+    test::ScopedLiveSlot watch(Suite::Memory, 3, +[](void* destination, int32_t count, uint8_t value) {
+      fills.push_back({count, value});
+      std::memset(destination, value, size_t(count));
+    });
+    start = 256 * 10;  // outputs 0..7 lie at ip -10..-3
+    span = 256 * 8;
+    Call(form, row + 3, out, 1, 8, 20, &start, &span, 14, 20, 1, 2, weights);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0], (std::pair<int32_t, uint8_t>{8, row[0]}));
+    fills.clear();
+    start = -256 * 4;  // outputs past ip 10 take source[W + 2]
+    Call(form, row + 3, out, 1, 8, 20, &start, &span, 14, 20, 1, 2, weights);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0], (std::pair<int32_t, uint8_t>{13, row[13]}));
+  }
 }
 
 }  // namespace

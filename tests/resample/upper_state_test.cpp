@@ -45,8 +45,12 @@ std::vector<UpperStateCase> Cases() {
                        avx2::FilterVertical8(bytes.data(), out.data(), kRows, kWidth, indices.data(), phases.data(),
                                              kSourceWidth, kWidth, taps, weights.data());
                      }});
-  for (int16_t taps : {int16_t(4), int16_t(3)})
-    cases.push_back({taps == 4 ? "FilterHorizontal16 4 taps" : "FilterHorizontal16 3 taps", [=] {
+  for (int16_t taps : {int16_t(2), int16_t(4), int16_t(8), int16_t(3)})
+    cases.push_back({taps == 2   ? "FilterHorizontal16 2 taps"
+                     : taps == 4 ? "FilterHorizontal16 4 taps"
+                     : taps == 8 ? "FilterHorizontal16 8 taps"
+                                 : "FilterHorizontal16 3 taps",
+                     [=] {
                        avx2::FilterHorizontal16(words(), reinterpret_cast<uint16_t*>(out.data()), kRows, kWidth,
                                                 offsets.data(), phases.data(), kSourceWidth * 2, kWidth * 2, taps,
                                                 weights.data());
@@ -56,8 +60,11 @@ std::vector<UpperStateCase> Cases() {
                                                indices.data(), phases.data(), kSourceWidth * 4, kWidth * 4, 4,
                                                weights.data());
                    }});
-  for (int16_t taps : {int16_t(4), int16_t(6)})
-    cases.push_back({taps == 4 ? "FilterHorizontalFloat 4 taps" : "FilterHorizontalFloat 6 taps", [=] {
+  for (int16_t taps : {int16_t(4), int16_t(6), int16_t(5)})
+    cases.push_back({taps == 4   ? "FilterHorizontalFloat 4 taps"
+                     : taps == 6 ? "FilterHorizontalFloat 6 taps"
+                                 : "FilterHorizontalFloat 5 taps",
+                     [=] {
                        avx2::FilterHorizontalFloat(floats(), reinterpret_cast<float*>(out.data()), kRows, kWidth,
                                                    offsets.data(), phases.data(), kSourceWidth * 4, kWidth * 4, taps,
                                                    weights.data());
@@ -67,6 +74,26 @@ std::vector<UpperStateCase> Cases() {
                        avx2::SamplePoints2D8(positions.data(), bytes.data(), out.data(), 1, kWidth, channels, channels,
                                              kSourceWidth * 3, kWidth * 3, channels, 0, 20, 0, 8, 1);
                      }});
+  for (uint32_t boxWidth : {1u, 4u, 3u})
+    cases.push_back({boxWidth == 1 ? "BoxReduce8 1 wide" : boxWidth == 4 ? "BoxReduce8 4 wide" : "BoxReduce8 3 wide", [=] {
+                       avx2::BoxReduce8(bytes.data(), out.data(), kRows, kWidth, kSourceWidth * 4, 1, kWidth, 1,
+                                        boxWidth, 2);
+                     }});
+  cases.push_back({"BoxReduce8 handed to the host", [=] {
+                     avx2::BoxReduce8(bytes.data(), out.data(), 0, kBoxReduceMaxWidth + 1, kSourceWidth, 1, kWidth, 1,
+                                      1, 1);
+                   }});
+  static const int32_t starts[kRows] = {0, 256 * 5, -256 * 3}, spans[kRows] = {256 * 30, 256 * 60, 0};
+  static const std::vector<int16_t> phaseWeights(128 * 4, 4096);
+  for (int16_t taps : {int16_t(4), int16_t(3)})
+    cases.push_back({taps == 4 ? "RescaleRows8 4 taps" : "RescaleRows8 3 taps", [taps] {
+                       avx2::RescaleRows8(bytes.data() + 8, out.data(), kRows, 30, kWidth, starts, spans, kSourceWidth,
+                                          kWidth, 0, taps, phaseWeights.data());
+                     }});
+  static const uint32_t runs[kRows] = {1, 2, 0};
+  cases.push_back({"AverageRowRuns8", [] {
+                     avx2::AverageRowRuns8(bytes.data(), out.data(), kRows, kWidth, runs, kSourceWidth, kWidth);
+                   }});
   return cases;
 }
 

@@ -35,13 +35,21 @@ inline AxisLanes LocateLanes(__m256i q, uint32_t lo, uint32_t bias, int32_t last
           And(_mm256_srli_epi32(d, 8), Set1Epi32<__m256i>(255))};
 }
 
-// The x and y positions of eight outputs from 16 interleaved words, lanes
-// from `count` on left unread.
+// The x and y positions of eight outputs from 16 interleaved words; of the
+// last block only the words of its `count` outputs are read, by gathers
+// (masked-off elements of a gather never fault; those of a masked load may
+// on some processors, and do under emulators).
 inline void LoadPositions(const uint32_t* p, int32_t count, __m256i& x, __m256i& y) {
-  const __m256i lane = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-  const __m256i low = _mm256_maskload_epi32(reinterpret_cast<const int*>(p), _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lane));
-  const __m256i high = _mm256_maskload_epi32(reinterpret_cast<const int*>(p + 8),
-                                             _mm256_cmpgt_epi32(_mm256_set1_epi32(count - 4), lane));
+  const int* words = reinterpret_cast<const int*>(p);
+  __m256i low, high;
+  if (count >= 8) {
+    low = LoadUnaligned<__m256i>(words), high = LoadUnaligned<__m256i>(words + 8);
+  } else {
+    const __m256i word = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), lane = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    low = _mm256_mask_i32gather_epi32(Zero<__m256i>(), words, word, _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lane), 4);
+    high = _mm256_mask_i32gather_epi32(Zero<__m256i>(), words + 8, word,
+                                       _mm256_cmpgt_epi32(_mm256_set1_epi32(count - 4), lane), 4);
+  }
   const __m256 lowFloats = _mm256_castsi256_ps(low), highFloats = _mm256_castsi256_ps(high);
   // per half: x of low, x of high (outputs 0 1 4 5 | 2 3 6 7), then into order
   const __m256i xs = _mm256_castps_si256(_mm256_shuffle_ps(lowFloats, highFloats, _MM_SHUFFLE(2, 0, 2, 0)));

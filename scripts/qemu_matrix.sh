@@ -42,9 +42,8 @@ run_model() {
   local program
   for program in "${tests[@]}"; do
     # Under the Haswell model masked loads fault on their masked-off lanes
-    # (scripts/masked_load_repro.sh), so the reliability program leaves the
-    # guard-page check out for the slots whose AVX2 form loads with masks up
-    # to a plane's end, and says so; every other check runs.
+    # (real processors may too), so the guard-page checks there also show
+    # that no routine relies on masked-off lanes.
     echo "--- $model: $(basename "$program")"
     qemu-x86_64 "$program" --gtest_brief=1 2>&1 | sed "/TCG doesn't support requested feature/d"
   done

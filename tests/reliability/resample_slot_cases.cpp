@@ -121,8 +121,6 @@ std::vector<SlotCase> ResamplingCases() {
                             random() % 8 == 0 ? uint32_t(random()) : 128 + uint32_t(random() % ((limit - 1) << 16));
                       }
                     }));
-  // The AVX2 form reads the last positions of a row with masked loads.
-  c.back().masksLoadsAtPlaneEnds = true;
   // runs of 1 to 3 source rows per output row
   c.push_back(Typed(kAverageRowRuns8, &sse2::AverageRowRuns8,
                     {{1, 3 * kSlotRows, kSlotColumns}, {1, kSlotRows, kSlotColumns}, {4, 1, kSlotRows, 1, 3}},

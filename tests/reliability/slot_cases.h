@@ -75,9 +75,6 @@ struct SlotCase {
   bool signedCounts = true;   // false: rows or columns are unsigned, so no count is negative
   MovedResults moved;
   bool readsNoise = false;    // dithers with the host's registered noise table
-  // A form of the slot reads up to the end of a plane with masked loads, whose
-  // masked-off lanes must not fault (where they do, masked_lanes.h).
-  bool masksLoadsAtPlaneEnds = false;
   // MXCSR exception flags the call may raise: none for routines that compute
   // in integers or restore MXCSR whole; inexact and invalid for floating-point
   // arithmetic (NaN inputs, rounded products, quotients and roots).

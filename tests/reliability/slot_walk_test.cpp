@@ -22,7 +22,6 @@
 #include "host/plugin_module.h"
 #include "paint/paint_slots.h"
 #include "reliability/checked_call.h"
-#include "reliability/masked_lanes.h"
 #include "reliability/slot_cases.h"
 #include "reliability/start_line.h"
 #include "support/guarded_buffer.h"
@@ -222,27 +221,19 @@ TEST(SlotWalk, DegenerateCountsWriteNothingAndGiveTheDocumentedResult) {
 }
 
 TEST(SlotWalk, EveryMovableSlotStaysInsideItsPlanes) {
-  int moved = 0, stretched = 0, unguarded = 0;
+  int moved = 0, stretched = 0;
   for (const SlotCase* c : InstalledCases()) {
     const SharedInputs inputs = c->makeInputs(41);
     const auto call = c->makeCall(inputs, 41);
     if (!call->Movable()) continue;
-    // Where masked-off lanes fault (QEMU), a masked load at a plane's end
-    // would die on the guard page although the processor reads nothing there.
-    if (c->masksLoadsAtPlaneEnds && MaskedOffLanesFault()) {
-      ++unguarded;
-    } else {
-      EXPECT_EQ(GuardFaults(*c, inputs), "") << c->name;
-      ++moved;
-    }
+    EXPECT_EQ(GuardFaults(*c, inputs), "") << c->name;
+    ++moved;
     // valgrind cannot map the reservations of many GiB that these need
     if (!call->Stretchable() || UnderValgrind()) continue;
     EXPECT_EQ(HugeStrideFaults(*c, inputs), "") << c->name;
     ++stretched;
   }
   std::printf("%d slots between guard pages, %d with strides past 2^30 bytes\n", moved, stretched);
-  if (unguarded > 0)
-    std::printf("%d slots not between guard pages: masked loads fault on masked-off lanes here\n", unguarded);
 }
 
 // Null optional addresses: every check above, and nothing written through them.

@@ -1,0 +1,197 @@
+// AVX2 forms of the fills and uniformity tests. A run of at least one vector
+// is covered by an unaligned 32-byte store or load at each end and aligned
+// 32-byte vectors between them; shorter runs by two overlapping stores or
+// loads of the largest width that fits. Nothing outside the run is written or
+// read. Calls that store less than kStreamingBytes use ordinary stores, larger
+// ones stream their aligned body past the cache and fence it.
+#include "simd/avx2.h"
+
+#include <bit>
+#include <cstring>
+
+#include "memory/memory_routines.h"
+#include "memory/run_walk.h"
+
+namespace fennick {
+namespace {
+
+// Half of this processor family's last-level cache: a fill this large would
+// evict more than it could leave for its reader.
+constexpr uint64_t kStreamingBytes = uint64_t(16) << 20;
+
+// The value as a 32-bit pattern whose bytes repeat from the element's first byte.
+uint32_t PatternOf(uint8_t value) { return value * 0x01010101u; }
+uint32_t PatternOf(uint16_t value) { return value * 0x00010001u; }
+
+// Two stores of `width` bytes of the pattern, at the first and the last
+// `width` bytes of the n bytes at p (width <= n < 2 x width).
+template <class Scalar>
+void StoreBothEnds(uint8_t* p, uint64_t n, Scalar v) {
+  std::memcpy(p, &v, sizeof v);
+  std::memcpy(p + n - sizeof v, &v, sizeof v);
+}
+
+// The aligned 32-byte blocks from the first one after p up to the last 32
+// bytes before `end` (which the caller's tail store covers).
+template <bool kStreaming>
+inline void FillBody(uint8_t* p, uint8_t* end, uint32_t pattern) {
+  const unsigned phase = 8 * unsigned(reinterpret_cast<uintptr_t>(p) & 3);
+  const __m256i v = _mm256_set1_epi32(int(std::rotl(pattern, int(phase))));
+  auto store = [v](uint8_t* at) {
+    if constexpr (kStreaming)
+      simd::StoreStreaming(at, v);
+    else
+      simd::Store(at, v);
+  };
+  // The first aligned block after p; the head store covers everything before it.
+  uint8_t* block = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t(31));
+  for (; end - block >= 128; block += 128) {
+    store(block);
+    store(block + 32);
+    store(block + 64);
+    store(block + 96);
+  }
+  for (; end - block > 32; block += 32) store(block);
+}
+
+// Fills the n bytes from p with the repeated pattern, its low byte first at
+// p. n is a whole number of elements, so a store at p plus any multiple of the
+// element size repeats the pattern unrotated; aligned stores take it rotated
+// to the phase of a 4-byte aligned address. No fence follows streaming stores.
+template <bool kStreaming>
+inline void FillSpan(uint8_t* p, uint64_t n, uint32_t pattern) {
+  uint8_t* const end = p + n;
+  if (n < 32) {
+    if (n >= 16) {
+      const __m128i v = _mm_set1_epi32(int(pattern));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 16), v);
+    } else if (n >= 8) {
+      StoreBothEnds(p, n, pattern * 0x0000000100000001ull);
+    } else if (n >= 4) {
+      StoreBothEnds(p, n, pattern);
+    } else if (n >= 2) {
+      StoreBothEnds(p, n, uint16_t(pattern));
+    } else if (n == 1) {
+      *p = uint8_t(pattern);
+    }
+    return;
+  }
+  const __m256i edge = _mm256_set1_epi32(int(pattern));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), edge);
+  if (n > 64) FillBody<kStreaming>(p, end, pattern);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 32), edge);
+}
+
+// Fills `rows` rows of rowBytes bytes, `stride` bytes apart (one run when they
+// are contiguous), with the store kind of the call's size; returns with the
+// upper register halves clean.
+void FillRows(uint8_t* first, int32_t rows, int64_t rowBytes, int64_t stride, uint32_t pattern) {
+  if (rows < 1 || rowBytes < 1) return;
+  const uint64_t total = uint64_t(rows) * uint64_t(rowBytes);
+  auto fill = [&]<bool kStreaming>() {
+    if (stride == rowBytes) return FillSpan<kStreaming>(first, total, pattern);
+    for (int32_t r = 0; r < rows; ++r) FillSpan<kStreaming>(first + r * stride, uint64_t(rowBytes), pattern);
+  };
+  if (total >= kStreamingBytes) {
+    fill.template operator()<true>();
+    simd::FenceStores();
+  } else {
+    fill.template operator()<false>();
+  }
+  _mm256_zeroupper();
+}
+
+template <class V, class T>
+bool EndVectorsHold(const uint8_t* p, uint64_t n, T value) {
+  const V v = Replicated<V>(value);
+  return simd::AllTopBitsSet(simd::And(simd::EqualEpi8(simd::LoadUnaligned<V>(p), v),
+                                       simd::EqualEpi8(simd::LoadUnaligned<V>(p + n - sizeof(V)), v)));
+}
+template <class Scalar>
+bool BothEndsHold(const uint8_t* p, uint64_t n, Scalar v) {
+  Scalar first, last;
+  std::memcpy(&first, p, sizeof first);
+  std::memcpy(&last, p + n - sizeof last, sizeof last);
+  return first == v && last == v;
+}
+
+// True when all `count` elements from `source` equal `value`: the first and
+// the last 32 bytes, then the aligned vectors between them; runs shorter than
+// one vector through two overlapping loads. Leaves the upper halves dirty.
+template <class T>
+bool RunHolds(const T* source, int64_t count, T value) {
+  if (count < 1) return true;
+  const auto* p = reinterpret_cast<const uint8_t*>(source);
+  const uint64_t n = uint64_t(count) * sizeof(T);
+  const uint32_t pattern = PatternOf(value);
+  if (n < 32) {
+    if (n >= 16) return EndVectorsHold<__m128i>(p, n, value);
+    if (n >= 8) return BothEndsHold(p, n, pattern * 0x0000000100000001ull);
+    if (n >= 4) return BothEndsHold(p, n, pattern);
+    if (n >= 2) return BothEndsHold(p, n, uint16_t(pattern));
+    return *p == uint8_t(pattern);
+  }
+  if (!EndVectorsHold<__m256i>(p, n, value)) return false;
+  int64_t i = int64_t((32 - (reinterpret_cast<uintptr_t>(p) & 31)) / sizeof(T));
+  return VectorsHold(source, i, count, Replicated<__m256i>(value));  // what is left after i lies in the last 32 bytes
+}
+
+constexpr auto kRunHolds = [](const auto* run, int64_t count, auto value) { return RunHolds(run, count, value); };
+
+// Runs `test` and returns its result with the upper register halves clean.
+template <class Test>
+auto Clean(Test test) {
+  const auto result = test();
+  _mm256_zeroupper();
+  return result;
+}
+
+}  // namespace
+
+namespace avx2 {
+
+void FillBytes(void* destination, int32_t count, uint8_t value) {
+  FillRows(static_cast<uint8_t*>(destination), 1, count, count, PatternOf(value));
+}
+
+void FillByteRect(void* destination, int32_t rows, int32_t columns, int32_t stride, uint8_t value) {
+  FillRows(static_cast<uint8_t*>(destination), rows, columns, stride, PatternOf(value));
+}
+
+void FillWords(uint16_t* destination, int32_t count, uint16_t value) {
+  FillRows(reinterpret_cast<uint8_t*>(destination), 1, int64_t(count) * 2, int64_t(count) * 2, PatternOf(value));
+}
+
+// Rows lie (stride >> 1) words apart, as in the SSE2 form.
+void FillWordRect(uint16_t* destination, int32_t rows, int32_t columns, int32_t stride, uint16_t value) {
+  FillRows(reinterpret_cast<uint8_t*>(destination), rows, int64_t(columns) * 2, int64_t(stride >> 1) * 2,
+           PatternOf(value));
+}
+
+void FillDwords(void* destination, int32_t count, uint32_t value) {
+  FillRows(static_cast<uint8_t*>(destination), 1, int64_t(count) * 4, int64_t(count) * 4, value);
+}
+
+void FillDwordRect(void* destination, int32_t rows, int32_t columns, int32_t stride, uint32_t value) {
+  FillRows(static_cast<uint8_t*>(destination), rows, int64_t(columns) * 4, stride, value);
+}
+
+uint8_t AllBytesEqual(const void* source, int32_t count, uint8_t value) {
+  return Clean([&] { return RunHolds(static_cast<const uint8_t*>(source), count, value); });
+}
+
+uint8_t AllBytesEqualRect(const void* source, int32_t rows, int32_t columns, int32_t stride, uint8_t value) {
+  return Clean([&] { return AllBytesEqualRectOf(source, rows, columns, stride, value, kRunHolds); });
+}
+
+uint8_t AllWordsEqualRect(const uint16_t* source, int32_t rows, int32_t columns, int32_t stride, uint16_t value) {
+  return Clean([&] { return AllWordsEqualRectOf(source, rows, columns, stride, value, kRunHolds); });
+}
+
+int32_t UniformValue16(const uint16_t* source, int32_t rows, int32_t columns, int32_t stride) {
+  return Clean([&] { return UniformValue16Of(source, rows, columns, stride, kRunHolds); });
+}
+
+}  // namespace avx2
+}  // namespace fennick

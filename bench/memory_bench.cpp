@@ -68,6 +68,16 @@ void RegisterOracles(const std::string& routine, const char* size, int64_t bytes
   if (Avx2Runs()) Register(routine, "oracle_O3_avx2", size, bytes, [=] { call(o3Avx2); });
 }
 
+// The shapes of the rectangle fills: square planes in and out of cache, and
+// rows shorter than one vector, where the cost of a row's ends decides.
+struct FillShape {
+  const char* size;
+  int32_t rows, columns;
+  int32_t Stride(int elementSize) const { return columns * elementSize + kGap; }
+};
+const FillShape kFillShapes[] = {
+    {"256x256", kInCacheSide, kInCacheSide}, {"8192x8192", kOutOfCacheSide, kOutOfCacheSide}, {"4096x12", 4096, 12}};
+
 void RegisterFills() {
   for (const Run& run : kRuns) {
     const int64_t n = run.bytes;
@@ -89,36 +99,36 @@ void RegisterFills() {
     RegisterOracles("FillDwords", run.size, n, ref::FillDwords, ref_o3::FillDwords, ref_o3_avx2::FillDwords, dwords);
     Register("FillDwords", "memset", run.size, n, [=] { std::memset(d(), kValue, size_t(n)); });
   }
-  for (const Rect& rect : kRects) {
-    const int32_t side = rect.side;
-    auto d = [rect] { return SharedBuffer(kDestination, rect.Footprint(4)); };
+  for (const FillShape& shape : kFillShapes) {
+    const int32_t rows = shape.rows, columns = shape.columns;
+    auto d = [shape] { return SharedBuffer(kDestination, size_t(shape.Stride(4)) * size_t(shape.rows)); };
     for (int size : {1, 2, 4}) {
-      const int32_t stride = rect.Stride(size);
-      const int64_t bytes = rect.Bytes(size);
+      const int32_t stride = shape.Stride(size);
+      const int64_t bytes = int64_t(rows) * columns * size;
       auto memsetRows = [=] {
-        uint8_t* rows = d();  // looked up once per call, as our routines are
-        EachRow(side, stride, [&](int64_t at) { std::memset(rows + at, kValue, size_t(side) * size); });
+        uint8_t* first = d();  // looked up once per call, as our routines are
+        EachRow(rows, stride, [&](int64_t at) { std::memset(first + at, kValue, size_t(columns) * size); });
       };
       if (size == 1) {
-        auto fill = [=](auto* f) { f(d(), side, side, stride, kValue); };
-        RegisterForms("FillByteRect", rect.size, bytes, sse2::FillByteRect, avx2::FillByteRect, fill);
-        if (HasAVX()) Register("FillByteRect", "fennick_avx", rect.size, bytes, [=] { fill(avx::FillByteRect); });
-        RegisterOracles("FillByteRect", rect.size, bytes, ref::FillByteRect, ref_o3::FillByteRect,
+        auto fill = [=](auto* f) { f(d(), rows, columns, stride, kValue); };
+        RegisterForms("FillByteRect", shape.size, bytes, sse2::FillByteRect, avx2::FillByteRect, fill);
+        if (HasAVX()) Register("FillByteRect", "fennick_avx", shape.size, bytes, [=] { fill(avx::FillByteRect); });
+        RegisterOracles("FillByteRect", shape.size, bytes, ref::FillByteRect, ref_o3::FillByteRect,
                         ref_o3_avx2::FillByteRect, fill);
-        Register("FillByteRect", "memset", rect.size, bytes, memsetRows);
+        Register("FillByteRect", "memset", shape.size, bytes, memsetRows);
       } else if (size == 2) {
-        auto fill = [=](auto* f) { f(reinterpret_cast<uint16_t*>(d()), side, side, stride, 0x4242); };
-        RegisterForms("FillWordRect", rect.size, bytes, sse2::FillWordRect, avx2::FillWordRect, fill);
-        RegisterOracles("FillWordRect", rect.size, bytes, ref::FillWordRect, ref_o3::FillWordRect,
+        auto fill = [=](auto* f) { f(reinterpret_cast<uint16_t*>(d()), rows, columns, stride, 0x4242); };
+        RegisterForms("FillWordRect", shape.size, bytes, sse2::FillWordRect, avx2::FillWordRect, fill);
+        RegisterOracles("FillWordRect", shape.size, bytes, ref::FillWordRect, ref_o3::FillWordRect,
                         ref_o3_avx2::FillWordRect, fill);
-        Register("FillWordRect", "memset", rect.size, bytes, memsetRows);
+        Register("FillWordRect", "memset", shape.size, bytes, memsetRows);
       } else if (HasAVX()) {
-        auto fill = [=](auto* f) { f(d(), side, side, stride, 0x42424242); };
-        Register("FillDwordRect", "fennick_avx", rect.size, bytes, [=] { fill(avx::FillDwordRect); });
-        if (Avx2Runs()) Register("FillDwordRect", "fennick_avx2", rect.size, bytes, [=] { fill(avx2::FillDwordRect); });
-        RegisterOracles("FillDwordRect", rect.size, bytes, ref::FillDwordRect, ref_o3::FillDwordRect,
+        auto fill = [=](auto* f) { f(d(), rows, columns, stride, 0x42424242); };
+        Register("FillDwordRect", "fennick_avx", shape.size, bytes, [=] { fill(avx::FillDwordRect); });
+        if (Avx2Runs()) Register("FillDwordRect", "fennick_avx2", shape.size, bytes, [=] { fill(avx2::FillDwordRect); });
+        RegisterOracles("FillDwordRect", shape.size, bytes, ref::FillDwordRect, ref_o3::FillDwordRect,
                         ref_o3_avx2::FillDwordRect, fill);
-        Register("FillDwordRect", "memset", rect.size, bytes, memsetRows);
+        Register("FillDwordRect", "memset", shape.size, bytes, memsetRows);
       }
     }
   }

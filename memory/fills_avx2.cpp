@@ -23,8 +23,8 @@ constexpr uint64_t kStreamingBytes = uint64_t(16) << 20;
 uint32_t PatternOf(uint8_t value) { return value * 0x01010101u; }
 uint32_t PatternOf(uint16_t value) { return value * 0x00010001u; }
 
-// Two stores of `width` bytes of the pattern, at the first and the last
-// `width` bytes of the n bytes at p (width <= n < 2 x width).
+// Two stores of v, at the first and the last sizeof v of the n bytes at p
+// (sizeof v <= n < 2 x sizeof v).
 template <class Scalar>
 void StoreBothEnds(uint8_t* p, uint64_t n, Scalar v) {
   std::memcpy(p, &v, sizeof v);
@@ -54,33 +54,30 @@ inline void FillBody(uint8_t* p, uint8_t* end, uint32_t pattern) {
   for (; end - block > 32; block += 32) store(block);
 }
 
-// Fills the n bytes from p with the repeated pattern, its low byte first at
-// p. n is a whole number of elements, so a store at p plus any multiple of the
-// element size repeats the pattern unrotated; aligned stores take it rotated
-// to the phase of a 4-byte aligned address. No fence follows streaming stores.
+// The n bytes from each row of p's rows with the repeated pattern, its low
+// byte first at the row's start. n is a whole number of elements, so a store
+// at the start plus any multiple of the element size repeats the pattern
+// unrotated; aligned stores take it rotated to the phase of a 4-byte aligned
+// address. The store widths are chosen once for all rows. No fence follows
+// streaming stores.
 template <bool kStreaming>
-inline void FillSpan(uint8_t* p, uint64_t n, uint32_t pattern) {
-  uint8_t* const end = p + n;
-  if (n < 32) {
-    if (n >= 16) {
-      const __m128i v = _mm_set1_epi32(int(pattern));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 16), v);
-    } else if (n >= 8) {
-      StoreBothEnds(p, n, pattern * 0x0000000100000001ull);
-    } else if (n >= 4) {
-      StoreBothEnds(p, n, pattern);
-    } else if (n >= 2) {
-      StoreBothEnds(p, n, uint16_t(pattern));
-    } else if (n == 1) {
-      *p = uint8_t(pattern);
-    }
-    return;
+void FillEachRow(uint8_t* first, int32_t rows, uint64_t n, int64_t stride, uint32_t pattern) {
+  auto each = [&](auto fill) {
+    for (int32_t r = 0; r < rows; ++r) fill(first + r * stride);
+  };
+  if (n >= 32) {
+    const __m256i edge = _mm256_set1_epi32(int(pattern));
+    return each([&](uint8_t* p) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), edge);
+      if (n > 64) FillBody<kStreaming>(p, p + n, pattern);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 32), edge);
+    });
   }
-  const __m256i edge = _mm256_set1_epi32(int(pattern));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), edge);
-  if (n > 64) FillBody<kStreaming>(p, end, pattern);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 32), edge);
+  if (n >= 16) return each([&](uint8_t* p) { StoreBothEnds(p, n, _mm_set1_epi32(int(pattern))); });
+  if (n >= 8) return each([&](uint8_t* p) { StoreBothEnds(p, n, pattern * 0x0000000100000001ull); });
+  if (n >= 4) return each([&](uint8_t* p) { StoreBothEnds(p, n, pattern); });
+  if (n >= 2) return each([&](uint8_t* p) { StoreBothEnds(p, n, uint16_t(pattern)); });
+  each([&](uint8_t* p) { *p = uint8_t(pattern); });
 }
 
 // Fills `rows` rows of rowBytes bytes, `stride` bytes apart (one run when they
@@ -90,8 +87,8 @@ void FillRows(uint8_t* first, int32_t rows, int64_t rowBytes, int64_t stride, ui
   if (rows < 1 || rowBytes < 1) return;
   const uint64_t total = uint64_t(rows) * uint64_t(rowBytes);
   auto fill = [&]<bool kStreaming>() {
-    if (stride == rowBytes) return FillSpan<kStreaming>(first, total, pattern);
-    for (int32_t r = 0; r < rows; ++r) FillSpan<kStreaming>(first + r * stride, uint64_t(rowBytes), pattern);
+    if (stride == rowBytes) return FillEachRow<kStreaming>(first, 1, total, 0, pattern);
+    FillEachRow<kStreaming>(first, rows, uint64_t(rowBytes), stride, pattern);
   };
   if (total >= kStreamingBytes) {
     fill.template operator()<true>();

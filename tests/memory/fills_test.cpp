@@ -12,6 +12,7 @@
 #include "reference/memory_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/sweep.h"
+#include "support/upper_state.h"
 
 namespace fennick {
 namespace {
@@ -150,13 +151,15 @@ TEST_P(Fill, LargeCallsMatchOracle) {
     const size_t span = size_t(rows - 1) * size_t(stride) + size_t(columns) * size_t(f.elementSize);
     std::vector<uint8_t> got(span + 64, 0xA5), expected(span + 64, 0xA5);
     const uint32_t value = 0x5C3A91E7;
-    if (f.run != nullptr) {
+    if (f.run != nullptr)
       f.run(got.data() + offset, columns, value);
-      f.runOracle(expected.data() + offset, columns, value);
-    } else {
+    else
       f.rect(got.data() + offset, rows, columns, stride, value);
+    if (f.gate == Gate::FastAVX2) test::ExpectUpperStateClean(f.name);
+    if (f.run != nullptr)
+      f.runOracle(expected.data() + offset, columns, value);
+    else
       f.rectOracle(expected.data() + offset, rows, columns, stride, value);
-    }
     ASSERT_TRUE(got == expected) << "offset " << offset << ", " << rows << " x " << columns;
   }
 }

@@ -45,8 +45,12 @@ bool RunHoldsOnly(const T* source, int64_t count, T value) {
     const int64_t head = int64_t((-reinterpret_cast<uintptr_t>(source) & 15) / sizeof(T));
     for (; i < head; ++i)
       if (source[i] != value) return false;
+    const __m128i pattern = Replicated<__m128i>(value);
     const int64_t bodyEnd = i + (count - i) / kLanes * kLanes;
-    if (!VectorsHold(source, i, bodyEnd, Replicated<__m128i>(value))) return false;
+    for (; i + 4 * kLanes <= bodyEnd; i += 4 * kLanes)
+      if (!FourVectorsHold(source + i, pattern)) return false;
+    for (; i < bodyEnd; i += kLanes)
+      if (!simd::SameBytes(simd::LoadUnaligned<__m128i>(source + i), pattern)) return false;
   }
   for (; i < count; ++i)
     if (source[i] != value) return false;

@@ -113,9 +113,10 @@ bool BothEndsHold(const uint8_t* p, uint64_t n, Scalar v) {
   return first == v && last == v;
 }
 
-// True when all `count` elements from `source` equal `value`: the first and
-// the last 32 bytes, then the aligned vectors between them; runs shorter than
-// one vector through two overlapping loads. Leaves the upper halves dirty.
+// True when all `count` elements from `source` equal `value`: groups of four
+// 32-byte vectors, the first at the start of the run, then aligned ones, the
+// last ending at its end; runs shorter than four vectors through vectors or
+// scalars at both ends. Leaves the upper halves dirty.
 template <class T>
 bool RunHolds(const T* source, int64_t count, T value) {
   if (count < 1) return true;
@@ -129,9 +130,16 @@ bool RunHolds(const T* source, int64_t count, T value) {
     if (n >= 2) return BothEndsHold(p, n, uint16_t(pattern));
     return *p == uint8_t(pattern);
   }
-  if (!EndVectorsHold<__m256i>(p, n, value)) return false;
-  int64_t i = int64_t((32 - (reinterpret_cast<uintptr_t>(p) & 31)) / sizeof(T));
-  return VectorsHold(source, i, count, Replicated<__m256i>(value));  // what is left after i lies in the last 32 bytes
+  if (n < 64) return EndVectorsHold<__m256i>(p, n, value);
+  // the first and the last 64 bytes
+  if (n < 128) return EndVectorsHold<__m256i>(p, n, value) && EndVectorsHold<__m256i>(p + 32, n - 64, value);
+  const __m256i v = Replicated<__m256i>(value);
+  if (!FourVectorsHold(p, v)) return false;
+  const uint8_t* const end = p + n;
+  const uint8_t* block = reinterpret_cast<const uint8_t*>((reinterpret_cast<uintptr_t>(p) + 128) & ~uintptr_t(31));
+  for (; end - block >= 128; block += 128)
+    if (!FourVectorsHold(block, v)) return false;
+  return block == end || FourVectorsHold(end - 128, v);
 }
 
 constexpr auto kRunHolds = [](const auto* run, int64_t count, auto value) { return RunHolds(run, count, value); };

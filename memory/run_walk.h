@@ -1,6 +1,6 @@
 // The walks shared by the fills and uniformity tests of every width: runs and
 // rectangles, the corner elements of the 16-bit tests, and the whole-vector
-// comparison of a row written once over the vector type (fills.cpp
+// comparison of four vectors written once over the vector type (fills.cpp
 // instantiates it at 128 bits, fills_avx2.cpp at 256 bits). Included by units
 // of different instruction sets: everything is static inline in an anonymous
 // namespace.
@@ -48,20 +48,12 @@ static inline V Replicated(uint16_t value) {
   return simd::Set1Epi16<V>(int16_t(value));
 }
 
-// Whole vectors V of elements from source[i] while one fits before `end`
-// (four per step, then one), each compared with `pattern`; false at the first
-// vector that differs. Leaves i after the last whole vector compared.
-template <class V, class T>
-static inline bool VectorsHold(const T* source, int64_t& i, int64_t end, V pattern) {
-  constexpr int64_t kLanes = int64_t(sizeof(V) / sizeof(T));
-  auto equal = [&](int64_t at) { return simd::EqualEpi8(simd::LoadUnaligned<V>(source + at), pattern); };
-  for (; i + 4 * kLanes <= end; i += 4 * kLanes) {
-    const V all = simd::And(simd::And(equal(i), equal(i + kLanes)), simd::And(equal(i + 2 * kLanes), equal(i + 3 * kLanes)));
-    if (!simd::AllTopBitsSet(all)) return false;
-  }
-  for (; i + kLanes <= end; i += kLanes)
-    if (!simd::AllTopBitsSet(equal(i))) return false;
-  return true;
+// True when the four vectors V from p equal `pattern` byte for byte.
+template <class V>
+static inline bool FourVectorsHold(const void* p, V pattern) {
+  const auto* bytes = static_cast<const uint8_t*>(p);
+  auto equal = [&](int k) { return simd::EqualEpi8(simd::LoadUnaligned<V>(bytes + k * sizeof(V)), pattern); };
+  return simd::AllTopBitsSet(simd::And(simd::And(equal(0), equal(1)), simd::And(equal(2), equal(3))));
 }
 
 // --- the rectangle tests, given the test of one run ------------------------------

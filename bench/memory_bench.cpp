@@ -1,10 +1,11 @@
-// Memory routines beside their scalar oracles (-O2 without vectorisation and
-// -O3) and the routines a user would call instead: glibc memset, memcpy and
+// Memory routines, their SSE2 and AVX2 forms side by side, beside their
+// scalar oracles (-O2 without vectorisation, -O3 and -O3 -mavx2) and the routines a user would call instead: glibc memset, memcpy and
 // memcmp, OpenCV flip, transpose and rotate.
 #include <emmintrin.h>
 
 #include <cstring>
 #include <opencv2/core.hpp>
+#include <tuple>
 
 #include "bench_support.h"
 #include "tier_forms.h"
@@ -58,67 +59,98 @@ void EachRow(int32_t rows, int32_t stride, Row row) {
   for (int32_t r = 0; r < rows; ++r) row(int64_t(r) * stride);
 }
 
+// The -O2, -O3 and -O3 -mavx2 oracles of one call (the last where it runs).
+template <class F, class Call>
+void RegisterOracles(const std::string& routine, const char* size, int64_t bytes, F* o2, F* o3, F* o3Avx2,
+                     Call call) {
+  Register(routine, "oracle_O2", size, bytes, [=] { call(o2); });
+  Register(routine, "oracle_O3", size, bytes, [=] { call(o3); });
+  if (Avx2Runs()) Register(routine, "oracle_O3_avx2", size, bytes, [=] { call(o3Avx2); });
+}
+
+// The shapes of the rectangle fills: square planes in and out of cache, and
+// rows shorter than one vector, where the cost of a row's ends decides.
+struct FillShape {
+  const char* size;
+  int32_t rows, columns;
+  int32_t Stride(int elementSize) const { return columns * elementSize + kGap; }
+};
+const FillShape kFillShapes[] = {
+    {"256x256", kInCacheSide, kInCacheSide}, {"8192x8192", kOutOfCacheSide, kOutOfCacheSide}, {"4096x12", 4096, 12}};
+
 void RegisterFills() {
   for (const Run& run : kRuns) {
     const int64_t n = run.bytes;
     auto d = [n] { return SharedBuffer(kDestination, size_t(n)); };
-    Register("FillBytes", "fennick_sse2", run.size, n, [=] { sse2::FillBytes(d(), int32_t(n), kValue); });
-    if (HasAVX()) Register("FillBytes", "fennick_avx", run.size, n, [=] { avx::FillBytes(d(), int32_t(n), kValue); });
-    Register("FillBytes", "oracle_O2", run.size, n, [=] { ref::FillBytes(d(), int32_t(n), kValue); });
-    Register("FillBytes", "oracle_O3", run.size, n, [=] { ref_o3::FillBytes(d(), int32_t(n), kValue); });
+    auto bytes = [=](auto* fill) { fill(d(), int32_t(n), kValue); };
+    RegisterForms("FillBytes", run.size, n, sse2::FillBytes, avx2::FillBytes, bytes);
+    if (HasAVX()) Register("FillBytes", "fennick_avx", run.size, n, [=] { bytes(avx::FillBytes); });
+    RegisterOracles("FillBytes", run.size, n, ref::FillBytes, ref_o3::FillBytes, ref_o3_avx2::FillBytes, bytes);
     Register("FillBytes", "memset", run.size, n, [=] { std::memset(d(), kValue, size_t(n)); });
 
-    auto w = [d] { return reinterpret_cast<uint16_t*>(d()); };
-    Register("FillWords", "fennick", run.size, n, [=] { sse2::FillWords(w(), int32_t(n / 2), 0x4242); });
-    Register("FillWords", "oracle_O2", run.size, n, [=] { ref::FillWords(w(), int32_t(n / 2), 0x4242); });
-    Register("FillWords", "oracle_O3", run.size, n, [=] { ref_o3::FillWords(w(), int32_t(n / 2), 0x4242); });
+    auto words = [=](auto* fill) { fill(reinterpret_cast<uint16_t*>(d()), int32_t(n / 2), 0x4242); };
+    RegisterForms("FillWords", run.size, n, sse2::FillWords, avx2::FillWords, words);
+    RegisterOracles("FillWords", run.size, n, ref::FillWords, ref_o3::FillWords, ref_o3_avx2::FillWords, words);
     Register("FillWords", "memset", run.size, n, [=] { std::memset(d(), kValue, size_t(n)); });
 
-    Register("FillDwords", "fennick_sse2", run.size, n, [=] { sse2::FillDwords(d(), int32_t(n / 4), 0x42424242); });
-    if (HasAVX())
-      Register("FillDwords", "fennick_avx", run.size, n, [=] { avx::FillDwords(d(), int32_t(n / 4), 0x42424242); });
-    Register("FillDwords", "oracle_O2", run.size, n, [=] { ref::FillDwords(d(), int32_t(n / 4), 0x42424242); });
-    Register("FillDwords", "oracle_O3", run.size, n, [=] { ref_o3::FillDwords(d(), int32_t(n / 4), 0x42424242); });
+    auto dwords = [=](auto* fill) { fill(d(), int32_t(n / 4), 0x42424242); };
+    RegisterForms("FillDwords", run.size, n, sse2::FillDwords, avx2::FillDwords, dwords);
+    if (HasAVX()) Register("FillDwords", "fennick_avx", run.size, n, [=] { dwords(avx::FillDwords); });
+    RegisterOracles("FillDwords", run.size, n, ref::FillDwords, ref_o3::FillDwords, ref_o3_avx2::FillDwords, dwords);
     Register("FillDwords", "memset", run.size, n, [=] { std::memset(d(), kValue, size_t(n)); });
   }
-  for (const Rect& rect : kRects) {
-    const int32_t side = rect.side;
-    auto d = [rect] { return SharedBuffer(kDestination, rect.Footprint(4)); };
+  for (const FillShape& shape : kFillShapes) {
+    const int32_t rows = shape.rows, columns = shape.columns;
+    auto d = [shape] { return SharedBuffer(kDestination, size_t(shape.Stride(4)) * size_t(shape.rows)); };
     for (int size : {1, 2, 4}) {
-      const int32_t stride = rect.Stride(size);
-      const int64_t bytes = rect.Bytes(size);
+      const int32_t stride = shape.Stride(size);
+      const int64_t bytes = int64_t(rows) * columns * size;
       auto memsetRows = [=] {
-        uint8_t* rows = d();  // looked up once per call, as our routines are
-        EachRow(side, stride, [&](int64_t at) { std::memset(rows + at, kValue, size_t(side) * size); });
+        uint8_t* first = d();  // looked up once per call, as our routines are
+        EachRow(rows, stride, [&](int64_t at) { std::memset(first + at, kValue, size_t(columns) * size); });
       };
       if (size == 1) {
-        Register("FillByteRect", "fennick_sse2", rect.size, bytes, [=] { sse2::FillByteRect(d(), side, side, stride, kValue); });
-        if (HasAVX())
-          Register("FillByteRect", "fennick_avx", rect.size, bytes,
-                   [=] { avx::FillByteRect(d(), side, side, stride, kValue); });
-        Register("FillByteRect", "oracle_O2", rect.size, bytes, [=] { ref::FillByteRect(d(), side, side, stride, kValue); });
-        Register("FillByteRect", "oracle_O3", rect.size, bytes,
-                 [=] { ref_o3::FillByteRect(d(), side, side, stride, kValue); });
-        Register("FillByteRect", "memset", rect.size, bytes, memsetRows);
+        auto fill = [=](auto* f) { f(d(), rows, columns, stride, kValue); };
+        RegisterForms("FillByteRect", shape.size, bytes, sse2::FillByteRect, avx2::FillByteRect, fill);
+        if (HasAVX()) Register("FillByteRect", "fennick_avx", shape.size, bytes, [=] { fill(avx::FillByteRect); });
+        RegisterOracles("FillByteRect", shape.size, bytes, ref::FillByteRect, ref_o3::FillByteRect,
+                        ref_o3_avx2::FillByteRect, fill);
+        Register("FillByteRect", "memset", shape.size, bytes, memsetRows);
       } else if (size == 2) {
-        auto w = [d] { return reinterpret_cast<uint16_t*>(d()); };
-        Register("FillWordRect", "fennick", rect.size, bytes, [=] { sse2::FillWordRect(w(), side, side, stride, 0x4242); });
-        Register("FillWordRect", "oracle_O2", rect.size, bytes,
-                 [=] { ref::FillWordRect(w(), side, side, stride, 0x4242); });
-        Register("FillWordRect", "oracle_O3", rect.size, bytes,
-                 [=] { ref_o3::FillWordRect(w(), side, side, stride, 0x4242); });
-        Register("FillWordRect", "memset", rect.size, bytes, memsetRows);
+        auto fill = [=](auto* f) { f(reinterpret_cast<uint16_t*>(d()), rows, columns, stride, 0x4242); };
+        RegisterForms("FillWordRect", shape.size, bytes, sse2::FillWordRect, avx2::FillWordRect, fill);
+        RegisterOracles("FillWordRect", shape.size, bytes, ref::FillWordRect, ref_o3::FillWordRect,
+                        ref_o3_avx2::FillWordRect, fill);
+        Register("FillWordRect", "memset", shape.size, bytes, memsetRows);
       } else if (HasAVX()) {
-        Register("FillDwordRect", "fennick_avx", rect.size, bytes,
-                 [=] { avx::FillDwordRect(d(), side, side, stride, 0x42424242); });
-        Register("FillDwordRect", "oracle_O2", rect.size, bytes,
-                 [=] { ref::FillDwordRect(d(), side, side, stride, 0x42424242); });
-        Register("FillDwordRect", "oracle_O3", rect.size, bytes,
-                 [=] { ref_o3::FillDwordRect(d(), side, side, stride, 0x42424242); });
-        Register("FillDwordRect", "memset", rect.size, bytes, memsetRows);
+        auto fill = [=](auto* f) { f(d(), rows, columns, stride, 0x42424242); };
+        Register("FillDwordRect", "fennick_avx", shape.size, bytes, [=] { fill(avx::FillDwordRect); });
+        if (Avx2Runs()) Register("FillDwordRect", "fennick_avx2", shape.size, bytes, [=] { fill(avx2::FillDwordRect); });
+        RegisterOracles("FillDwordRect", shape.size, bytes, ref::FillDwordRect, ref_o3::FillDwordRect,
+                        ref_o3_avx2::FillDwordRect, fill);
+        Register("FillDwordRect", "memset", shape.size, bytes, memsetRows);
       }
     }
   }
+}
+
+// A rectangle test through one signature: source, rows, columns, stride.
+using RectTest = int64_t (*)(const uint8_t*, int32_t, int32_t, int32_t);
+template <auto Routine>
+int64_t BytesTest(const uint8_t* p, int32_t rows, int32_t columns, int32_t stride) {
+  return Routine(p, rows, columns, stride, kValue);
+}
+template <auto Routine>
+int64_t WordsTest(const uint8_t* p, int32_t rows, int32_t columns, int32_t stride) {
+  return Routine(reinterpret_cast<const uint16_t*>(p), rows, columns, stride, 0x4242);
+}
+template <auto Routine>
+int64_t UniformTest(const uint8_t* p, int32_t rows, int32_t columns, int32_t stride) {
+  return Routine(reinterpret_cast<const uint16_t*>(p), rows, columns, stride);
+}
+template <auto Routine>
+int64_t UniformWithoutFlag(const uint8_t* p, int32_t rows, int32_t columns, int32_t stride) {
+  return Routine(reinterpret_cast<const uint32_t*>(p), rows, columns, stride, nullptr);
 }
 
 void RegisterTests() {
@@ -126,70 +158,48 @@ void RegisterTests() {
     const int64_t n = run.bytes;
     auto s = [n] { return Uniform(kUniform, size_t(n)); };
     auto twin = [n] { return Uniform(kUniformTwin, size_t(n)); };
-    Register("AllBytesEqual", "fennick", run.size, n, [=] { benchmark::DoNotOptimize(sse2::AllBytesEqual(s(), int32_t(n), kValue)); });
-    Register("AllBytesEqual", "oracle_O2", run.size, n,
-             [=] { benchmark::DoNotOptimize(ref::AllBytesEqual(s(), int32_t(n), kValue)); });
-    Register("AllBytesEqual", "oracle_O3", run.size, n,
-             [=] { benchmark::DoNotOptimize(ref_o3::AllBytesEqual(s(), int32_t(n), kValue)); });
+    auto test = [=](auto* routine) { benchmark::DoNotOptimize(routine(s(), int32_t(n), kValue)); };
+    RegisterForms("AllBytesEqual", run.size, n, sse2::AllBytesEqual, avx2::AllBytesEqual, test);
+    RegisterOracles("AllBytesEqual", run.size, n, ref::AllBytesEqual, ref_o3::AllBytesEqual,
+                    ref_o3_avx2::AllBytesEqual, test);
     Register("AllBytesEqual", "memcmp", run.size, n,
              [=] { benchmark::DoNotOptimize(std::memcmp(s(), twin(), size_t(n))); });
   }
-  using RectTest = int64_t (*)(const uint8_t*, int32_t, int32_t, int32_t);
   struct TestRoutine {
     const char* name;
     int elementSize;
-    bool avx;
-    RectTest fennick, o2, o3;
+    RectTest sse2Form, avxForm, avx2Form, o2, o3, o3Avx2;  // forms a tier lacks are null
   };
   const TestRoutine routines[] = {
-      {"AllBytesEqualRect", 1, false,
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t { return sse2::AllBytesEqualRect(p, r, c, s, kValue); },
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t { return ref::AllBytesEqualRect(p, r, c, s, kValue); },
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return ref_o3::AllBytesEqualRect(p, r, c, s, kValue);
-       }},
-      {"AllWordsEqualRect", 2, false,
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return sse2::AllWordsEqualRect(reinterpret_cast<const uint16_t*>(p), r, c, s, 0x4242);
-       },
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return ref::AllWordsEqualRect(reinterpret_cast<const uint16_t*>(p), r, c, s, 0x4242);
-       },
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return ref_o3::AllWordsEqualRect(reinterpret_cast<const uint16_t*>(p), r, c, s, 0x4242);
-       }},
-      {"UniformValue16", 2, false,
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return sse2::UniformValue16(reinterpret_cast<const uint16_t*>(p), r, c, s);
-       },
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return ref::UniformValue16(reinterpret_cast<const uint16_t*>(p), r, c, s);
-       },
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return ref_o3::UniformValue16(reinterpret_cast<const uint16_t*>(p), r, c, s);
-       }},
-      {"UniformValue32", 4, true,
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return avx::UniformValue32(reinterpret_cast<const uint32_t*>(p), r, c, s, nullptr);
-       },
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return ref::UniformValue32(reinterpret_cast<const uint32_t*>(p), r, c, s, nullptr);
-       },
-       [](const uint8_t* p, int32_t r, int32_t c, int32_t s) -> int64_t {
-         return ref_o3::UniformValue32(reinterpret_cast<const uint32_t*>(p), r, c, s, nullptr);
-       }},
+      {"AllBytesEqualRect", 1, BytesTest<sse2::AllBytesEqualRect>, nullptr, BytesTest<avx2::AllBytesEqualRect>,
+       BytesTest<ref::AllBytesEqualRect>, BytesTest<ref_o3::AllBytesEqualRect>,
+       BytesTest<ref_o3_avx2::AllBytesEqualRect>},
+      {"AllWordsEqualRect", 2, WordsTest<sse2::AllWordsEqualRect>, nullptr, WordsTest<avx2::AllWordsEqualRect>,
+       WordsTest<ref::AllWordsEqualRect>, WordsTest<ref_o3::AllWordsEqualRect>,
+       WordsTest<ref_o3_avx2::AllWordsEqualRect>},
+      {"UniformValue16", 2, UniformTest<sse2::UniformValue16>, nullptr, UniformTest<avx2::UniformValue16>,
+       UniformTest<ref::UniformValue16>, UniformTest<ref_o3::UniformValue16>,
+       UniformTest<ref_o3_avx2::UniformValue16>},
+      {"UniformValue32", 4, nullptr, UniformWithoutFlag<avx::UniformValue32>, nullptr,
+       UniformWithoutFlag<ref::UniformValue32>, UniformWithoutFlag<ref_o3::UniformValue32>,
+       UniformWithoutFlag<ref_o3_avx2::UniformValue32>},
   };
   for (const TestRoutine& t : routines) {
-    if (t.avx && !HasAVX()) continue;
     for (const Rect& rect : kRects) {
       const int32_t side = rect.side, stride = rect.Stride(t.elementSize);
       const int64_t bytes = rect.Bytes(t.elementSize);
       const size_t footprint = rect.Footprint(t.elementSize);
       auto s = [footprint] { return Uniform(kUniform, footprint); };
       auto twin = [footprint] { return Uniform(kUniformTwin, footprint); };
-      for (auto [variant, routine] : {std::pair{"fennick", t.fennick}, {"oracle_O2", t.o2}, {"oracle_O3", t.o3}})
-        Register(t.name, variant, rect.size, bytes,
-                 [=] { benchmark::DoNotOptimize(routine(s(), side, side, stride)); });
+      auto test = [=](RectTest routine) { benchmark::DoNotOptimize(routine(s(), side, side, stride)); };
+      const bool avx2 = Avx2Runs();
+      for (auto [variant, routine, runs] : {std::tuple{"fennick_sse2", t.sse2Form, true},
+                                            {"fennick_avx", t.avxForm, HasAVX()},
+                                            {"fennick_avx2", t.avx2Form, avx2},
+                                            {"oracle_O2", t.o2, true},
+                                            {"oracle_O3", t.o3, true},
+                                            {"oracle_O3_avx2", t.o3Avx2, avx2}})
+        if (routine != nullptr && runs) Register(t.name, variant, rect.size, bytes, [=] { test(routine); });
       const size_t rowBytes = size_t(side) * size_t(t.elementSize);
       Register(t.name, "memcmp", rect.size, bytes, [=] {
         int differ = 0;

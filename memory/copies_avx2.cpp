@@ -1,8 +1,7 @@
 // The AVX2 forms of the stepped copies (256-bit reversals; the other paths as
-// at 128 bits), with their rows.
+// at 128 bits); their rows are in memory_table.cpp.
 #include "simd/avx2.h"
 
-#include "frame/registration.h"
 #include "memory/stepped_copy.h"
 
 namespace fennick::avx2 {
@@ -20,11 +19,5 @@ void CopySteppedWords(const uint16_t* source, uint16_t* destination, int32_t row
   CopySteppedOf<__m256i>(source, destination, rows, columns, sourceRowStride, destinationRowStride, sourceColumnStep,
                          destinationColumnStep);
 }
-
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kCopySteppedBytes, CopySteppedBytes),
-    Row<Gate::FastAVX2>(kCopySteppedWords, CopySteppedWords),
-};
-const RoutineTable kMemoryRows{kRowList};
 
 }  // namespace fennick::avx2

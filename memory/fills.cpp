@@ -2,20 +2,14 @@
 // rectangles of 8-bit, 16-bit and 32-bit elements (SSE2 forms).
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "frame/frame_slots.h"
 #include "memory/memory_routines.h"
+#include "memory/run_walk.h"
 
 namespace fennick {
 namespace {
-
-// Contiguous rectangles with fewer elements than this are handled as one run.
-constexpr int64_t kLargestSingleRun = 0x7FFFFFFF;
-
-__m128i Broadcast(uint8_t value) { return _mm_set1_epi8(char(value)); }
-__m128i Broadcast(uint16_t value) { return _mm_set1_epi16(short(value)); }
 
 uint8_t* NextBoundary16(uint8_t* p) { return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 15) & ~uintptr_t(15)); }
 bool Aligned(const void* p, uintptr_t alignment) { return (reinterpret_cast<uintptr_t>(p) & (alignment - 1)) == 0; }
@@ -30,7 +24,7 @@ void FillRun(T* destination, int64_t count, T value) {
     for (int64_t i = 0; i < count; ++i) destination[i] = value;
     return;
   }
-  const __m128i pattern = Broadcast(value);
+  const __m128i pattern = Replicated<__m128i>(value);
   uint8_t* p = reinterpret_cast<uint8_t*>(destination);
   uint8_t* const end = p + count * int64_t(sizeof(T));
   if (!Aligned(p, 16)) {
@@ -39,17 +33,6 @@ void FillRun(T* destination, int64_t count, T value) {
   }
   for (; end - p >= 16; p += 16) _mm_stream_si128(reinterpret_cast<__m128i*>(p), pattern);
   if (p != end) _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 16), pattern);
-}
-
-// Calls run(row, elements) for the whole rectangle at once when it is
-// contiguous and small enough, else row by row; stops when run returns false.
-template <class T, class Run>
-bool EveryRun(T* first, int32_t rows, int32_t columns, int64_t elementStride, Run run) {
-  const int64_t elements = int64_t(rows) * columns;
-  if (elementStride == columns && elements < kLargestSingleRun) return run(first, elements);
-  for (int32_t r = 0; r < rows; ++r)
-    if (!run(first + r * elementStride, int64_t(columns))) return false;
-  return true;
 }
 
 // True when all `count` elements equal `value`: single elements up to the first
@@ -62,38 +45,20 @@ bool RunHoldsOnly(const T* source, int64_t count, T value) {
     const int64_t head = int64_t((-reinterpret_cast<uintptr_t>(source) & 15) / sizeof(T));
     for (; i < head; ++i)
       if (source[i] != value) return false;
-    const __m128i pattern = Broadcast(value);
+    const __m128i pattern = Replicated<__m128i>(value);
     const int64_t bodyEnd = i + (count - i) / kLanes * kLanes;
-    auto equal = [&](int64_t at) {
-      return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at)), pattern);
-    };
-    for (; i + 4 * kLanes <= bodyEnd; i += 4 * kLanes) {
-      const __m128i all = _mm_and_si128(_mm_and_si128(equal(i), equal(i + kLanes)),
-                                        _mm_and_si128(equal(i + 2 * kLanes), equal(i + 3 * kLanes)));
-      if (_mm_movemask_epi8(all) != 0xFFFF) return false;
-    }
+    for (; i + 4 * kLanes <= bodyEnd; i += 4 * kLanes)
+      if (!FourVectorsHold(source + i, pattern)) return false;
     for (; i < bodyEnd; i += kLanes)
-      if (_mm_movemask_epi8(equal(i)) != 0xFFFF) return false;
+      if (!simd::SameBytes(simd::LoadUnaligned<__m128i>(source + i), pattern)) return false;
   }
   for (; i < count; ++i)
     if (source[i] != value) return false;
   return true;
 }
 
-template <class T>
-bool RectHoldsOnly(const T* first, int32_t rows, int32_t columns, int64_t elementStride, T value) {
-  return EveryRun(first, rows, columns, elementStride,
-                  [value](const T* run, int64_t count) { return RunHoldsOnly(run, count, value); });
-}
-
-// The cheap corners: the last element of the first row and, when there are
-// several rows, the first and the last element of the last row.
-bool CornersHold(const uint16_t* first, int32_t rows, int32_t columns, int64_t elementStride, uint16_t value) {
-  if (first[columns - 1] != value) return false;
-  if (rows < 2) return true;
-  const uint16_t* last = first + (rows - 1) * elementStride;
-  return last[0] == value && last[columns - 1] == value;
-}
+// The test of one run as the rectangle tests take it.
+constexpr auto kRunHolds = [](const auto* run, int64_t count, auto value) { return RunHoldsOnly(run, count, value); };
 
 }  // namespace
 
@@ -148,26 +113,15 @@ uint8_t AllBytesEqual(const void* source, int32_t count, uint8_t value) {
 }
 
 uint8_t AllBytesEqualRect(const void* source, int32_t rows, int32_t columns, int32_t stride, uint8_t value) {
-  if (rows < 1 || columns < 1) return 1;
-  return RectHoldsOnly(static_cast<const uint8_t*>(source), rows, columns, stride, value);
+  return AllBytesEqualRectOf(source, rows, columns, stride, value, kRunHolds);
 }
 
 uint8_t AllWordsEqualRect(const uint16_t* source, int32_t rows, int32_t columns, int32_t stride, uint16_t value) {
-  CallLive(kCoreService0);
-  if (rows < 1 || columns < 1) return 1;
-  const int64_t elementStride = stride >> 1;
-  return CornersHold(source, rows, columns, elementStride, value) &&
-         RectHoldsOnly(source, rows, columns, elementStride, value);
+  return AllWordsEqualRectOf(source, rows, columns, stride, value, kRunHolds);
 }
 
 int32_t UniformValue16(const uint16_t* source, int32_t rows, int32_t columns, int32_t stride) {
-  CallLive(kCoreService0);
-  if (rows < 1 || columns < 1) return 0;
-  const int64_t elementStride = stride >> 1;
-  const uint16_t candidate = source[0];
-  const bool uniform = CornersHold(source, rows, columns, elementStride, candidate) &&
-                       RectHoldsOnly(source, rows, columns, elementStride, candidate);
-  return uniform ? int32_t(candidate) : -1;
+  return UniformValue16Of(source, rows, columns, stride, kRunHolds);
 }
 
 }  // namespace sse2

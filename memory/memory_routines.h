@@ -37,10 +37,21 @@ SignatureOf<kFillDwordRect> FillDwordRect;
 SignatureOf<kUniformValue32> UniformValue32;
 }  // namespace avx
 
-// The stepped copies with 256-bit reversals, with identical results, reads and writes.
+// The stepped copies with 256-bit reversals, the fills and the uniformity
+// tests with 256-bit vectors, with identical results, reads and writes.
 namespace avx2 {
 SignatureOf<kCopySteppedBytes> CopySteppedBytes;
 SignatureOf<kCopySteppedWords> CopySteppedWords;
+SignatureOf<kFillBytes> FillBytes;
+SignatureOf<kFillByteRect> FillByteRect;
+SignatureOf<kFillWords> FillWords;
+SignatureOf<kFillWordRect> FillWordRect;
+SignatureOf<kFillDwords> FillDwords;
+SignatureOf<kFillDwordRect> FillDwordRect;
+SignatureOf<kAllBytesEqual> AllBytesEqual;
+SignatureOf<kAllBytesEqualRect> AllBytesEqualRect;
+SignatureOf<kAllWordsEqualRect> AllWordsEqualRect;
+SignatureOf<kUniformValue16> UniformValue16;
 }  // namespace avx2
 
 }  // namespace fennick

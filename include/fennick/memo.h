@@ -53,61 +53,64 @@ typedef void FennickCopyRect(const void* source, void* destination, int32_t rows
                              int32_t sourceStride, int32_t destinationStride);
 
 /* --- fills and uniformity tests -------------------------------------------- */
-/* 'memo' 3 FillBytes: stored under HasSSE2, then under HasFastAVX (FillBytesAVX).
+/* 'memo' 3 FillBytes: stored under HasSSE2, then under HasFastAVX (FillBytesAVX), then under
+   HasFastAVX2.
    Any alignment. */
 #define FENNICK_MEMO_FILL_BYTES 3
-#define FENNICK_MEMO_FILL_BYTES_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX)
+#define FENNICK_MEMO_FILL_BYTES_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillBytes(void* destination, int32_t count, uint8_t value);
 
-/* 'memo' 4 FillByteRect: stored under HasSSE2, then under HasFastAVX (FillByteRectAVX). */
+/* 'memo' 4 FillByteRect: stored under HasSSE2, then under HasFastAVX (FillByteRectAVX), then under
+   HasFastAVX2. */
 #define FENNICK_MEMO_FILL_BYTE_RECT 4
-#define FENNICK_MEMO_FILL_BYTE_RECT_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX)
+#define FENNICK_MEMO_FILL_BYTE_RECT_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillByteRect(void* destination, int32_t rows, int32_t columns, int32_t stride,
                                  uint8_t value);
 
-/* 'memo' 17 AllBytesEqual: stored under HasSSE2.
+/* 'memo' 17 AllBytesEqual: stored under HasSSE2, then under HasFastAVX2.
    Returns 1 when every byte equals value (also for an empty run), else 0. */
 #define FENNICK_MEMO_ALL_BYTES_EQUAL 17
-#define FENNICK_MEMO_ALL_BYTES_EQUAL_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_MEMO_ALL_BYTES_EQUAL_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef uint8_t FennickAllBytesEqual(const void* source, int32_t count, uint8_t value);
 
-/* 'memo' 18 AllBytesEqualRect: stored under HasSSE2. */
+/* 'memo' 18 AllBytesEqualRect: stored under HasSSE2, then under HasFastAVX2. */
 #define FENNICK_MEMO_ALL_BYTES_EQUAL_RECT 18
-#define FENNICK_MEMO_ALL_BYTES_EQUAL_RECT_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_MEMO_ALL_BYTES_EQUAL_RECT_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef uint8_t FennickAllBytesEqualRect(const void* source, int32_t rows, int32_t columns, int32_t stride,
                                          uint8_t value);
 
-/* 'memo' 65 FillWords: stored under HasSSE2.
+/* 'memo' 65 FillWords: stored under HasSSE2, then under HasFastAVX2.
    2-byte aligned destination. */
 #define FENNICK_MEMO_FILL_WORDS 65
-#define FENNICK_MEMO_FILL_WORDS_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_MEMO_FILL_WORDS_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillWords(uint16_t* destination, int32_t count, uint16_t value);
 
-/* 'memo' 66 FillWordRect: stored under HasSSE2.
+/* 'memo' 66 FillWordRect: stored under HasSSE2, then under HasFastAVX2.
    2-byte aligned rows, even stride. */
 #define FENNICK_MEMO_FILL_WORD_RECT 66
-#define FENNICK_MEMO_FILL_WORD_RECT_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_MEMO_FILL_WORD_RECT_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillWordRect(uint16_t* destination, int32_t rows, int32_t columns, int32_t stride,
                                  uint16_t value);
 
-/* 'memo' 83 UniformValue16: stored under HasSSE2.
+/* 'memo' 83 UniformValue16: stored under HasSSE2, then under HasFastAVX2.
    The common value 0..65535, -1 when elements differ, 0 when empty. 2-byte aligned rows,
    even stride. Calls host 'core' 0 once on entry. */
 #define FENNICK_MEMO_UNIFORM_VALUE16 83
-#define FENNICK_MEMO_UNIFORM_VALUE16_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_MEMO_UNIFORM_VALUE16_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef int32_t FennickUniformValue16(const uint16_t* source, int32_t rows, int32_t columns, int32_t stride);
 
-/* 'memo' 102 AllWordsEqualRect: stored under HasSSE2.
+/* 'memo' 102 AllWordsEqualRect: stored under HasSSE2, then under HasFastAVX2.
    2-byte aligned rows, even stride. Calls host 'core' 0 once on entry. */
 #define FENNICK_MEMO_ALL_WORDS_EQUAL_RECT 102
-#define FENNICK_MEMO_ALL_WORDS_EQUAL_RECT_GATES (FENNICK_GATE_SSE2)
+#define FENNICK_MEMO_ALL_WORDS_EQUAL_RECT_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX2)
 typedef uint8_t FennickAllWordsEqualRect(const uint16_t* source, int32_t rows, int32_t columns,
                                          int32_t stride, uint16_t value);
 
-/* 'memo' 136 FillDwords: stored under HasSSE2, then under HasFastAVX (FillDwordsAVX).
+/* 'memo' 136 FillDwords: stored under HasSSE2, then under HasFastAVX (FillDwordsAVX), then under
+   HasFastAVX2.
    Any alignment. */
 #define FENNICK_MEMO_FILL_DWORDS 136
-#define FENNICK_MEMO_FILL_DWORDS_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX)
+#define FENNICK_MEMO_FILL_DWORDS_GATES (FENNICK_GATE_SSE2 | FENNICK_GATE_FAST_AVX | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillDwords(void* destination, int32_t count, uint32_t value);
 
 /* --- bounds of differing bytes --------------------------------------------- */
@@ -128,10 +131,10 @@ typedef FennickDifferingBounds* FennickFindDifferingBounds8(const uint8_t* sourc
 typedef uint32_t FennickUniformValue32(const uint32_t* source, int32_t rows, int32_t columns, int32_t stride,
                                        uint8_t* uniform);
 
-/* 'memo' 137 FillDwordRect: stored under HasFastAVX.
+/* 'memo' 137 FillDwordRect: stored under HasFastAVX, then under HasFastAVX2.
    Any alignment. */
 #define FENNICK_MEMO_FILL_DWORD_RECT 137
-#define FENNICK_MEMO_FILL_DWORD_RECT_GATES (FENNICK_GATE_FAST_AVX)
+#define FENNICK_MEMO_FILL_DWORD_RECT_GATES (FENNICK_GATE_FAST_AVX | FENNICK_GATE_FAST_AVX2)
 typedef void FennickFillDwordRect(void* destination, int32_t rows, int32_t columns, int32_t stride,
                                   uint32_t value);
 

@@ -6,11 +6,13 @@
 
 #include <cstring>
 
+#include "frame/registration.h"
 #include "memory/memory_routines.h"
 #include "memory_test_support.h"
 #include "reference/memory_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/sweep.h"
+#include "support/upper_state.h"
 
 namespace fennick {
 namespace {
@@ -34,7 +36,7 @@ void AsRect(void* destination, int32_t rows, int32_t columns, int32_t stride, ui
 struct FillCase {
   const char* name;
   int elementSize;
-  bool avx;
+  Gate gate;                     // the form runs only where start-up would install it
   RunFill run, runOracle;        // set for runs
   RectFill rect, rectOracle;     // set for rectangles
   std::vector<int32_t> blocks;   // element counts at which the code changes path
@@ -43,31 +45,43 @@ struct FillCase {
 void PrintTo(const FillCase& f, std::ostream* out) { *out << f.name; }
 
 const FillCase kFills[] = {
-    {"FillBytes", 1, false, AsRun<sse2::FillBytes, void, uint8_t>, AsRun<ref::FillBytes, void, uint8_t>, nullptr, nullptr,
-     {16, 32, 128}, 1},
-    {"FillBytesAVX", 1, true, AsRun<avx::FillBytes, void, uint8_t>, AsRun<ref::FillBytes, void, uint8_t>, nullptr,
+    {"FillBytes", 1, Gate::SSE2, AsRun<sse2::FillBytes, void, uint8_t>, AsRun<ref::FillBytes, void, uint8_t>, nullptr,
      nullptr, {16, 32, 128}, 1},
-    {"FillWords", 2, false, AsRun<sse2::FillWords, uint16_t, uint16_t>, AsRun<ref::FillWords, uint16_t, uint16_t>, nullptr,
-     nullptr, {8, 16, 64}, 2},
-    {"FillDwords", 4, false, AsRun<sse2::FillDwords, void, uint32_t>, AsRun<ref::FillDwords, void, uint32_t>, nullptr,
-     nullptr, {4, 16, 32}, 1},
-    {"FillDwordsAVX", 4, true, AsRun<avx::FillDwords, void, uint32_t>, AsRun<ref::FillDwords, void, uint32_t>, nullptr,
-     nullptr, {4, 8, 32}, 1},
-    {"FillByteRect", 1, false, nullptr, nullptr, AsRect<sse2::FillByteRect, void, uint8_t>,
+    {"FillBytesAVX", 1, Gate::FastAVX, AsRun<avx::FillBytes, void, uint8_t>, AsRun<ref::FillBytes, void, uint8_t>,
+     nullptr, nullptr, {16, 32, 128}, 1},
+    {"FillBytesAVX2", 1, Gate::FastAVX2, AsRun<avx2::FillBytes, void, uint8_t>, AsRun<ref::FillBytes, void, uint8_t>,
+     nullptr, nullptr, {16, 32, 64, 128}, 1},
+    {"FillWords", 2, Gate::SSE2, AsRun<sse2::FillWords, uint16_t, uint16_t>, AsRun<ref::FillWords, uint16_t, uint16_t>,
+     nullptr, nullptr, {8, 16, 64}, 2},
+    {"FillWordsAVX2", 2, Gate::FastAVX2, AsRun<avx2::FillWords, uint16_t, uint16_t>,
+     AsRun<ref::FillWords, uint16_t, uint16_t>, nullptr, nullptr, {8, 16, 32, 64}, 2},
+    {"FillDwords", 4, Gate::SSE2, AsRun<sse2::FillDwords, void, uint32_t>, AsRun<ref::FillDwords, void, uint32_t>,
+     nullptr, nullptr, {4, 16, 32}, 1},
+    {"FillDwordsAVX", 4, Gate::FastAVX, AsRun<avx::FillDwords, void, uint32_t>, AsRun<ref::FillDwords, void, uint32_t>,
+     nullptr, nullptr, {4, 8, 32}, 1},
+    {"FillDwordsAVX2", 4, Gate::FastAVX2, AsRun<avx2::FillDwords, void, uint32_t>,
+     AsRun<ref::FillDwords, void, uint32_t>, nullptr, nullptr, {4, 8, 16, 32}, 1},
+    {"FillByteRect", 1, Gate::SSE2, nullptr, nullptr, AsRect<sse2::FillByteRect, void, uint8_t>,
      AsRect<ref::FillByteRect, void, uint8_t>, {16, 32}, 1},
-    {"FillByteRectAVX", 1, true, nullptr, nullptr, AsRect<avx::FillByteRect, void, uint8_t>,
+    {"FillByteRectAVX", 1, Gate::FastAVX, nullptr, nullptr, AsRect<avx::FillByteRect, void, uint8_t>,
      AsRect<ref::FillByteRect, void, uint8_t>, {16, 32, 128}, 1},
-    {"FillWordRect", 2, false, nullptr, nullptr, AsRect<sse2::FillWordRect, uint16_t, uint16_t>,
+    {"FillByteRectAVX2", 1, Gate::FastAVX2, nullptr, nullptr, AsRect<avx2::FillByteRect, void, uint8_t>,
+     AsRect<ref::FillByteRect, void, uint8_t>, {16, 32, 64, 128}, 1},
+    {"FillWordRect", 2, Gate::SSE2, nullptr, nullptr, AsRect<sse2::FillWordRect, uint16_t, uint16_t>,
      AsRect<ref::FillWordRect, uint16_t, uint16_t>, {8, 16}, 2},
-    {"FillDwordRect", 4, true, nullptr, nullptr, AsRect<avx::FillDwordRect, void, uint32_t>,
+    {"FillWordRectAVX2", 2, Gate::FastAVX2, nullptr, nullptr, AsRect<avx2::FillWordRect, uint16_t, uint16_t>,
+     AsRect<ref::FillWordRect, uint16_t, uint16_t>, {8, 16, 32, 64}, 2},
+    {"FillDwordRect", 4, Gate::FastAVX, nullptr, nullptr, AsRect<avx::FillDwordRect, void, uint32_t>,
      AsRect<ref::FillDwordRect, void, uint32_t>, {4, 8, 32}, 1},
+    {"FillDwordRectAVX2", 4, Gate::FastAVX2, nullptr, nullptr, AsRect<avx2::FillDwordRect, void, uint32_t>,
+     AsRect<ref::FillDwordRect, void, uint32_t>, {4, 8, 16, 32}, 1},
 };
 
 class Fill : public ::testing::TestWithParam<FillCase> {
  protected:
   void SetUp() override {
     test::StartedHost();
-    if (GetParam().avx) FENNICK_REQUIRE_FAST_AVX();
+    if (!GateOpen(GetParam().gate, StartUpFeatures())) GTEST_SKIP() << "no " << GetParam().name << " on this processor";
   }
   // Runs the routine (or its oracle) on the plane: a run covers its first row.
   void Apply(TestPlane& plane, uint32_t value, bool oracle) const {
@@ -123,28 +137,50 @@ TEST_P(Fill, StaysInsideGuardPages) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Memory, Fill, ::testing::ValuesIn(kFills),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Calls large enough for the streaming stores of the 256-bit forms (which
+// change their store kind with the size): whole runs and rectangles against
+// the oracle, canaries around them.
+TEST_P(Fill, LargeCallsMatchOracle) {
+  const FillCase& f = GetParam();
+  constexpr int32_t kSide = 2053;  // 2053 rows of 2053 elements: more than 16 MiB of words and 32-bit elements
+  for (int32_t offset : {0, 2, 5}) {
+    if (offset % f.alignmentStep != 0) continue;
+    const int32_t columns = f.run != nullptr ? kSide * kSide * (f.elementSize == 1 ? 4 : 1) : kSide;
+    const int32_t rows = f.run != nullptr ? 1 : kSide * (f.elementSize == 1 ? 4 : 1);
+    const int32_t stride = columns * f.elementSize + (offset == 2 ? 2 * f.elementSize : 0);
+    const size_t span = size_t(rows - 1) * size_t(stride) + size_t(columns) * size_t(f.elementSize);
+    std::vector<uint8_t> got(span + 64, 0xA5), expected(span + 64, 0xA5);
+    const uint32_t value = 0x5C3A91E7;
+    if (f.run != nullptr)
+      f.run(got.data() + offset, columns, value);
+    else
+      f.rect(got.data() + offset, rows, columns, stride, value);
+    if (f.gate == Gate::FastAVX2) test::ExpectUpperStateClean(f.name);
+    if (f.run != nullptr)
+      f.runOracle(expected.data() + offset, columns, value);
+    else
+      f.rectOracle(expected.data() + offset, rows, columns, stride, value);
+    ASSERT_TRUE(got == expected) << "offset " << offset << ", " << rows << " x " << columns;
+  }
+}
 
-TEST(FillEdges, NonPositiveCountsWriteNothing) {
-  uint8_t bytes[64];
+TEST_P(Fill, NonPositiveCountsWriteNothing) {
+  const FillCase& f = GetParam();
+  alignas(16) uint8_t bytes[64];
   std::memset(bytes, 0x5A, sizeof bytes);
   for (int32_t count : {0, -1, -1000}) {
-    sse2::FillBytes(bytes, count, 1);
-    sse2::FillWords(reinterpret_cast<uint16_t*>(bytes), count, 1);
-    sse2::FillDwords(bytes, count, 1);
-    sse2::FillByteRect(bytes, count, 4, 4, 1);
-    sse2::FillByteRect(bytes, 4, count, 4, 1);
-    sse2::FillWordRect(reinterpret_cast<uint16_t*>(bytes), 2, count, 8, 1);
-    if (ProcessorFeatures().HasFastAVX) {
-      avx::FillBytes(bytes, count, 1);
-      avx::FillDwords(bytes, count, 1);
-      avx::FillByteRect(bytes, count, 4, 4, 1);
-      avx::FillDwordRect(bytes, 4, count, 16, 1);
+    if (f.run != nullptr) {
+      f.run(bytes, count, 1);
+    } else {
+      f.rect(bytes, count, 4, 16, 1);
+      f.rect(bytes, 4, count, 16, 1);
     }
   }
   for (uint8_t b : bytes) ASSERT_EQ(b, 0x5A);
 }
+
+INSTANTIATE_TEST_SUITE_P(Memory, Fill, ::testing::ValuesIn(kFills),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace fennick

@@ -26,13 +26,23 @@ TEST(MemoryRegistration, RowsInStoreOrder) {
                                   Row(4, Gate::FastAVX, avx::FillByteRect), Row(136, Gate::FastAVX, avx::FillDwords),
                                   Row(137, Gate::FastAVX, avx::FillDwordRect)});
   ExpectRows(avx2::kMemoryRows,
-             {Row(11, Gate::FastAVX2, avx2::CopySteppedBytes), Row(67, Gate::FastAVX2, avx2::CopySteppedWords)});
+             {Row(11, Gate::FastAVX2, avx2::CopySteppedBytes), Row(67, Gate::FastAVX2, avx2::CopySteppedWords),
+              Row(3, Gate::FastAVX2, avx2::FillBytes), Row(4, Gate::FastAVX2, avx2::FillByteRect),
+              Row(17, Gate::FastAVX2, avx2::AllBytesEqual), Row(18, Gate::FastAVX2, avx2::AllBytesEqualRect),
+              Row(65, Gate::FastAVX2, avx2::FillWords), Row(66, Gate::FastAVX2, avx2::FillWordRect),
+              Row(83, Gate::FastAVX2, avx2::UniformValue16), Row(102, Gate::FastAVX2, avx2::AllWordsEqualRect),
+              Row(136, Gate::FastAVX2, avx2::FillDwords), Row(137, Gate::FastAVX2, avx2::FillDwordRect)});
 }
 
 TEST(MemoryRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   test::ExpectLiveTableFollowsRows(Suite::Memory);
   const CpuFeatures& features = gFeatures;  // as start-up sampled them, below any mask
-  EXPECT_EQ(LiveTable(Suite::Memory)[3], reinterpret_cast<Routine>(features.HasFastAVX ? &avx::FillBytes : &sse2::FillBytes));
+  EXPECT_EQ(LiveTable(Suite::Memory)[3],
+            reinterpret_cast<Routine>(features.HasFastAVX2  ? &avx2::FillBytes
+                                      : features.HasFastAVX ? &avx::FillBytes
+                                                            : &sse2::FillBytes));
+  EXPECT_EQ(LiveTable(Suite::Memory)[83],
+            reinterpret_cast<Routine>(features.HasFastAVX2 ? &avx2::UniformValue16 : &sse2::UniformValue16));
   EXPECT_EQ(LiveTable(Suite::Memory)[11],
             reinterpret_cast<Routine>(features.HasFastAVX2 ? &avx2::CopySteppedBytes : &sse2::CopySteppedBytes));
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "frame/registration.h"
 #include "memory/memory_routines.h"
 #include "memory_test_support.h"
 #include "reference/memory_reference.h"
@@ -22,29 +23,21 @@ using test::TestPlane;
 // fills the plane.
 using Reader = int64_t (*)(const void* first, int32_t rows, int32_t columns, int32_t stride, uint32_t value);
 
+template <auto Routine>
 int64_t AllBytesEqualRun(const void* p, int32_t, int32_t columns, int32_t, uint32_t value) {
-  return sse2::AllBytesEqual(p, columns, uint8_t(value));
+  return Routine(p, columns, uint8_t(value));
 }
-int64_t AllBytesEqualRunOracle(const void* p, int32_t, int32_t columns, int32_t, uint32_t value) {
-  return ref::AllBytesEqual(p, columns, uint8_t(value));
-}
+template <auto Routine>
 int64_t AllBytesEqualRect_(const void* p, int32_t rows, int32_t columns, int32_t stride, uint32_t value) {
-  return sse2::AllBytesEqualRect(p, rows, columns, stride, uint8_t(value));
+  return Routine(p, rows, columns, stride, uint8_t(value));
 }
-int64_t AllBytesEqualRectOracle(const void* p, int32_t rows, int32_t columns, int32_t stride, uint32_t value) {
-  return ref::AllBytesEqualRect(p, rows, columns, stride, uint8_t(value));
-}
+template <auto Routine>
 int64_t AllWordsEqualRect_(const void* p, int32_t rows, int32_t columns, int32_t stride, uint32_t value) {
-  return sse2::AllWordsEqualRect(static_cast<const uint16_t*>(p), rows, columns, stride, uint16_t(value));
+  return Routine(static_cast<const uint16_t*>(p), rows, columns, stride, uint16_t(value));
 }
-int64_t AllWordsEqualRectOracle(const void* p, int32_t rows, int32_t columns, int32_t stride, uint32_t value) {
-  return ref::AllWordsEqualRect(static_cast<const uint16_t*>(p), rows, columns, stride, uint16_t(value));
-}
+template <auto Routine>
 int64_t UniformValue16_(const void* p, int32_t rows, int32_t columns, int32_t stride, uint32_t) {
-  return sse2::UniformValue16(static_cast<const uint16_t*>(p), rows, columns, stride);
-}
-int64_t UniformValue16Oracle(const void* p, int32_t rows, int32_t columns, int32_t stride, uint32_t) {
-  return ref::UniformValue16(static_cast<const uint16_t*>(p), rows, columns, stride);
+  return Routine(static_cast<const uint16_t*>(p), rows, columns, stride);
 }
 // The result, the flag, and the result once more with a null flag address.
 template <auto Uniform>
@@ -58,19 +51,32 @@ int64_t WithFlag(const void* p, int32_t rows, int32_t columns, int32_t stride, u
 struct ReaderCase {
   const char* name;
   int elementSize;
-  bool avx;
-  bool run;  // reads the first row as a run
+  Gate gate;  // the form runs only where start-up would install it
+  bool run;   // reads the first row as a run
   Reader routine, oracle;
   std::vector<int32_t> blocks;
 };
 void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
 
 const ReaderCase kReaders[] = {
-    {"AllBytesEqual", 1, false, true, AllBytesEqualRun, AllBytesEqualRunOracle, {16, 64}},
-    {"AllBytesEqualRect", 1, false, false, AllBytesEqualRect_, AllBytesEqualRectOracle, {16, 64}},
-    {"AllWordsEqualRect", 2, false, false, AllWordsEqualRect_, AllWordsEqualRectOracle, {8, 32}},
-    {"UniformValue16", 2, false, false, UniformValue16_, UniformValue16Oracle, {8, 32}},
-    {"UniformValue32", 4, true, false, WithFlag<avx::UniformValue32>, WithFlag<ref::UniformValue32>, {8, 16, 32}},
+    {"AllBytesEqual", 1, Gate::SSE2, true, AllBytesEqualRun<sse2::AllBytesEqual>, AllBytesEqualRun<ref::AllBytesEqual>,
+     {16, 64}},
+    {"AllBytesEqualAVX2", 1, Gate::FastAVX2, true, AllBytesEqualRun<avx2::AllBytesEqual>,
+     AllBytesEqualRun<ref::AllBytesEqual>, {16, 32, 64, 128}},
+    {"AllBytesEqualRect", 1, Gate::SSE2, false, AllBytesEqualRect_<sse2::AllBytesEqualRect>,
+     AllBytesEqualRect_<ref::AllBytesEqualRect>, {16, 64}},
+    {"AllBytesEqualRectAVX2", 1, Gate::FastAVX2, false, AllBytesEqualRect_<avx2::AllBytesEqualRect>,
+     AllBytesEqualRect_<ref::AllBytesEqualRect>, {16, 32, 64, 128}},
+    {"AllWordsEqualRect", 2, Gate::SSE2, false, AllWordsEqualRect_<sse2::AllWordsEqualRect>,
+     AllWordsEqualRect_<ref::AllWordsEqualRect>, {8, 32}},
+    {"AllWordsEqualRectAVX2", 2, Gate::FastAVX2, false, AllWordsEqualRect_<avx2::AllWordsEqualRect>,
+     AllWordsEqualRect_<ref::AllWordsEqualRect>, {8, 16, 32, 64}},
+    {"UniformValue16", 2, Gate::SSE2, false, UniformValue16_<sse2::UniformValue16>,
+     UniformValue16_<ref::UniformValue16>, {8, 32}},
+    {"UniformValue16AVX2", 2, Gate::FastAVX2, false, UniformValue16_<avx2::UniformValue16>,
+     UniformValue16_<ref::UniformValue16>, {8, 16, 32, 64}},
+    {"UniformValue32", 4, Gate::FastAVX, false, WithFlag<avx::UniformValue32>, WithFlag<ref::UniformValue32>,
+     {8, 16, 32}},
 };
 
 void SetElement(TestPlane& plane, int32_t r, int32_t c, uint32_t value) {
@@ -81,7 +87,7 @@ class Reading : public ::testing::TestWithParam<ReaderCase> {
  protected:
   void SetUp() override {
     test::StartedHost();
-    if (GetParam().avx) FENNICK_REQUIRE_FAST_AVX();
+    if (!GateOpen(GetParam().gate, StartUpFeatures())) GTEST_SKIP() << "no " << GetParam().name << " on this processor";
   }
   int32_t Rows(const TestPlane& p) const { return GetParam().run ? 1 : p.Rows(); }
   ::testing::AssertionResult Agree(const TestPlane& plane, uint32_t value, const std::string& what) const {
@@ -101,7 +107,7 @@ TEST_P(Reading, MatchesOracleOnUniformAndAlmostUniformPlanes) {
   test::SweepOptions options;
   options.blockLengths = r.blocks;
   options.elementSize = r.elementSize;
-  options.maxAlignment = r.avx ? 32 : 16;
+  options.maxAlignment = r.gate == Gate::SSE2 ? 16 : 32;
   if (r.run) {
     options.rows = {1};
     options.negativeStrides = false;
@@ -163,41 +169,67 @@ TEST_P(Reading, ReadsOnlyItsElements) {
 INSTANTIATE_TEST_SUITE_P(Memory, Reading, ::testing::ValuesIn(kReaders),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The 8-bit and 16-bit tests of one tier.
+struct TestForms {
+  const char* tier;
+  Gate gate;
+  SignatureOf<kAllBytesEqual>* allBytesEqual;
+  SignatureOf<kAllBytesEqualRect>* allBytesEqualRect;
+  SignatureOf<kAllWordsEqualRect>* allWordsEqualRect;
+  SignatureOf<kUniformValue16>* uniformValue16;
+  bool Runs() const { return GateOpen(gate, StartUpFeatures()); }
+};
+const TestForms kTestForms[] = {
+    {"sse2", Gate::SSE2, sse2::AllBytesEqual, sse2::AllBytesEqualRect, sse2::AllWordsEqualRect, sse2::UniformValue16},
+    {"avx2", Gate::FastAVX2, avx2::AllBytesEqual, avx2::AllBytesEqualRect, avx2::AllWordsEqualRect,
+     avx2::UniformValue16},
+};
+
 TEST(UniformityEdges, EmptyAreas) {
   test::StartedHost();
   const uint16_t words[4] = {9, 9, 9, 9};
-  EXPECT_EQ(sse2::AllBytesEqual(words, 0, 1), 1);
-  EXPECT_EQ(sse2::AllBytesEqual(words, -5, 1), 1);
-  EXPECT_EQ(sse2::AllBytesEqualRect(words, 0, 4, 4, 1), 1);
-  EXPECT_EQ(sse2::AllWordsEqualRect(words, 2, 0, 4, 1), 1);
-  EXPECT_EQ(sse2::UniformValue16(words, 2, 0, 4), 0);
-  EXPECT_EQ(sse2::UniformValue16(words, 0, 2, 4), 0);
+  for (const TestForms& f : kTestForms) {
+    if (!f.Runs()) continue;
+    SCOPED_TRACE(f.tier);
+    EXPECT_EQ(f.allBytesEqual(words, 0, 1), 1);
+    EXPECT_EQ(f.allBytesEqual(words, -5, 1), 1);
+    EXPECT_EQ(f.allBytesEqualRect(words, 0, 4, 4, 1), 1);
+    EXPECT_EQ(f.allWordsEqualRect(words, 2, 0, 4, 1), 1);
+    EXPECT_EQ(f.uniformValue16(words, 2, 0, 4), 0);
+    EXPECT_EQ(f.uniformValue16(words, 0, 2, 4), 0);
+  }
 }
 
 TEST(UniformityEdges, UniformValue16IsZeroExtended) {
   test::StartedHost();
-  std::vector<uint16_t> words(0x8000, 0x8000);
-  EXPECT_EQ(sse2::UniformValue16(words.data(), 128, 256, 512), 32768);
-  words[5000] = 0x8001;
-  EXPECT_EQ(sse2::UniformValue16(words.data(), 128, 256, 512), -1);
+  for (const TestForms& f : kTestForms) {
+    if (!f.Runs()) continue;
+    std::vector<uint16_t> words(0x8000, 0x8000);
+    EXPECT_EQ(f.uniformValue16(words.data(), 128, 256, 512), 32768) << f.tier;
+    words[5000] = 0x8001;
+    EXPECT_EQ(f.uniformValue16(words.data(), 128, 256, 512), -1) << f.tier;
+  }
 }
 
 TEST(UniformityEdges, SixteenBitTestsCallCoreSlot0OnceOnEntry) {
   test::StartedHost();
   const uint16_t words[6] = {4, 4, 4, 4, 4, 5};
-  struct Call {
-    const char* what;
-    std::function<void()> run;
-  } calls[] = {
-      {"UniformValue16", [&] { sse2::UniformValue16(words, 2, 3, 6); }},
-      {"UniformValue16 empty", [&] { sse2::UniformValue16(words, 0, 3, 6); }},
-      {"AllWordsEqualRect", [&] { sse2::AllWordsEqualRect(words, 2, 3, 6, 4); }},
-      {"AllWordsEqualRect empty", [&] { sse2::AllWordsEqualRect(words, 2, 0, 6, 4); }},
-  };
-  for (const Call& call : calls) {
-    host::ClearRecords();
-    call.run();
-    EXPECT_EQ(host::CallCount(test::kCore, 0), 1u) << call.what;
+  for (const TestForms& f : kTestForms) {
+    if (!f.Runs()) continue;
+    struct Call {
+      const char* what;
+      std::function<void()> run;
+    } calls[] = {
+        {"UniformValue16", [&] { f.uniformValue16(words, 2, 3, 6); }},
+        {"UniformValue16 empty", [&] { f.uniformValue16(words, 0, 3, 6); }},
+        {"AllWordsEqualRect", [&] { f.allWordsEqualRect(words, 2, 3, 6, 4); }},
+        {"AllWordsEqualRect empty", [&] { f.allWordsEqualRect(words, 2, 0, 6, 4); }},
+    };
+    for (const Call& call : calls) {
+      host::ClearRecords();
+      call.run();
+      EXPECT_EQ(host::CallCount(test::kCore, 0), 1u) << call.what << " " << f.tier;
+    }
   }
 }
 

@@ -68,6 +68,8 @@ std::vector<SlotCase> MemoryCases() {
   c.push_back(Typed(kFillBytes, &avx::FillBytes, {Bytes(1)}, fill1));
   c.push_back(Typed(kFillByteRect, &sse2::FillByteRect, {Bytes()}, fillRect1));
   c.push_back(Typed(kFillByteRect, &avx::FillByteRect, {Bytes()}, fillRect1));
+  c.push_back(Typed(kFillBytes, &avx2::FillBytes, {Bytes(1)}, fill1));  // the forms the planted faults replace
+  c.push_back(Typed(kFillByteRect, &avx2::FillByteRect, {Bytes()}, fillRect1));
   c.push_back(Typed(kFillWords, &sse2::FillWords, {Words()},
                     [](auto& call, auto* f, Views& p, int32_t rows, int32_t columns) {
                       call(f, p[0]->As<uint16_t>(), Count(rows, columns), uint16_t(0xBEEF));

@@ -262,9 +262,10 @@ void RegisterRowRescaling() {
     auto spans = std::make_shared<std::vector<int32_t>>(size_t(rows), to * 256 - 128);
     const int32_t stride = from + 6;
     const int64_t bytes = int64_t(rows) * to;
-    for (const auto [nearest, taps] : {std::pair{false, 4}, {false, 2}, {true, 4}}) {
-      const std::string size = std::to_string(rows) + "x" + std::to_string(from) + "to" + std::to_string(to) +
-                               (nearest ? "_nearest" : "_" + std::to_string(taps) + "tap");
+    for (const auto& [nearest, taps] : {std::pair{false, 4}, {false, 2}, {true, 4}}) {
+      std::string size = std::to_string(rows) + "x" + std::to_string(from) + "to" + std::to_string(to);
+      if (nearest) size += "_nearest";
+      else size += '_' + std::to_string(taps) + "tap";
       const auto rescale = [=, nearest = nearest, taps = taps](auto routine) {
         routine(image->data() + size_t(3) * stride + 3, out->data(), rows, from, to, starts->data(), spans->data(),
                 stride, to, uint8_t(nearest), int16_t(taps), weights->data());

@@ -273,11 +273,6 @@ static inline uint32_t BlocksNotAllSet(__m256i f0, __m256i f1, __m256i f2, __m25
   const __m256i q = _mm256_packs_epi32(_mm256_packs_epi32(f0, f1), _mm256_packs_epi32(f2, f3));
   return ~uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(q, _mm256_set1_epi32(-1))))) & 0xFFu;
 }
-template <class V>
-  requires std::same_as<V, __m256i>
-static inline constexpr uint32_t AllGroupBlocks() {
-  return 0xFFu;
-}
 // the halves of v (vector k of a group) to p whose bits of `blocks` are set, both in one store
 static inline void StoreGroupBlocks(void* p, __m256i v, uint32_t blocks, int k) {
   const uint32_t halves = (blocks >> k) & 0x11u;

@@ -299,24 +299,6 @@ static inline __m128i FoldBlocksEpi64(__m128i x) { return x; }
 // x truncated toward zero to an integer, per float lane (MinPs is with the blend helpers above)
 static inline __m128i ToIntegerTruncated(__m128 x) { return _mm_cvttps_epi32(x); }
 
-// --- blend stores of changed blocks, four vectors at a time (maximum and minimum) ----
-
-// every bit of BlocksNotAllSet at this width
-template <class V>
-  requires std::same_as<V, __m128i>
-static inline constexpr uint32_t AllGroupBlocks() { return 0xFu; }
-// bit k set where the block of flags f_k (k = 0..3) holds a byte other than 0xFF
-// (each flag dword all ones where its four bytes are; two saturating narrowings keep that)
-static inline uint32_t BlocksNotAllSet(__m128i f0, __m128i f1, __m128i f2, __m128i f3) {
-  const __m128i narrowed = _mm_packs_epi32(_mm_packs_epi32(f0, f1), _mm_packs_epi32(f2, f3));
-  const __m128i set = _mm_cmpeq_epi32(narrowed, _mm_set1_epi32(-1));
-  return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(set))) ^ AllGroupBlocks<__m128i>();
-}
-// v (vector k of a group) to p, aligned to 16 bytes, where its bit of `blocks` is set
-static inline void StoreGroupBlocks(void* p, __m128i v, uint32_t blocks, int k) {
-  if ((blocks >> k) & 1u) StoreAt16(p, v);
-}
-
 }  // namespace fennick::simd
 
 #include "simd/vector.h"

@@ -271,6 +271,16 @@ std::pair<cv::Mat, cv::Mat>& BlendWeights(Planes& p) {
   return w;
 }
 
+// Where plane 0 is zero (the samples that the masked fills change), as an
+// 8-bit mask of 255 and 0, made once per size and depth in the untimed first
+// call.
+const cv::Mat& ZeroSamples(Planes& p) {
+  static std::map<std::pair<int32_t, int32_t>, cv::Mat> masks;
+  cv::Mat& mask = masks[{p.side, p.elementSize}];
+  if (mask.empty()) mask = p.Mat(0) == 0;
+  return mask;
+}
+
 const Peer kPeers[] = {
     {"ScalePlane8", "pixman_IN", [](Planes& p) { ScaleBySolid(p, 200); }},
     {"ScalePlane8", "opencv_convertTo", [](Planes& p) { p.Mat(0).convertTo(p.Mat(0), -1, 200 / 255.0); }},
@@ -301,9 +311,10 @@ const Peer kPeers[] = {
      }},
     {"CopyWhereMaskHigh8", "opencv_copyTo", [](Planes& p) { p.Mat(0).copyTo(p.Mat(1), p.Mat(2)); }},
     {"FillWhereMaskHigh8", "opencv_setTo", [](Planes& p) { p.Mat(0).setTo(77, p.Mat(1)); }},
-    {"FillWhereMaskZero8", "opencv_setTo", [](Planes& p) { p.Mat(1).setTo(77, p.Mat(0)); }},
+    // setTo fills where its mask is nonzero: it gets the mask of zero samples, made once outside the time
+    {"FillWhereMaskZero8", "opencv_setTo", [](Planes& p) { p.Mat(1).setTo(77, ZeroSamples(p)); }},
     // setTo takes only 8-bit masks
-    {"FillWhereMaskZero16", "opencv_setTo", [](Planes& p) { p.Mat(1).setTo(777, PlanesOf(p.side, 1).Mat(0)); }},
+    {"FillWhereMaskZero16", "opencv_setTo", [](Planes& p) { p.Mat(1).setTo(777, ZeroSamples(p)); }},
     {"ScreenPlanes8", "pixman_SCREEN_argb", [](Planes& p) { CompositePixels(PIXMAN_OP_SCREEN, p, 0, 1); }},
     {"HardLightPlanes8", "pixman_HARD_LIGHT_argb", [](Planes& p) { CompositePixels(PIXMAN_OP_HARD_LIGHT, p, 0, 1); }},
     {"OverlayPlanes8", "pixman_OVERLAY_argb", [](Planes& p) { CompositePixels(PIXMAN_OP_OVERLAY, p, 0, 1); }},

@@ -54,8 +54,7 @@ inline void StoreChangedBlocks8(Scalar scalar, Op op, const uint8_t* source, uin
 }
 
 // Stores `value` where the mask sample is zero, touching only 16-byte blocks
-// that hold a zero mask sample; the destination is read only where a vector
-// of the mask holds one.
+// that hold a zero mask sample.
 template <int B, class T, class Zero, class Broadcast>
 inline void FillWhereZero(Zero zero, Broadcast broadcast, const T* mask, T* destination, int32_t rows,
                           int32_t columns, int32_t maskStride, int32_t destinationStride, T value) {
@@ -65,7 +64,7 @@ inline void FillWhereZero(Zero zero, Broadcast broadcast, const T* mask, T* dest
       },
       [&]<class V>(V, int32_t i, T* d, const T* m) {
         const V z = zero(LoadUnaligned<V>(m + i));
-        if (AnyTopBitSet(z)) StoreBlocksWhereAny(d + i, Select(z, broadcast(V{}), LoadAt16<V>(d + i)), z);
+        StoreBlocksWhereAny(d + i, Select(z, broadcast(V{}), LoadAt16<V>(d + i)), z);
       },
       rows, columns, Plane{destination, destinationStride}, Plane{mask, maskStride});
 }

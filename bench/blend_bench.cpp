@@ -271,6 +271,16 @@ std::pair<cv::Mat, cv::Mat>& BlendWeights(Planes& p) {
   return w;
 }
 
+// Where plane 0 is zero (the samples that the masked fills change), as an
+// 8-bit mask of 255 and 0, made once per size and depth in the untimed first
+// call.
+const cv::Mat& ZeroSamples(Planes& p) {
+  static std::map<std::pair<int32_t, int32_t>, cv::Mat> masks;
+  cv::Mat& mask = masks[{p.side, p.elementSize}];
+  if (mask.empty()) mask = p.Mat(0) == 0;
+  return mask;
+}
+
 const Peer kPeers[] = {
     {"ScalePlane8", "pixman_IN", [](Planes& p) { ScaleBySolid(p, 200); }},
     {"ScalePlane8", "opencv_convertTo", [](Planes& p) { p.Mat(0).convertTo(p.Mat(0), -1, 200 / 255.0); }},
@@ -301,9 +311,10 @@ const Peer kPeers[] = {
      }},
     {"CopyWhereMaskHigh8", "opencv_copyTo", [](Planes& p) { p.Mat(0).copyTo(p.Mat(1), p.Mat(2)); }},
     {"FillWhereMaskHigh8", "opencv_setTo", [](Planes& p) { p.Mat(0).setTo(77, p.Mat(1)); }},
-    {"FillWhereMaskZero8", "opencv_setTo", [](Planes& p) { p.Mat(1).setTo(77, p.Mat(0)); }},
+    // setTo fills where its mask is nonzero: it gets the mask of zero samples, made once outside the time
+    {"FillWhereMaskZero8", "opencv_setTo", [](Planes& p) { p.Mat(1).setTo(77, ZeroSamples(p)); }},
     // setTo takes only 8-bit masks
-    {"FillWhereMaskZero16", "opencv_setTo", [](Planes& p) { p.Mat(1).setTo(777, PlanesOf(p.side, 1).Mat(0)); }},
+    {"FillWhereMaskZero16", "opencv_setTo", [](Planes& p) { p.Mat(1).setTo(777, ZeroSamples(p)); }},
     {"ScreenPlanes8", "pixman_SCREEN_argb", [](Planes& p) { CompositePixels(PIXMAN_OP_SCREEN, p, 0, 1); }},
     {"HardLightPlanes8", "pixman_HARD_LIGHT_argb", [](Planes& p) { CompositePixels(PIXMAN_OP_HARD_LIGHT, p, 0, 1); }},
     {"OverlayPlanes8", "pixman_OVERLAY_argb", [](Planes& p) { CompositePixels(PIXMAN_OP_OVERLAY, p, 0, 1); }},
@@ -334,26 +345,41 @@ FENNICK_AVX512 inline void BytesRows512(const uint8_t* source, uint8_t* destinat
   }
   _mm256_zeroupper();
 }
+// The operations are function objects, not lambdas: a lambda without captures
+// also gets a plain function (its conversion to a function pointer), compiled
+// without the target, that would pass 512-bit vectors by another convention.
+// 64 results and the mask of those to store
+struct Stored512 {
+  __m512i value;
+  __mmask64 store;
+};
+struct MaxOp512 {
+  FENNICK_AVX512 Stored512 operator()(__m512i x, __m512i y) const {
+    const __m512i v = _mm512_max_epu8(x, y);
+    return {v, _mm512_cmpneq_epu8_mask(x, v)};
+  }
+};
 FENNICK_AVX512 void MaxPlanes8Avx512(const uint8_t* s, uint8_t* d, int32_t rows, int32_t columns, int32_t ss,
                                      int32_t ds) {
-  BytesRows512(s, d, rows, columns, ss, ds, [](__m512i x, __m512i y) FENNICK_AVX512 {
-    const __m512i v = _mm512_max_epu8(x, y);
-    return std::pair{v, _mm512_cmpneq_epu8_mask(x, v)};
-  });
+  BytesRows512(s, d, rows, columns, ss, ds, MaxOp512{});
   _mm_mfence();
 }
 // Mul8(s, d) = ((s * d + 128) * 257) >> 16 per byte, in 16-bit lanes
+struct MultiplyOp512 {
+  FENNICK_AVX512 static __m512i Mul(__m512i a, __m512i b) {
+    return _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(a, b), _mm512_set1_epi16(128)),
+                              _mm512_set1_epi16(257));
+  }
+  FENNICK_AVX512 Stored512 operator()(__m512i x, __m512i y) const {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i low = Mul(_mm512_unpacklo_epi8(x, zero), _mm512_unpacklo_epi8(y, zero));
+    const __m512i high = Mul(_mm512_unpackhi_epi8(x, zero), _mm512_unpackhi_epi8(y, zero));
+    return {_mm512_packus_epi16(low, high), ~__mmask64(0)};
+  }
+};
 FENNICK_AVX512 void MultiplyInPlace8Avx512(const uint8_t* s, uint8_t* d, int32_t rows, int32_t columns, int32_t ss,
                                            int32_t ds) {
-  BytesRows512(s, d, rows, columns, ss, ds, [](__m512i x, __m512i y) FENNICK_AVX512 {
-    const __m512i zero = _mm512_setzero_si512(), bias = _mm512_set1_epi16(128), scale = _mm512_set1_epi16(257);
-    const auto mul = [&](__m512i a, __m512i b) FENNICK_AVX512 {
-      return _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(a, b), bias), scale);
-    };
-    const __m512i low = mul(_mm512_unpacklo_epi8(x, zero), _mm512_unpacklo_epi8(y, zero));
-    const __m512i high = mul(_mm512_unpackhi_epi8(x, zero), _mm512_unpackhi_epi8(y, zero));
-    return std::pair{_mm512_packus_epi16(low, high), ~__mmask64(0)};
-  });
+  BytesRows512(s, d, rows, columns, ss, ds, MultiplyOp512{});
 }
 struct Prototype512 {
   const char* name;

@@ -129,21 +129,31 @@ FENNICK_AVX512 inline void FloatRows512(const float* source, float* destination,
   _mm_setcsr(saved);
   _mm256_zeroupper();
 }
+// The operations are function objects, not lambdas: a lambda without captures
+// also gets a plain function (its conversion to a function pointer), compiled
+// without the target, that would pass 512-bit vectors by another convention.
 // s + d
-FENNICK_AVX512 void AddFloat512(const float* s, float* d, int32_t side) {
-  FloatRows512(s, d, side, [](__m512 x, __m512 y) FENNICK_AVX512 { return _mm512_add_ps(y, x); });
-}
+struct AddOp512 {
+  FENNICK_AVX512 __m512 operator()(__m512 x, __m512 y) const { return _mm512_add_ps(y, x); }
+};
+FENNICK_AVX512 void AddFloat512(const float* s, float* d, int32_t side) { FloatRows512(s, d, side, AddOp512{}); }
 // (abs(s - d) - d) * w + d at w = 1 (opacity 255, no mask)
-FENNICK_AVX512 void DifferenceFloat512(const float* s, float* d, int32_t side) {
-  FloatRows512(s, d, side, [](__m512 x, __m512 y) FENNICK_AVX512 {
+struct DifferenceOp512 {
+  FENNICK_AVX512 __m512 operator()(__m512 x, __m512 y) const {
     const __m512 w = _mm512_set1_ps(1.0f);
     return _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(_mm512_abs_ps(_mm512_sub_ps(y, x)), x), w), x);
-  });
+  }
+};
+FENNICK_AVX512 void DifferenceFloat512(const float* s, float* d, int32_t side) {
+  FloatRows512(s, d, side, DifferenceOp512{});
 }
 // min(d, s)
-FENNICK_AVX512 void MinPlanesFloat512(const float* s, float* d, int32_t side) {
-  FloatRows512(s, d, side, [](__m512 x, __m512 y) FENNICK_AVX512 { return _mm512_min_ps(x, y); });
-}
+struct MinOp512 {
+  // (the zero-masked form with every lane kept: the plain one starts from an undefined vector that GCC 12 takes
+  // for an uninitialised one)
+  FENNICK_AVX512 __m512 operator()(__m512 x, __m512 y) const { return _mm512_maskz_min_ps(__mmask16(0xFFFF), x, y); }
+};
+FENNICK_AVX512 void MinPlanesFloat512(const float* s, float* d, int32_t side) { FloatRows512(s, d, side, MinOp512{}); }
 
 // Registers the prototype of `routine` where the processor has AVX-512; its
 // first call checks on a copy of the planes that it gives the bytes of the

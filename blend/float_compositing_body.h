@@ -36,6 +36,34 @@ inline FloatOf<V> LoadFloats(const float* p) {
   return LoadUnalignedPs<FloatOf<V>>(p);
 }
 
+// The vector step of a walk of float rows from `result(V{}, k, d, p...)`, the
+// floats of destination row d from k: a group of vectors computes all its
+// results before it stores any, so that no load of the group waits behind a
+// store of it.
+template <class Result>
+inline auto StoreFloats(Result result) {
+  return [=]<class V>(V, int32_t k, float* d, const auto*... p) {
+    if constexpr (requires { typename V::Vector; }) {
+      using U = typename V::Vector;
+      constexpr int32_t n = int32_t(sizeof(U) / sizeof(float));
+      FloatOf<U> results[V::kCount];
+      for (int j = 0; j < V::kCount; ++j) results[j] = result(U{}, k + j * n, d, p...);
+      for (int j = 0; j < V::kCount; ++j) StoreUnalignedPs(d + k + j * n, results[j]);
+    } else {
+      StoreUnalignedPs(d + k, result(V{}, k, d, p...));
+    }
+  };
+}
+
+// The row walk of the float routines: blocks of four floats, in groups of the
+// tier's width.
+template <class Scalar, class Result, class... P>
+inline void WalkFloatRows(Scalar scalar, Result result, int32_t rows, int32_t columns, Plane<float> destination,
+                          Plane<P>... planes) {
+  WalkRowsOver<FENNICK_BLEND_TIER::Vector, 4, RowStart::AlignedBody, FENNICK_BLEND_TIER::kGroupVectors>(
+      scalar, StoreFloats(result), rows, columns, destination, planes...);
+}
+
 // o = opacity / 255, exactly 1 for 255
 inline float Opacity(uint8_t opacity) { return float(opacity) / 255.0f; }
 
@@ -104,10 +132,10 @@ template <class Mode>
 void PlainWorker(const float* source, float* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                  int32_t destinationStride) {
   const RoundTowardZero rounding;
-  WalkRowsOver<FENNICK_BLEND_TIER::Vector, 4>(
+  WalkFloatRows(
       [](int32_t i, float* d, const float* s) { d[i] = Mode::Plain(d[i], s[i]); },
       []<class V>(V, int32_t i, float* d, const float* s) {
-        StoreUnalignedPs(d + i, Mode::Plain(LoadFloats<V>(d + i), LoadFloats<V>(s + i)));
+        return Mode::Plain(LoadFloats<V>(d + i), LoadFloats<V>(s + i));
       },
       rows, columns, FloatPlane(destination, destinationStride), FloatPlane(source, sourceStride));
 }
@@ -118,11 +146,11 @@ void OpacityWorker(const float* source, float* destination, int32_t rows, int32_
                    int32_t destinationStride, uint8_t opacity) {
   const RoundTowardZero rounding;
   const float o = Opacity(opacity);
-  WalkRowsOver<FENNICK_BLEND_TIER::Vector, 4>(
+  WalkFloatRows(
       [&](int32_t i, float* d, const float* s) { d[i] = Mode::Weighted(d[i], s[i], o); },
       [&]<class V>(V, int32_t i, float* d, const float* s) {
         const auto weight = Set1Ps<FloatOf<V>>(o);
-        StoreUnalignedPs(d + i, Mode::Weighted(LoadFloats<V>(d + i), LoadFloats<V>(s + i), weight));
+        return Mode::Weighted(LoadFloats<V>(d + i), LoadFloats<V>(s + i), weight);
       },
       rows, columns, FloatPlane(destination, destinationStride), FloatPlane(source, sourceStride));
 }
@@ -132,10 +160,10 @@ template <class Mode>
 void MaskWorker(const float* source, float* destination, const float* mask, int32_t rows, int32_t columns,
                 int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
   const RoundTowardZero rounding;
-  WalkRowsOver<FENNICK_BLEND_TIER::Vector, 4>(
+  WalkFloatRows(
       [](int32_t i, float* d, const float* s, const float* m) { d[i] = Mode::Weighted(d[i], s[i], m[i]); },
       []<class V>(V, int32_t i, float* d, const float* s, const float* m) {
-        StoreUnalignedPs(d + i, Mode::Weighted(LoadFloats<V>(d + i), LoadFloats<V>(s + i), LoadFloats<V>(m + i)));
+        return Mode::Weighted(LoadFloats<V>(d + i), LoadFloats<V>(s + i), LoadFloats<V>(m + i));
       },
       rows, columns, FloatPlane(destination, destinationStride), FloatPlane(source, sourceStride),
       FloatPlane(mask, maskStride));
@@ -151,7 +179,7 @@ void GeneralRows(const FloatBlendRecord& r) {
   const float* mask = kMask ? r.mask : r.destination;
   const int32_t sourceStride = kSource ? r.sourceStride : r.destinationStride;
   const int32_t maskStride = kMask ? r.maskStride : r.destinationStride;
-  WalkRowsOver<FENNICK_BLEND_TIER::Vector, 4>(
+  WalkFloatRows(
       [&](int32_t i, float* d, const float* s, const float* m) {
         d[i] = Mode::Weighted(d[i], kSource ? s[i] : r.constant, kMask ? o * m[i] : o);
       },
@@ -159,7 +187,7 @@ void GeneralRows(const FloatBlendRecord& r) {
         using F = FloatOf<V>;
         const F opacity = Set1Ps<F>(o), constant = Set1Ps<F>(r.constant);
         const F w = kMask ? MulPs(opacity, LoadFloats<V>(m + i)) : opacity;
-        StoreUnalignedPs(d + i, Mode::Weighted(LoadFloats<V>(d + i), kSource ? LoadFloats<V>(s + i) : constant, w));
+        return Mode::Weighted(LoadFloats<V>(d + i), kSource ? LoadFloats<V>(s + i) : constant, w);
       },
       int32_t(r.rows), int32_t(r.columns), FloatPlane(r.destination, r.destinationStride),
       FloatPlane(source, sourceStride), FloatPlane(mask, maskStride));
@@ -257,10 +285,10 @@ void DifferenceFloat(const FloatBlendRecord* record) {
 void MinPlanesFloat(const float* source, float* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                     int32_t destinationStride) {
   const RoundTowardZero rounding;
-  WalkRowsOver<Vector, 4>(
+  WalkFloatRows(
       [](int32_t i, float* d, const float* s) { d[i] = d[i] < s[i] ? d[i] : s[i]; },
       []<class V>(V, int32_t i, float* d, const float* s) {
-        StoreUnalignedPs(d + i, MinPs(LoadFloats<V>(d + i), LoadFloats<V>(s + i)));
+        return MinPs(LoadFloats<V>(d + i), LoadFloats<V>(s + i));
       },
       rows, columns, FloatPlane(destination, destinationStride), FloatPlane(source, sourceStride));
 }

@@ -18,15 +18,36 @@ using namespace simd;
 namespace {
 
 // Stores only the 16-byte blocks of each 32-sample step that `op` changes, so
-// memory that keeps its value stays clean.
+// memory that keeps its value stays clean. The 256-bit body tests four
+// vectors at once: one branch where all their blocks change (each vector
+// stored whole) or none does.
 template <class Scalar, class Op>
 inline void StoreChangedBlocks8(Scalar scalar, Op op, const uint8_t* source, uint8_t* destination, int32_t rows,
                                 int32_t columns, int32_t sourceStride, int32_t destinationStride) {
-  WalkRowsOver<FENNICK_BLEND_TIER::Vector, 32>(
+  WalkRowsOver<FENNICK_BLEND_TIER::Vector, 32, RowStart::AlignedBody, FENNICK_BLEND_TIER::kGroupVectors>(
       [&](int32_t i, uint8_t* d, const uint8_t* s) { scalar(d[i], s[i]); },
       [&]<class V>(V, int32_t k, uint8_t* d, const uint8_t* s) {
-        const V x = LoadAt16<V>(d + k);
-        StoreChangedBlocks(d + k, x, op(x, LoadUnaligned<V>(s + k)));
+        if constexpr (requires { typename V::Vector; }) {
+          using U = typename V::Vector;
+          constexpr int32_t n = int32_t(sizeof(U));
+          U y[4], same[4];
+          for (int j = 0; j < 4; ++j) {
+            const U x = LoadAt16<U>(d + k + j * n);
+            y[j] = op(x, LoadUnaligned<U>(s + k + j * n));
+            same[j] = EqualEpi8(x, y[j]);
+          }
+          // a bit for each 16-byte block of the four vectors
+          constexpr uint32_t all = (1u << (sizeof(U) / 4)) - 1;
+          const uint32_t changed = BlocksNotAllSet(same[0], same[1], same[2], same[3]);
+          if (changed == all) {
+            for (int j = 0; j < 4; ++j) StoreAt16(d + k + j * n, y[j]);
+          } else if (changed != 0) {
+            for (int j = 0; j < 4; ++j) StoreGroupBlocks(d + k + j * n, y[j], changed, j);
+          }
+        } else {
+          const V x = LoadAt16<V>(d + k);
+          StoreChangedBlocks(d + k, x, op(x, LoadUnaligned<V>(s + k)));
+        }
       },
       rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
   if (rows > 0 && columns > 0) FenceMemory();

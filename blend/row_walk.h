@@ -66,18 +66,30 @@ inline void WalkRows(Scalar scalar, Vector vector, int32_t rows, int32_t columns
   }
 }
 
+// The tag that WalkRowsOver<V, B, start, G> passes for G vectors V at once.
+template <class V, int G>
+struct VectorGroup {
+  using Vector = V;
+  static constexpr int kCount = G;
+};
+
 // As WalkRows<B>, with the body in vectors V (__m128i or __m256i, passed as
 // the first argument so that one generic body serves both widths):
 // `vector(V{}, k, w, p...)` computes the samples of one vector of the written
 // plane from k. The head, the blocks of B samples and the tail are those of
 // WalkRows<B> whatever the width: where a vector holds two blocks, the blocks
-// go in pairs and a block left over takes 128-bit vectors.
-template <class V, int B, RowStart start = RowStart::AlignedBody, class Scalar, class Vector, class W, class... P>
+// go in pairs and a block left over takes 128-bit vectors. With G > 1 the body
+// first takes G vectors at once, `vector(VectorGroup<V, G>{}, k, w, p...)`,
+// while the row holds them, then goes on as with G = 1 (G vectors are whole
+// steps, so the body ends where it would).
+template <class V, int B, RowStart start = RowStart::AlignedBody, int G = 1, class Scalar, class Vector, class W,
+          class... P>
 inline void WalkRowsOver(Scalar scalar, Vector vector, int32_t rows, int32_t columns, Plane<W> written,
                          Plane<P>... planes) {
   constexpr int32_t lanes = int32_t(sizeof(V) / sizeof(W)), narrowLanes = int32_t(16 / sizeof(W));
   static_assert(B % narrowLanes == 0 && (B % lanes == 0 || 2 * B == lanes));
   constexpr int32_t step = B > lanes ? B : lanes;
+  static_assert(G == 1 || G * lanes % step == 0);
   if (columns <= 0) return;
   for (int32_t r = 0; r < rows; ++r) {
     W* const w = written.Row(r);
@@ -85,6 +97,8 @@ inline void WalkRowsOver(Scalar scalar, Vector vector, int32_t rows, int32_t col
       int32_t i = 0;
       for (const int32_t end = start == RowStart::AlignedBody ? HeadLength(w, columns) : 0; i < end; ++i)
         scalar(i, w, p...);
+      if constexpr (G > 1)
+        for (; i + G * lanes <= columns; i += G * lanes) vector(VectorGroup<V, G>{}, i, w, p...);
       for (; i + step <= columns; i += step)
         for (int32_t k = i; k < i + step; k += lanes) vector(V{}, k, w, p...);
       if constexpr (step > B) {

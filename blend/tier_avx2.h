@@ -10,6 +10,8 @@ namespace fennick::avx2 {
 using Vector = __m256i;
 // streaming stores for calls that write 1 MiB or more (blend/result_stores.h)
 inline constexpr int64_t kStreamingBytes = int64_t(1) << 20;
+// vectors that the bodies take at once where they can (blend/row_walk.h)
+inline constexpr int kGroupVectors = 4;
 }
 #include "blend/result_stores.h"
 

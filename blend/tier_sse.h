@@ -6,6 +6,7 @@
 #include "blend/tier_sse2.h"
 
 namespace fennick::sse {
+using sse2::kGroupVectors;
 using sse2::kStreamingBytes;
 using sse2::Vector;
 }  // namespace fennick::sse

@@ -347,6 +347,25 @@ static inline __m256 HighPairsPs(__m256 a, __m256 b) {
 // --- local deviation ------------------------------------------------------------------
 static inline __m256 SqrtPs(__m256 x) { return _mm256_sqrt_ps(x); }
 
+// --- blend stores of changed blocks, four vectors at a time (maximum and minimum) ----
+
+// bits k (low halves) and k + 4 (high halves) set where the 16-byte half of the
+// flags f_k (k = 0..3) holds a byte other than 0xFF
+static inline uint32_t BlocksNotAllSet(__m256i f0, __m256i f1, __m256i f2, __m256i f3) {
+  const __m256i q = _mm256_packs_epi32(_mm256_packs_epi32(f0, f1), _mm256_packs_epi32(f2, f3));
+  return ~uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(q, _mm256_set1_epi32(-1))))) & 0xFFu;
+}
+// the halves of v (vector k of a group) to p whose bits of `blocks` are set, both in one store
+static inline void StoreGroupBlocks(void* p, __m256i v, uint32_t blocks, int k) {
+  const uint32_t halves = (blocks >> k) & 0x11u;
+  if (halves == 0x11u)
+    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+  else if (halves == 0x01u)
+    _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+  else if (halves == 0x10u)
+    _mm_storeu_si128(static_cast<__m128i*>(p) + 1, _mm256_extracti128_si256(v, 1));
+}
+
 }  // namespace fennick::simd
 
 #include "simd/sse2.h"

@@ -66,12 +66,16 @@ class BlendStores : public ::testing::TestWithParam<StoreCase> {
 };
 
 // Rows of three pages less a little, each starting `lead` bytes before a page
-// that nothing may change: the samples around that page change.
-void RunAroundReadOnlyPages(const StoreCase& store, const BlendCase& blend, int32_t rows, bool wholePlaneKept) {
+// that nothing may change: the samples around that page change. `shift`
+// moves the kept page by whole 16-byte blocks against the blocks of the body,
+// so that its edges fall at every block of a group of vectors that is tested
+// at once.
+void RunAroundReadOnlyPages(const StoreCase& store, const BlendCase& blend, int32_t rows, bool wholePlaneKept,
+                            int shift = 0) {
   const int size = blend.elementSize;
   GuardedBuffer probe(1);
   const size_t page = probe.PageBytes();
-  const size_t lead = 37 * size;                    // head and first body blocks change before the kept page
+  const size_t lead = 37 * size + 16 * size_t(shift);  // head and first body blocks change before the kept page
   const size_t rowBytes = page + lead + 45 * size;  // then the rest of the body and the tail change after it
   const size_t pitch = 3 * page;
   GuardedBuffer destination(pitch * rows), source(pitch * rows);
@@ -106,7 +110,9 @@ void RunAroundReadOnlyPages(const StoreCase& store, const BlendCase& blend, int3
 
 TEST_P(BlendStores, LeaveUnchangedBlocksUnwritten) {
   const StoreCase& store = GetParam();
-  for (int32_t rows : {1, 3}) RunAroundReadOnlyPages(store, FindBlendCase(store.routine), rows, false);
+  for (int32_t rows : {1, 3})
+    for (int shift = 0; shift < 8; ++shift)
+      RunAroundReadOnlyPages(store, FindBlendCase(store.routine), rows, false, shift);
 }
 
 TEST_P(BlendStores, WriteNothingWhenNothingChanges) {

@@ -36,8 +36,9 @@ struct EightOutputSteps {
         }
         __m256i sums;  // of outputs 0..7, in order
         if constexpr (T == 2) {
-          __m128i samples = Zero(), pairs[4];
-          for (int i = 0; i < 8; ++i) samples = _mm_insert_epi16(samples, LoadValue<uint16_t>(window[i]), i);
+          const auto pair = [&](int i) { return int16_t(LoadValue<uint16_t>(window[i])); };
+          const __m128i samples = _mm_setr_epi16(pair(0), pair(1), pair(2), pair(3), pair(4), pair(5), pair(6), pair(7));
+          __m128i pairs[4];
           for (int i = 0; i < 4; ++i) pairs[i] = _mm_unpacklo_epi32(LoadLow32(w[2 * i]), LoadLow32(w[2 * i + 1]));
           const __m256i weights = _mm256_set_m128i(_mm_unpacklo_epi64(pairs[2], pairs[3]), _mm_unpacklo_epi64(pairs[0], pairs[1]));
           sums = MulAddEpi16(_mm256_cvtepu8_epi16(samples), weights);

@@ -157,7 +157,9 @@ TEST_F(ShapedMean, ClearsTheAccumulatorsOncePerRowAndPiece) {
 }
 
 // Pairs of the list split into several at one offset, and pairs of change 0
-// far outside the window, leave the sums those of the weights.
+// far outside the window, leave the sums those of the weights. Rows too short
+// for the direct sums read the samples of every listed pair, so the source
+// reaches the column of the pair at 900 too.
 TEST_F(ShapedMean, SplitAndEmptyChangesOfA3x3KernelSumTheWeights) {
   Kernel k(3, 3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16);
   k.ReplaceDifferences({4, 0, -1, 1, -1, 2, 1, 3, 1,                        // row 0 as the weights give it
@@ -166,7 +168,11 @@ TEST_F(ShapedMean, SplitAndEmptyChangesOfA3x3KernelSumTheWeights) {
   test::SweepOptions options;
   options.blockLengths = {16};
   options.maxAlignment = 32;
-  for (const Form& form : Forms()) test::SweepAgainstOracle(options, Shaped(k, form));
+  for (const Form& form : Forms()) {
+    test::WindowedRoutine<uint16_t> routine = Shaped(k, form);
+    routine.margin.right = 900 - 1;
+    test::SweepAgainstOracle(options, routine);
+  }
 }
 
 // A 3 x 3 list that does not match the weights: the first output is the

@@ -297,9 +297,9 @@ void RegisterSampling1D() {
       routine(positions->data(), image->data(), out->data(), rows, count, channels, stride, channels,
               count * channels, channels, 0, uint32_t(width), uint16_t(1));
     };
-    Register("SamplePoints1D8", "fennick_sse2", size, bytes, [=] {
+    RegisterForms("SamplePoints1D8", size, bytes, sse::SamplePoints1D8, avx2::SamplePoints1D8, [=](auto* form) {
       EnsureStarted();
-      sample(sse::SamplePoints1D8);
+      sample(form);
     });
     Register("SamplePoints1D8", "oracle_O2", size, bytes, [=] { sample(ref::SamplePoints1D8); });
     Register("SamplePoints1D8", "oracle_O3", size, bytes, [=] { sample(ref_o3::SamplePoints1D8); });

@@ -45,6 +45,9 @@ SignatureOf<kFilterVerticalFloat> FilterVerticalFloat;
 // Even tap counts up to 20 eight outputs per step, each as the sse41 dot
 // products; other counts as sse41.
 SignatureOf<kFilterHorizontalFloat> FilterHorizontalFloat;
+// Eight outputs per step for pixels of up to four channels whose pair of
+// neighbours fits in eight bytes; other layouts as sse.
+SignatureOf<kSamplePoints1D8> SamplePoints1D8;
 // Eight outputs per step for one channel of unit step; other layouts as sse.
 SignatureOf<kSamplePoints2D8> SamplePoints2D8;
 // Strips of 32 samples, then of 16, then single outputs.

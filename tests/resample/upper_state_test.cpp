@@ -69,6 +69,11 @@ std::vector<UpperStateCase> Cases() {
                                                    offsets.data(), phases.data(), kSourceWidth * 4, kWidth * 4, taps,
                                                    weights.data());
                      }});
+  for (int32_t channels : {3, 5})
+    cases.push_back({channels == 3 ? "SamplePoints1D8 three channels" : "SamplePoints1D8 five channels", [=] {
+                       avx2::SamplePoints1D8(positions.data(), bytes.data(), out.data(), 2, kWidth / 2, channels,
+                                             kSourceWidth * 3, channels, kWidth * 3, channels, 0, 20, 1);
+                     }});
   for (int32_t channels : {1, 3})
     cases.push_back({channels == 1 ? "SamplePoints2D8 one channel" : "SamplePoints2D8 three channels", [=] {
                        avx2::SamplePoints2D8(positions.data(), bytes.data(), out.data(), 1, kWidth, channels, channels,

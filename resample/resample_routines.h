@@ -53,7 +53,8 @@ SignatureOf<kSamplePoints2D8> SamplePoints2D8;
 // Strips of 32 samples, then of 16, then single outputs.
 SignatureOf<kBoxReduce8> BoxReduce8;
 SignatureOf<kAverageRowRuns8> AverageRowRuns8;
-// 2 and 4 taps eight outputs per step inside the source; the rest as sse.
+// 2 and 4 taps and nearest samples eight outputs per step inside the source;
+// the rest as sse.
 SignatureOf<kRescaleRows8> RescaleRows8;
 }  // namespace avx2
 

@@ -95,6 +95,10 @@ std::vector<UpperStateCase> Cases() {
                        avx2::RescaleRows8(bytes.data() + 8, out.data(), kRows, 30, kWidth, starts, spans, kSourceWidth,
                                           kWidth, 0, taps, phaseWeights.data());
                      }});
+  cases.push_back({"RescaleRows8 nearest", [] {
+                     avx2::RescaleRows8(bytes.data() + 8, out.data(), kRows, 30, kWidth, starts, spans, kSourceWidth,
+                                        kWidth, 1, 4, phaseWeights.data());
+                   }});
   static const uint32_t runs[kRows] = {1, 2, 0};
   cases.push_back({"AverageRowRuns8", [] {
                      avx2::AverageRowRuns8(bytes.data(), out.data(), kRows, kWidth, runs, kSourceWidth, kWidth);

@@ -198,8 +198,8 @@ void RegisterWidePasses() {
                [=] { words->Horizontal(avx2::FilterHorizontal16); });
     Register("FilterHorizontal16", "oracle_O2", size, outputs * 2, [=] { words->Horizontal(ref::FilterHorizontal16); });
     Register("FilterHorizontal16", "oracle_O3", size, outputs * 2, [=] { words->Horizontal(ref_o3::FilterHorizontal16); });
-    // 2 and 8 taps, the forms beside their oracles.
-    for (int32_t taps : {2, 8}) {
+    // 2, 3, 6, 8 and 12 taps, the forms beside their oracles.
+    for (int32_t taps : {2, 3, 6, 8, 12}) {
       auto job = std::make_shared<PassJob<uint16_t>>(p.lines, p.from, p.to, taps, true);
       const std::string tapSize = size + "_" + std::to_string(taps) + "tap";
       RegisterForms("FilterHorizontal16", tapSize, outputs * 2, sse::FilterHorizontal16, avx2::FilterHorizontal16,

@@ -38,7 +38,8 @@ namespace avx2 {
 SignatureOf<kFilterHorizontal8> FilterHorizontal8;
 // 32 columns per step where sse2 takes 16.
 SignatureOf<kFilterVertical8> FilterVertical8;
-// 2, 4 and 8 taps eight outputs per step; other counts as sse.
+// 2, 4 and 8 taps eight outputs per step, 1 to 32 taps otherwise from
+// windows padded with zero weights; other counts as sse.
 SignatureOf<kFilterHorizontal16> FilterHorizontal16;
 // Four taps per step as sse2, eight columns per step.
 SignatureOf<kFilterVerticalFloat> FilterVerticalFloat;

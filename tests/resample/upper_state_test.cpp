@@ -45,13 +45,16 @@ std::vector<UpperStateCase> Cases() {
                        avx2::FilterVertical8(bytes.data(), out.data(), kRows, kWidth, indices.data(), phases.data(),
                                              kSourceWidth, kWidth, taps, weights.data());
                      }});
-  for (int16_t taps : {int16_t(2), int16_t(4), int16_t(8), int16_t(3)})
-    cases.push_back({taps == 2   ? "FilterHorizontal16 2 taps"
-                     : taps == 4 ? "FilterHorizontal16 4 taps"
-                     : taps == 8 ? "FilterHorizontal16 8 taps"
-                                 : "FilterHorizontal16 3 taps",
+  // 16 taps from padded windows; 3 taps handed to the SSE form (all windows
+  // alike span fewer samples than a padded window)
+  for (int16_t taps : {int16_t(2), int16_t(4), int16_t(8), int16_t(16), int16_t(3)})
+    cases.push_back({taps == 2    ? "FilterHorizontal16 2 taps"
+                     : taps == 4  ? "FilterHorizontal16 4 taps"
+                     : taps == 8  ? "FilterHorizontal16 8 taps"
+                     : taps == 16 ? "FilterHorizontal16 16 taps"
+                                  : "FilterHorizontal16 3 taps",
                      [=] {
-                       avx2::FilterHorizontal16(words(), reinterpret_cast<uint16_t*>(out.data()), kRows, kWidth,
+                       avx2::FilterHorizontal16(words() + 8, reinterpret_cast<uint16_t*>(out.data()), kRows, kWidth,
                                                 offsets.data(), phases.data(), kSourceWidth * 2, kWidth * 2, taps,
                                                 weights.data());
                      }});

@@ -198,8 +198,8 @@ void RegisterWidePasses() {
                [=] { words->Horizontal(avx2::FilterHorizontal16); });
     Register("FilterHorizontal16", "oracle_O2", size, outputs * 2, [=] { words->Horizontal(ref::FilterHorizontal16); });
     Register("FilterHorizontal16", "oracle_O3", size, outputs * 2, [=] { words->Horizontal(ref_o3::FilterHorizontal16); });
-    // 2 and 8 taps, the forms beside their oracles.
-    for (int32_t taps : {2, 8}) {
+    // 2, 3, 6, 8 and 12 taps, the forms beside their oracles.
+    for (int32_t taps : {2, 3, 6, 8, 12}) {
       auto job = std::make_shared<PassJob<uint16_t>>(p.lines, p.from, p.to, taps, true);
       const std::string tapSize = size + "_" + std::to_string(taps) + "tap";
       RegisterForms("FilterHorizontal16", tapSize, outputs * 2, sse::FilterHorizontal16, avx2::FilterHorizontal16,
@@ -297,9 +297,9 @@ void RegisterSampling1D() {
       routine(positions->data(), image->data(), out->data(), rows, count, channels, stride, channels,
               count * channels, channels, 0, uint32_t(width), uint16_t(1));
     };
-    Register("SamplePoints1D8", "fennick_sse2", size, bytes, [=] {
+    RegisterForms("SamplePoints1D8", size, bytes, sse::SamplePoints1D8, avx2::SamplePoints1D8, [=](auto* form) {
       EnsureStarted();
-      sample(sse::SamplePoints1D8);
+      sample(form);
     });
     Register("SamplePoints1D8", "oracle_O2", size, bytes, [=] { sample(ref::SamplePoints1D8); });
     Register("SamplePoints1D8", "oracle_O3", size, bytes, [=] { sample(ref_o3::SamplePoints1D8); });

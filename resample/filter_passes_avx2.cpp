@@ -1,9 +1,10 @@
 // The AVX2 forms of the filter passes: the 8-bit vertical pass 32 columns per
 // step; the 8-bit horizontal pass for 2 and 4 taps from a plan of byte
 // shuffles made once per call for every row, for 8 taps from whole-window
-// loads; the 16-bit horizontal pass for 4 and 8 taps from whole-window loads
-// and for 2 taps from 4-byte loads (weights of all laid out once per call);
-// the float vertical pass eight columns per step and the float horizontal
+// loads; the 16-bit horizontal pass for 4 and 8 taps from whole-window loads,
+// for 2 taps from 4-byte loads and for other counts up to 32 from windows of
+// 4 or a multiple of 8 samples padded with zero weights (weights of all laid
+// out once per call); the float vertical pass eight columns per step and the float horizontal
 // pass for even tap counts up to 20 eight outputs per step, every output by
 // the same operations in the same order. Each gives exactly the results of
 // the form it replaces and reads only bytes between the first and the last
@@ -213,6 +214,72 @@ inline __m128i ClampedWords8Tap(const uint16_t* row, const int32_t* offsets, con
   return ClampedWords(EightTapSums(row, offsets, w));
 }
 
+// --- 16-bit horizontal, other tap counts -------------------------------------------
+
+// Window lengths of the padded form: 4 samples for 1 and 3 taps, else the tap
+// count rounded up to a multiple of 8 (up to 32).
+constexpr int32_t PaddedWindow(int32_t taps) { return taps <= 4 ? 4 : (taps + 7) / 8 * 8; }
+
+// Where tap t (0 .. R - 1) of output x of a chunk goes in the chunk's laid
+// weights: for R = 4, four per output in output order (as EightOutputs16
+// reads them); otherwise per eight outputs, per eight taps, eight per output
+// (as EightTapSums reads them).
+template <int R>
+constexpr int32_t PaddedIndex(int32_t x, int32_t t) {
+  if constexpr (R == 4) {
+    return x * 4 + t;
+  } else {
+    return (x / 8) * 8 * R + (t / 8) * 64 + (x % 8) * 8 + t % 8;
+  }
+}
+
+// Outputs of 1 to 32 taps eight per step from windows of R samples: each
+// output's window starts at its first tap, or ends at the last sample any
+// window of the call reads where that comes first, and its weights are laid
+// out once per call in their places in the window, zero elsewhere (zero
+// weights add nothing to the sums, modulo 2^32 as the single outputs form
+// them). So every load lies between the first and the last sample the call
+// reads; calls whose windows span fewer than R samples in all are left to the
+// SSE form. Returns how many outputs of each row it made (a multiple of 8).
+template <int R>
+int32_t PaddedWindowRows(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t width,
+                         const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
+                         int32_t destinationStride, int32_t taps, const int16_t* weights) {
+  constexpr int32_t kChunk = kLaidOutWeights / R / 8 * 8;
+  const auto [lowest, highest] = std::minmax_element(offsets, offsets + width);
+  const int64_t lastStart = int64_t(*highest) + taps - R;
+  if (lastStart < *lowest) return 0;
+  const int32_t origin = TapOrigin(taps);
+  const int32_t vectorWidth = width / 8 * 8;
+  alignas(32) int16_t laid[kLaidOutWeights];
+  int32_t starts[kChunk];
+  for (int32_t x0 = 0; x0 < vectorWidth; x0 += kChunk) {
+    const int32_t outputs = std::min(kChunk, vectorWidth - x0);
+    std::memset(laid, 0, sizeof(int16_t) * size_t(outputs) * R);
+    for (int32_t x = 0; x < outputs; ++x) {
+      const int32_t offset = offsets[x0 + x];
+      starts[x] = int32_t(std::min<int64_t>(offset, lastStart));
+      const int16_t* w = PhaseWeights(weights, phases[x0 + x], taps);
+      for (int32_t k = 0; k < taps; ++k) laid[PaddedIndex<R>(x, offset - starts[x] + k)] = w[k];
+    }
+    for (int32_t r = 0; r < rows; ++r) {
+      const uint16_t* row = RowAt(source, r, sourceStride) + origin;
+      uint16_t* out = RowAt(destination, r, destinationStride) + x0;
+      for (int32_t x = 0; x < outputs; x += 8) {
+        if constexpr (R == 4) {
+          StoreUnaligned(out + x, EightOutputs16(row, starts + x, laid + 4 * x));
+        } else {
+          __m256i sums = EightTapSums(row, starts + x, laid + R * x);
+          for (int32_t c = 1; c < R / 8; ++c)
+            sums = AddEpi32(sums, EightTapSums(row + 8 * c, starts + x, laid + R * x + 64 * c));
+          StoreUnaligned(out + x, ClampedWords(sums));
+        }
+      }
+    }
+  }
+  return vectorWidth;
+}
+
 // --- float horizontal, 4 taps -----------------------------------------------------
 
 // Outputs whose weights are laid out at a time, as floats, per tap for eight outputs.
@@ -301,7 +368,7 @@ namespace avx2 {
 void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t width,
                         const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
                         int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  if (taps != 2 && taps != 4 && taps != 8) {
+  if (taps < 1 || taps > 32) {
     sse::FilterHorizontal16(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, taps,
                             weights);
     return;
@@ -312,9 +379,19 @@ void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t r
         source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights,
         [step](const uint16_t* row, const int32_t* o, const int16_t* w, uint16_t* out) { StoreUnaligned(out, step(row, o, w)); });
   };
-  const int32_t done = taps == 2   ? rowsOf(EightTwoTapOutputs16, std::integral_constant<int, 2>())
-                       : taps == 4 ? rowsOf(EightOutputs16, std::integral_constant<int, 4>())
-                                   : rowsOf(ClampedWords8Tap, std::integral_constant<int, 8>());
+  const auto padded = [&](auto windowLength) {
+    return PaddedWindowRows<decltype(windowLength)::value>(source, destination, rows, width, offsets, phases,
+                                                           sourceStride, destinationStride, taps, weights);
+  };
+  const int32_t window = PaddedWindow(taps);
+  const int32_t done = taps == 2     ? rowsOf(EightTwoTapOutputs16, std::integral_constant<int, 2>())
+                       : taps == 4   ? rowsOf(EightOutputs16, std::integral_constant<int, 4>())
+                       : taps == 8   ? rowsOf(ClampedWords8Tap, std::integral_constant<int, 8>())
+                       : window == 4 ? padded(std::integral_constant<int, 4>())
+                       : window == 8 ? padded(std::integral_constant<int, 8>())
+                       : window == 16 ? padded(std::integral_constant<int, 16>())
+                       : window == 24 ? padded(std::integral_constant<int, 24>())
+                                      : padded(std::integral_constant<int, 32>());
   if (done < width)  // the last width mod 8 outputs of every row
     sse::FilterHorizontal16(source, destination + done, rows, width - done, offsets + done, phases + done,
                             sourceStride, destinationStride, taps, weights);

@@ -38,19 +38,24 @@ namespace avx2 {
 SignatureOf<kFilterHorizontal8> FilterHorizontal8;
 // 32 columns per step where sse2 takes 16.
 SignatureOf<kFilterVertical8> FilterVertical8;
-// 2, 4 and 8 taps eight outputs per step; other counts as sse.
+// 2, 4 and 8 taps eight outputs per step, 1 to 32 taps otherwise from
+// windows padded with zero weights; other counts as sse.
 SignatureOf<kFilterHorizontal16> FilterHorizontal16;
 // Four taps per step as sse2, eight columns per step.
 SignatureOf<kFilterVerticalFloat> FilterVerticalFloat;
 // Even tap counts up to 20 eight outputs per step, each as the sse41 dot
 // products; other counts as sse41.
 SignatureOf<kFilterHorizontalFloat> FilterHorizontalFloat;
+// Eight outputs per step for pixels of up to four channels whose pair of
+// neighbours fits in eight bytes; other layouts as sse.
+SignatureOf<kSamplePoints1D8> SamplePoints1D8;
 // Eight outputs per step for one channel of unit step; other layouts as sse.
 SignatureOf<kSamplePoints2D8> SamplePoints2D8;
 // Strips of 32 samples, then of 16, then single outputs.
 SignatureOf<kBoxReduce8> BoxReduce8;
 SignatureOf<kAverageRowRuns8> AverageRowRuns8;
-// 2 and 4 taps eight outputs per step inside the source; the rest as sse.
+// 2 and 4 taps and nearest samples eight outputs per step inside the source;
+// the rest as sse.
 SignatureOf<kRescaleRows8> RescaleRows8;
 }  // namespace avx2
 

@@ -50,7 +50,7 @@ typedef void FennickFilterVertical8(const uint8_t* source, uint8_t* destination,
 /* 'rsmp' 18 SamplePoints1D8: stored under HasSSE.
    Samples at listed 16.16 positions; outputs outside [lo, hi) stay untouched. */
 #define FENNICK_RSMP_SAMPLE_POINTS1_D8 18
-#define FENNICK_RSMP_SAMPLE_POINTS1_D8_GATES (FENNICK_GATE_SSE)
+#define FENNICK_RSMP_SAMPLE_POINTS1_D8_GATES (FENNICK_GATE_SSE | FENNICK_GATE_FAST_AVX2)
 typedef void FennickSamplePoints1D8(const uint32_t* positions, const uint8_t* source, uint8_t* destination,
                                     int32_t rows, int32_t count, int32_t channels, int32_t sourceRowStride,
                                     int32_t sourceStep, int32_t destinationRowStride, int32_t destinationStep,

@@ -29,22 +29,38 @@ uint32_t RandomPosition(std::mt19937& random, uint32_t lo, uint32_t hi, bool int
   return uint32_t(int64_t(lo) * 65536 + bias + d);
 }
 
+using Sample1D = SignatureOf<kSamplePoints1D8>;
 using Sample2D = SignatureOf<kSamplePoints2D8>;
 
-// The 2-D forms to test: the AVX2 form where the processor has it.
-std::vector<std::pair<const char*, Sample2D*>> TwoDForms() {
-  std::vector<std::pair<const char*, Sample2D*>> forms = {{"sse", sse::SamplePoints2D8}};
-  if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) forms.emplace_back("avx2", avx2::SamplePoints2D8);
+// The forms of one tier.
+struct SampleForms {
+  const char* name;
+  Sample1D* oneD;
+  Sample2D* twoD;
+};
+constexpr SampleForms kSseForms{"sse", sse::SamplePoints1D8, sse::SamplePoints2D8};
+constexpr SampleForms kAvx2Forms{"avx2", avx2::SamplePoints1D8, avx2::SamplePoints2D8};
+
+// The forms to test: the AVX2 forms where the processor has them.
+std::vector<SampleForms> Tiers() {
+  std::vector<SampleForms> forms = {kSseForms};
+  if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) forms.push_back(kAvx2Forms);
   return forms;
 }
 
-// `singleChannel`: mostly one channel of unit step, the layout the wide form serves.
+// `wideLayouts`: mostly the layouts the wide forms serve (2-D: one channel of
+// unit step; 1-D: pixels of up to four channels whose pair fits in eight
+// bytes, one step past that; outputs packed in a row), on rows of up to 40 pixels.
 bool RunSampleCase(const SweepCase& c, std::mt19937& random, bool twoD, uint16_t interpolate,
-                   Sample2D* form = sse::SamplePoints2D8, bool singleChannel = false) {
-  const bool single = singleChannel && random() % 4 != 0;
-  const int32_t channels = single ? 1 : 1 + int32_t(random() % 4), step = channels + int32_t(single ? 0 : random() % 2);
-  const int32_t destinationStep = channels + int32_t(random() % 3);
-  const uint32_t xlo = random() % 3, xhi = xlo + 1 + random() % (single ? 40 : 12), ylo = random() % 3, yhi = ylo + 1 + random() % 5;
+                   const SampleForms& forms = kSseForms, bool wideLayouts = false) {
+  const bool single = wideLayouts && twoD && random() % 4 != 0;
+  const int32_t channels = single ? 1 : 1 + int32_t(random() % 4);
+  const int32_t step = channels + int32_t(single                ? 0
+                                          : wideLayouts && !twoD ? random() % uint32_t(10 - 2 * channels)
+                                                                 : random() % 2);
+  const int32_t destinationStep = channels + int32_t(wideLayouts && random() % 2 == 0 ? 0 : random() % 3);
+  const uint32_t xlo = random() % 3, xhi = xlo + 1 + random() % (wideLayouts ? 40 : 12), ylo = random() % 3,
+                 yhi = ylo + 1 + random() % 5;
   const int32_t sourceRows = twoD ? int32_t(yhi) : c.rows;
   TestPlane source(1, sourceRows, int32_t(xhi) * step, c.gapBytes, c.Alignment(0), c.negativeStride);
   source.FillSamples<uint8_t>(random, 0, 255);
@@ -59,17 +75,19 @@ bool RunSampleCase(const SweepCase& c, std::mt19937& random, bool twoD, uint16_t
   const uint8_t* first = source.First() + xlo * step;
   if (twoD) {
     first += int64_t(ylo) * source.Stride();
-    form(positions.data(), first, actual.First(), c.rows, c.columns, channels, step, source.Stride(), actual.Stride(),
-         destinationStep, xlo, xhi, ylo, yhi, interpolate);
+    forms.twoD(positions.data(), first, actual.First(), c.rows, c.columns, channels, step, source.Stride(),
+               actual.Stride(), destinationStep, xlo, xhi, ylo, yhi, interpolate);
     ref::SamplePoints2D8(positions.data(), first, expected.First(), c.rows, c.columns, channels, step,
                          source.Stride(), expected.Stride(), destinationStep, xlo, xhi, ylo, yhi, interpolate);
   } else {
-    sse::SamplePoints1D8(positions.data(), first, actual.First(), c.rows, c.columns, channels, source.Stride(), step,
-                    actual.Stride(), destinationStep, xlo, xhi, interpolate);
+    forms.oneD(positions.data(), first, actual.First(), c.rows, c.columns, channels, source.Stride(), step,
+               actual.Stride(), destinationStep, xlo, xhi, interpolate);
     ref::SamplePoints1D8(positions.data(), first, expected.First(), c.rows, c.columns, channels, source.Stride(),
                          step, expected.Stride(), destinationStep, xlo, xhi, interpolate);
   }
-  return test::SamePlanes(actual, expected, c, twoD ? "SamplePoints2D8" : "SamplePoints1D8");
+  const std::string what = std::string(twoD ? "SamplePoints2D8 " : "SamplePoints1D8 ") + forms.name + " channels " +
+                           std::to_string(channels) + " step " + std::to_string(step);
+  return test::SamePlanes(actual, expected, c, what.c_str());
 }
 
 TEST(SamplePoints, MatchOracleOverTheSweep) {
@@ -85,36 +103,44 @@ TEST(SamplePoints, MatchOracleOverTheSweep) {
   });
 }
 
-// The AVX2 2-D form over the sweep with start alignments 0..31 and rows of
-// 8 and 16 outputs and around them.
-TEST(SamplePoints, WideTwoDimensionalFormMatchesOracleOverTheSweep) {
+// The AVX2 forms over the sweep with start alignments 0..31 and rows of 8
+// and 16 outputs and around them.
+TEST(SamplePoints, WideFormsMatchOracleOverTheSweep) {
   FENNICK_REQUIRE_GATE(Gate::FastAVX2);
   test::StartedHost();
   test::SweepOptions options;
   options.blockLengths = {8, 16};
   options.maxAlignment = 32;
   test::ForEachSweepCase(options, [&](const SweepCase& c, std::mt19937& random) {
-    for (uint16_t interpolate : {uint16_t(0), uint16_t(1), uint16_t(0x8000)})
-      if (!RunSampleCase(c, random, true, interpolate, avx2::SamplePoints2D8, true)) return false;
+    for (bool twoD : {false, true})
+      for (uint16_t interpolate : {uint16_t(0), uint16_t(1), uint16_t(0x8000)})
+        if (!RunSampleCase(c, random, twoD, interpolate, kAvx2Forms, true)) return false;
     return true;
   });
 }
 
-// Every interpolation a + f (b - a) of the 2-D forms, for all a, b and f: a
-// row a, b, b, b sampled at all 256 fractions past a, and the same down a column.
-TEST(SamplePoints, EveryInterpolationOfTheTwoDimensionalForms) {
+// Every interpolation a + f (b - a) of every form, for all a, b and f: a row
+// a, b, b, ... sampled at all 256 fractions past a (1-D and 2-D), and the same
+// down a column.
+TEST(SamplePoints, EveryInterpolationOfEveryForm) {
   test::StartedHost();
-  std::vector<uint32_t> across, down;
+  std::vector<uint32_t> along, across, down;
   for (uint32_t f = 0; f < 256; ++f) {
+    along.push_back(128 + (f << 8));
     across.insert(across.end(), {128 + (f << 8), 128});
     down.insert(down.end(), {128, 128 + (f << 8)});
   }
-  for (const auto& [name, form] : TwoDForms())
+  for (const auto& [name, oneD, form] : Tiers())
     for (int32_t a = 0; a < 256; ++a)
       for (int32_t b = 0; b < 256; ++b) {
-        const uint8_t row[4] = {uint8_t(a), uint8_t(b), uint8_t(b), uint8_t(b)};
+        uint8_t row[8];
+        std::memset(row, b, sizeof row);
+        row[0] = uint8_t(a);
         const uint8_t column[8] = {uint8_t(a), 0, 0, 0, uint8_t(b), 0, 0, 0};
         uint8_t actual[256], expected[256];
+        oneD(along.data(), row, actual, 1, 256, 1, 0, 1, 0, 1, 0, 8, 1);
+        ref::SamplePoints1D8(along.data(), row, expected, 1, 256, 1, 0, 1, 0, 1, 0, 8, 1);
+        ASSERT_EQ(std::memcmp(actual, expected, 256), 0) << name << " along " << a << " " << b;
         form(across.data(), row, actual, 1, 256, 1, 1, 4, 0, 1, 0, 4, 0, 1, 1);
         ref::SamplePoints2D8(across.data(), row, expected, 1, 256, 1, 1, 4, 0, 1, 0, 4, 0, 1, 1);
         ASSERT_EQ(std::memcmp(actual, expected, 256), 0) << name << " across " << a << " " << b;
@@ -124,12 +150,39 @@ TEST(SamplePoints, EveryInterpolationOfTheTwoDimensionalForms) {
       }
 }
 
+// Rows ending at a guard page (and starting after one): positions anywhere
+// on the row, on its last pixel, read nothing outside its pixels; layouts of
+// the wide form and past it, rows shorter and longer than its eight bytes.
+TEST(SamplePoints, OneDimensionalFormsReadOnlyTheRow) {
+  test::StartedHost();
+  std::mt19937 random(4);
+  for (const auto& [name, form, twoD] : Tiers())
+    for (auto [channels, step] : {std::pair{1, 1}, {3, 3}, {4, 4}, {2, 5}, {3, 4}, {1, 7}, {4, 5}})
+      for (int32_t width : {1, 3, 8, 33})
+        for (bool atEnd : {true, false})
+          for (uint16_t interpolate : {uint16_t(0), uint16_t(1)}) {
+            std::vector<uint8_t> row(size_t((width - 1) * step + channels));
+            for (uint8_t& v : row) v = uint8_t(random());
+            test::GuardedArray guarded(row, atEnd);
+            const int32_t count = 37;
+            std::vector<uint32_t> positions;
+            for (int32_t i = 0; i < count; ++i)
+              positions.push_back(RandomPosition(random, 0, uint32_t(width), interpolate != 0));
+            std::vector<uint8_t> actual(size_t(count * channels), 7), expected(actual);
+            form(positions.data(), guarded.As<uint8_t>(), actual.data(), 1, count, channels, 0, step, 0, channels, 0,
+                 uint32_t(width), interpolate);
+            ref::SamplePoints1D8(positions.data(), row.data(), expected.data(), 1, count, channels, 0, step, 0,
+                                 channels, 0, uint32_t(width), interpolate);
+            ASSERT_EQ(actual, expected) << name << " " << channels << " channels, step " << step << ", " << width;
+          }
+}
+
 // Grids ending at a guard page (and starting after one): positions anywhere
 // in the grid, on its last row and column, read nothing outside it.
 TEST(SamplePoints, TwoDimensionalFormsReadOnlyTheGrid) {
   test::StartedHost();
   std::mt19937 random(3);
-  for (const auto& [name, form] : TwoDForms())
+  for (const auto& [name, oneD, form] : Tiers())
     for (auto [width, height] : {std::pair{4, 1}, {5, 2}, {9, 3}, {33, 7}})
       for (bool atEnd : {true, false})
         for (uint16_t interpolate : {uint16_t(0), uint16_t(1)}) {
@@ -174,9 +227,10 @@ TEST(SamplePoints, OnAPixelReadsNoNeighbour) {
   test::GuardedArray source(row, true);
   const uint32_t last[2] = {128 + (3u << 16), 128 + (0u << 16)};
   uint8_t out[2] = {};
-  sse::SamplePoints1D8(last, source.As<uint8_t>(), out, 1, 1, 1, 0, 1, 0, 1, 0, 4, 1);
-  EXPECT_EQ(out[0], 8);
-  for (const auto& [name, form] : TwoDForms()) {
+  for (const auto& [name, oneD, form] : Tiers()) {
+    out[0] = 0;
+    oneD(last, source.As<uint8_t>(), out, 1, 1, 1, 0, 1, 0, 1, 0, 4, 1);
+    EXPECT_EQ(out[0], 8) << name;
     out[1] = 0;
     form(last, source.As<uint8_t>(), out + 1, 1, 1, 1, 1, 4, 0, 1, 0, 4, 0, 1, 1);
     EXPECT_EQ(out[1], 8) << name;

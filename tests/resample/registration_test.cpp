@@ -34,7 +34,8 @@ TEST(ResamplingRegistration, RowsInStoreOrder) {
                                            Row(kFilterHorizontal16, Gate::FastAVX2, avx2::FilterHorizontal16),
                                            Row(kFilterVerticalFloat, Gate::FastAVX2, avx2::FilterVerticalFloat),
                                            Row(kFilterHorizontalFloat, Gate::FastAVX2, avx2::FilterHorizontalFloat)});
-  test::ExpectRows(avx2::kSamplingRows, {Row(kSamplePoints2D8, Gate::FastAVX2, avx2::SamplePoints2D8)});
+  test::ExpectRows(avx2::kSamplingRows, {Row(kSamplePoints1D8, Gate::FastAVX2, avx2::SamplePoints1D8),
+                                         Row(kSamplePoints2D8, Gate::FastAVX2, avx2::SamplePoints2D8)});
   test::ExpectRows(avx2::kBoxReductionRows, {Row(kBoxReduce8, Gate::FastAVX2, avx2::BoxReduce8),
                                              Row(kAverageRowRuns8, Gate::FastAVX2, avx2::AverageRowRuns8)});
   test::ExpectRows(avx2::kRowRescalingRows, {Row(kRescaleRows8, Gate::FastAVX2, avx2::RescaleRows8)});
@@ -47,6 +48,7 @@ TEST(ResamplingRegistration, LiveTableHoldsTheLastOpenRowOfEverySlot) {
   EXPECT_EQ(test::LiveRoutine(kFilterHorizontal8), avx2Open ? avx2::FilterHorizontal8 : sse2::FilterHorizontal8);
   EXPECT_EQ(test::LiveRoutine(kFilterVertical8), avx2Open ? avx2::FilterVertical8 : sse2::FilterVertical8);
   EXPECT_EQ(test::LiveRoutine(kFilterHorizontal16), avx2Open ? avx2::FilterHorizontal16 : sse::FilterHorizontal16);
+  EXPECT_EQ(test::LiveRoutine(kSamplePoints1D8), avx2Open ? avx2::SamplePoints1D8 : sse::SamplePoints1D8);
   EXPECT_EQ(test::LiveRoutine(kSamplePoints2D8), avx2Open ? avx2::SamplePoints2D8 : sse::SamplePoints2D8);
   EXPECT_EQ(test::LiveRoutine(kFilterVerticalFloat), avx2Open ? avx2::FilterVerticalFloat : sse2::FilterVerticalFloat);
   EXPECT_EQ(test::LiveRoutine(kRescaleRows8), avx2Open ? avx2::RescaleRows8 : sse::RescaleRows8);

@@ -87,28 +87,32 @@ TEST(RescaleRows8, MatchesOracleOverTheSweep) {
 }
 
 // A row reads from source[-3] (the left fill) to the last tap of a window at
-// ip = W + 2: a row of exactly those bytes flush against a guard page, placed
-// so that outputs run from before the source to past it.
+// ip = W + 2 (nearest samples: to source[W + 2]): a row of exactly those bytes
+// flush against a guard page, placed so that outputs run from before the
+// source to past it, spread over twice the row or over a fifth of it (steps
+// of about 5 samples, around the most the wide nearest steps take).
 TEST(RescaleRows8, ReadsOnlyTheRowAndItsMargins) {
   test::StartedHost();
   std::mt19937 random(12);
   for (const RescaleForm& form : Forms())
-    for (int32_t taps : {2, 4})
-      for (int32_t width : {1, 5, 8, 17, 40})
-        for (bool atEnd : {true, false}) {
-          const int32_t readable = 3 + width + 3 + taps / 2, outputs = 3 * width + 24;
-          std::vector<uint8_t> bytes(static_cast<size_t>(readable));
-          for (uint8_t& b : bytes) b = uint8_t(random());
-          test::GuardedArray source(bytes, atEnd);
-          const std::vector<int16_t> weights = test::RandomWeights(random, taps, 128);
-          const int32_t start = 256 * 7, span = 256 * 2 * width + int32_t(random() % 256);
-          std::vector<uint8_t> actual(static_cast<size_t>(outputs)), expected(actual.size());
-          Call(form, source.As<uint8_t>() + 3, actual.data(), 1, width, outputs, &start, &span, readable, outputs,
-               uint8_t(0), int16_t(taps), weights.data());
-          ref::RescaleRows8(bytes.data() + 3, expected.data(), 1, width, outputs, &start, &span, readable, outputs, 0,
-                            int16_t(taps), weights.data());
-          ASSERT_EQ(actual, expected) << form.name << " " << taps << " taps, width " << width;
-        }
+    for (auto [taps, nearest] : {std::pair{2, 0}, {4, 0}, {4, 1}})
+      for (int32_t width : {1, 5, 8, 10, 17, 40})
+        for (int32_t spread : {2 * 256 * width, 256 * width / 5})
+          for (bool atEnd : {true, false}) {
+            const int32_t readable = 3 + width + 3 + (nearest != 0 ? 0 : taps / 2), outputs = 3 * width + 24;
+            std::vector<uint8_t> bytes(static_cast<size_t>(readable));
+            for (uint8_t& b : bytes) b = uint8_t(random());
+            test::GuardedArray source(bytes, atEnd);
+            const std::vector<int16_t> weights = test::RandomWeights(random, taps, 128);
+            const int32_t start = 256 * 7, span = spread + int32_t(random() % 256);
+            std::vector<uint8_t> actual(static_cast<size_t>(outputs)), expected(actual.size());
+            Call(form, source.As<uint8_t>() + 3, actual.data(), 1, width, outputs, &start, &span, readable, outputs,
+                 uint8_t(nearest), int16_t(taps), weights.data());
+            ref::RescaleRows8(bytes.data() + 3, expected.data(), 1, width, outputs, &start, &span, readable, outputs,
+                              uint8_t(nearest), int16_t(taps), weights.data());
+            ASSERT_EQ(actual, expected) << form.name << " " << taps << " taps, nearest " << nearest << ", width "
+                                        << width << ", span " << span;
+          }
 }
 
 // Output x at ip = x, phase 0, when the row is placed exactly; a span of 0 fills

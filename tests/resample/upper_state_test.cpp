@@ -45,13 +45,16 @@ std::vector<UpperStateCase> Cases() {
                        avx2::FilterVertical8(bytes.data(), out.data(), kRows, kWidth, indices.data(), phases.data(),
                                              kSourceWidth, kWidth, taps, weights.data());
                      }});
-  for (int16_t taps : {int16_t(2), int16_t(4), int16_t(8), int16_t(3)})
-    cases.push_back({taps == 2   ? "FilterHorizontal16 2 taps"
-                     : taps == 4 ? "FilterHorizontal16 4 taps"
-                     : taps == 8 ? "FilterHorizontal16 8 taps"
-                                 : "FilterHorizontal16 3 taps",
+  // 16 taps from padded windows; 3 taps handed to the SSE form (all windows
+  // alike span fewer samples than a padded window)
+  for (int16_t taps : {int16_t(2), int16_t(4), int16_t(8), int16_t(16), int16_t(3)})
+    cases.push_back({taps == 2    ? "FilterHorizontal16 2 taps"
+                     : taps == 4  ? "FilterHorizontal16 4 taps"
+                     : taps == 8  ? "FilterHorizontal16 8 taps"
+                     : taps == 16 ? "FilterHorizontal16 16 taps"
+                                  : "FilterHorizontal16 3 taps",
                      [=] {
-                       avx2::FilterHorizontal16(words(), reinterpret_cast<uint16_t*>(out.data()), kRows, kWidth,
+                       avx2::FilterHorizontal16(words() + 8, reinterpret_cast<uint16_t*>(out.data()), kRows, kWidth,
                                                 offsets.data(), phases.data(), kSourceWidth * 2, kWidth * 2, taps,
                                                 weights.data());
                      }});
@@ -68,6 +71,11 @@ std::vector<UpperStateCase> Cases() {
                        avx2::FilterHorizontalFloat(floats(), reinterpret_cast<float*>(out.data()), kRows, kWidth,
                                                    offsets.data(), phases.data(), kSourceWidth * 4, kWidth * 4, taps,
                                                    weights.data());
+                     }});
+  for (int32_t channels : {3, 5})
+    cases.push_back({channels == 3 ? "SamplePoints1D8 three channels" : "SamplePoints1D8 five channels", [=] {
+                       avx2::SamplePoints1D8(positions.data(), bytes.data(), out.data(), 2, kWidth / 2, channels,
+                                             kSourceWidth * 3, channels, kWidth * 3, channels, 0, 20, 1);
                      }});
   for (int32_t channels : {1, 3})
     cases.push_back({channels == 1 ? "SamplePoints2D8 one channel" : "SamplePoints2D8 three channels", [=] {
@@ -90,6 +98,10 @@ std::vector<UpperStateCase> Cases() {
                        avx2::RescaleRows8(bytes.data() + 8, out.data(), kRows, 30, kWidth, starts, spans, kSourceWidth,
                                           kWidth, 0, taps, phaseWeights.data());
                      }});
+  cases.push_back({"RescaleRows8 nearest", [] {
+                     avx2::RescaleRows8(bytes.data() + 8, out.data(), kRows, 30, kWidth, starts, spans, kSourceWidth,
+                                        kWidth, 1, 4, phaseWeights.data());
+                   }});
   static const uint32_t runs[kRows] = {1, 2, 0};
   cases.push_back({"AverageRowRuns8", [] {
                      avx2::AverageRowRuns8(bytes.data(), out.data(), kRows, kWidth, runs, kSourceWidth, kWidth);

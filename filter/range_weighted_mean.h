@@ -168,26 +168,32 @@ uint8_t WeightedHistogramMean(const float* histogram, const float* weightOf, int
   return RoundedQuotient(numerator, denominator);
 }
 
-template <class F>
-void HistogramRow(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t stride, int32_t radius, int32_t limit,
-                  const ReversedWeights<float>& weights) {
-  alignas(16) float histogram[kBins] = {};
-  const int64_t top = -int64_t(radius) * stride;
-  for (int32_t dy = -radius; dy <= radius; ++dy) {
-    const uint8_t* row = centre + int64_t(dy) * stride;
-    for (int32_t dx = -radius; dx <= radius; ++dx) histogram[row[dx]] += 1;
-  }
+// kRows output rows side by side, each with its histogram, output by output:
+// the scans of one row overlap another's wait for its updated counts.
+template <class F, int kRows>
+void HistogramRows(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t stride, int32_t outStride,
+                   int32_t radius, int32_t limit, const ReversedWeights<float>& weights) {
+  alignas(16) float histogram[kRows][kBins] = {};
+  for (int r = 0; r < kRows; ++r)
+    for (int32_t dy = -radius; dy <= radius; ++dy) {
+      const uint8_t* row = centre + int64_t(r + dy) * stride;
+      for (int32_t dx = -radius; dx <= radius; ++dx) histogram[r][row[dx]] += 1;
+    }
   for (int32_t x = 0;; ++x) {
-    const int c = centre[x];
-    out[x] =
-        WeightedHistogramMean<F>(histogram, weights.ForCentre(c), std::max(c - limit, 0), std::min(c + limit, 255));
+    for (int r = 0; r < kRows; ++r) {
+      const int c = centre[int64_t(r) * stride + x];
+      out[int64_t(r) * outStride + x] = WeightedHistogramMean<F>(histogram[r], weights.ForCentre(c),
+                                                                 std::max(c - limit, 0), std::min(c + limit, 255));
+    }
     if (x + 1 == columns) break;
     // Slide one column to the right.
-    const uint8_t* entering = centre + top + x + radius + 1;
-    const uint8_t* leaving = centre + top + x - radius;
-    for (int32_t k = 0; k <= 2 * radius; ++k) {
-      histogram[entering[int64_t(k) * stride]] += 1;
-      histogram[leaving[int64_t(k) * stride]] -= 1;
+    for (int r = 0; r < kRows; ++r) {
+      const uint8_t* entering = centre + int64_t(r - radius) * stride + x + radius + 1;
+      const uint8_t* leaving = centre + int64_t(r - radius) * stride + x - radius;
+      for (int32_t k = 0; k <= 2 * radius; ++k) {
+        histogram[r][entering[int64_t(k) * stride]] += 1;
+        histogram[r][leaving[int64_t(k) * stride]] -= 1;
+      }
     }
   }
 }
@@ -217,9 +223,14 @@ void RangeWeightedMeanRows(const uint8_t* source, uint8_t* destination, int32_t 
   const double limit = std::floor(2.5 * range + 0.99999);
   const int32_t clampedLimit = int32_t(std::clamp(limit, -1.0, 256.0));
   const ReversedWeights<float> reversed(weights);
-  for (int32_t y = 0; y < rows; ++y)
-    HistogramRow<F>(source + int64_t(y) * sourceStride, destination + int64_t(y) * destinationStride, columns,
-                    sourceStride, radius, clampedLimit, reversed);
+  // Four rows at a time, the last rows singly.
+  int32_t y = 0;
+  for (; y + 4 <= rows; y += 4)
+    HistogramRows<F, 4>(source + int64_t(y) * sourceStride, destination + int64_t(y) * destinationStride, columns,
+                        sourceStride, destinationStride, radius, clampedLimit, reversed);
+  for (; y < rows; ++y)
+    HistogramRows<F, 1>(source + int64_t(y) * sourceStride, destination + int64_t(y) * destinationStride, columns,
+                        sourceStride, destinationStride, radius, clampedLimit, reversed);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST(RangeWeightedMean, MatchesOracleOverTheSweep) {
       {1, 40, true, Weights::kHuge}};
   if (!test::ReducedSweep()) settings.insert(settings.end(), {{5, 30, false, kPlain}, {8, 4, true, kPlain}});
   test::SweepOptions options;
+  options.rows = {0, 1, 7};  // the histogram method takes four rows at a time, then the last singly
   options.blockLengths = {4, 8};
   options.extraWidths = {2, 17};
   options.maxAlignment = 32;

@@ -132,8 +132,22 @@ requires(sizeof(F) == 32) static inline EvenOdd EvenAndOddSteps(const F (&sums)[
 // precision (the even and odd steps summed apart, so the additions overlap;
 // with 256-bit lanes both steps of a pair are one vector whose halves are
 // those sums), the remaining bins in double precision.
+// Counts of bins from *counts on as floats: a float histogram as it is, a
+// 16-bit one converted.
 template <class F>
-uint8_t WeightedHistogramMean(const float* histogram, const float* weightOf, int lo, int hi) {
+F CountsPs(const float* counts) {
+  return LoadUnalignedPs<F>(counts);
+}
+template <class F>
+F CountsPs(const uint16_t* counts) {
+  if constexpr (sizeof(F) == 32)
+    return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(counts))));
+  else
+    return _mm_cvtepi32_ps(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts))));
+}
+
+template <class F, class Count>
+uint8_t WeightedHistogramMean(const Count* histogram, const float* weightOf, int lo, int hi) {
   constexpr int kLanes = int(sizeof(F) / sizeof(float));
   constexpr int kVectors = 8 / kLanes;  // vectors per pair of four-bin steps
   F den8[kVectors] = {}, num8[kVectors] = {};
@@ -146,12 +160,12 @@ uint8_t WeightedHistogramMean(const float* histogram, const float* weightOf, int
   int i = lo;
   for (; i + 7 <= hi; i += 8)
     for (int k = 0; k < kVectors; ++k)
-      accumulate(LoadUnalignedPs<F>(histogram + i + kLanes * k), LoadUnalignedPs<F>(weightOf + i + kLanes * k),
+      accumulate(CountsPs<F>(histogram + i + kLanes * k), LoadUnalignedPs<F>(weightOf + i + kLanes * k),
                  float(i + kLanes * k), laneOffsets, den8[k], num8[k]);
   auto [evenDen, oddDen] = EvenAndOddSteps(den8);
   auto [evenNum, oddNum] = EvenAndOddSteps(num8);
   if (i + 3 <= hi) {
-    accumulate(_mm_loadu_ps(histogram + i), _mm_loadu_ps(weightOf + i), float(i), LaneIndicesPs<__m128>(), evenDen,
+    accumulate(CountsPs<__m128>(histogram + i), _mm_loadu_ps(weightOf + i), float(i), LaneIndicesPs<__m128>(), evenDen,
                evenNum);
     i += 4;
   }
@@ -168,26 +182,95 @@ uint8_t WeightedHistogramMean(const float* histogram, const float* weightOf, int
   return RoundedQuotient(numerator, denominator);
 }
 
-template <class F>
-void HistogramRow(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t stride, int32_t radius, int32_t limit,
-                  const ReversedWeights<float>& weights) {
-  alignas(16) float histogram[kBins] = {};
-  const int64_t top = -int64_t(radius) * stride;
-  for (int32_t dy = -radius; dy <= radius; ++dy) {
-    const uint8_t* row = centre + int64_t(dy) * stride;
-    for (int32_t dx = -radius; dx <= radius; ++dx) histogram[row[dx]] += 1;
-  }
+// kRows output rows side by side, each with its histogram, output by output:
+// the scans of one row overlap another's wait for its updated counts.
+template <class F, int kRows>
+void HistogramRows(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t stride, int32_t outStride,
+                   int32_t radius, int32_t limit, const ReversedWeights<float>& weights) {
+  alignas(16) float histogram[kRows][kBins] = {};
+  for (int r = 0; r < kRows; ++r)
+    for (int32_t dy = -radius; dy <= radius; ++dy) {
+      const uint8_t* row = centre + int64_t(r + dy) * stride;
+      for (int32_t dx = -radius; dx <= radius; ++dx) histogram[r][row[dx]] += 1;
+    }
   for (int32_t x = 0;; ++x) {
-    const int c = centre[x];
-    out[x] =
-        WeightedHistogramMean<F>(histogram, weights.ForCentre(c), std::max(c - limit, 0), std::min(c + limit, 255));
+    for (int r = 0; r < kRows; ++r) {
+      const int c = centre[int64_t(r) * stride + x];
+      out[int64_t(r) * outStride + x] = WeightedHistogramMean<F>(histogram[r], weights.ForCentre(c),
+                                                                 std::max(c - limit, 0), std::min(c + limit, 255));
+    }
     if (x + 1 == columns) break;
     // Slide one column to the right.
-    const uint8_t* entering = centre + top + x + radius + 1;
-    const uint8_t* leaving = centre + top + x - radius;
-    for (int32_t k = 0; k <= 2 * radius; ++k) {
-      histogram[entering[int64_t(k) * stride]] += 1;
-      histogram[leaving[int64_t(k) * stride]] -= 1;
+    for (int r = 0; r < kRows; ++r) {
+      const uint8_t* entering = centre + int64_t(r - radius) * stride + x + radius + 1;
+      const uint8_t* leaving = centre + int64_t(r - radius) * stride + x - radius;
+      for (int32_t k = 0; k <= 2 * radius; ++k) {
+        histogram[r][entering[int64_t(k) * stride]] += 1;
+        histogram[r][leaving[int64_t(k) * stride]] -= 1;
+      }
+    }
+  }
+}
+
+// Wider windows from a histogram of every column (its 2R + 1 samples, in
+// bytes) over a stripe of columns, so that a slide costs one histogram
+// added and one subtracted whatever the radius: the column histograms move
+// down a row by two counts each, and the 16-bit window counts of a row start
+// as the sum of its first 2R + 1 columns.
+// They pay from R = 9 with 256-bit lanes and from R = 13 with 128-bit ones
+// (where a slide takes twice the steps); 96 column histograms on the stack
+// leave stripes at least 16 columns wide up to R = 40.
+constexpr int32_t kColumnHistograms = 96, kColumnRadiusTo = 40;
+template <class F>
+constexpr int32_t kColumnRadiusFrom = sizeof(F) == 32 ? 9 : 13;
+
+// window += adding - removing, 16-bit counts from 8-bit ones.
+template <class F>
+void AddColumnCounts(uint16_t* window, const uint8_t* adding, const uint8_t* removing) {
+  for (int i = 0; i < kBins; i += int(sizeof(F) / 2)) {
+    if constexpr (sizeof(F) == 32) {
+      const __m256i a = _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(adding + i)));
+      const __m256i b = _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(removing + i)));
+      auto* w = reinterpret_cast<__m256i*>(window + i);
+      _mm256_store_si256(w, _mm256_sub_epi16(_mm256_add_epi16(_mm256_load_si256(w), a), b));
+    } else {
+      const __m128i a = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(adding + i)));
+      const __m128i b = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(removing + i)));
+      auto* w = reinterpret_cast<__m128i*>(window + i);
+      _mm_store_si128(w, _mm_sub_epi16(_mm_add_epi16(_mm_load_si128(w), a), b));
+    }
+  }
+}
+
+template <class F>
+void ColumnHistogramStripe(const uint8_t* centre, uint8_t* out, int32_t rows, int32_t columns, int32_t stride,
+                           int32_t outStride, int32_t radius, int32_t limit, const ReversedWeights<float>& weights) {
+  alignas(32) uint8_t column[kColumnHistograms][kBins];
+  alignas(32) uint16_t window[kBins];
+  alignas(32) static constexpr uint8_t kNone[kBins] = {};
+  const int32_t span = columns + 2 * radius;
+  std::memset(column, 0, size_t(span) * kBins);
+  const uint8_t* left = centre - radius;
+  for (int32_t dy = -radius; dy <= radius; ++dy) {
+    const uint8_t* row = left + int64_t(dy) * stride;
+    for (int32_t j = 0; j < span; ++j) ++column[j][row[j]];
+  }
+  for (int32_t y = 0; y < rows; ++y) {
+    if (y > 0) {
+      const uint8_t* leaving = left + int64_t(y - 1 - radius) * stride;
+      const uint8_t* entering = left + int64_t(y + radius) * stride;
+      for (int32_t j = 0; j < span; ++j) --column[j][leaving[j]], ++column[j][entering[j]];
+    }
+    std::memset(window, 0, sizeof window);
+    for (int32_t j = 0; j <= 2 * radius; ++j) AddColumnCounts<F>(window, column[j], kNone);
+    const uint8_t* rowCentre = centre + int64_t(y) * stride;
+    uint8_t* rowOut = out + int64_t(y) * outStride;
+    for (int32_t x = 0;; ++x) {
+      const int c = rowCentre[x];
+      rowOut[x] =
+          WeightedHistogramMean<F>(window, weights.ForCentre(c), std::max(c - limit, 0), std::min(c + limit, 255));
+      if (x + 1 == columns) break;
+      AddColumnCounts<F>(window, column[x + 2 * radius + 1], column[x]);
     }
   }
 }
@@ -217,9 +300,21 @@ void RangeWeightedMeanRows(const uint8_t* source, uint8_t* destination, int32_t 
   const double limit = std::floor(2.5 * range + 0.99999);
   const int32_t clampedLimit = int32_t(std::clamp(limit, -1.0, 256.0));
   const ReversedWeights<float> reversed(weights);
-  for (int32_t y = 0; y < rows; ++y)
-    HistogramRow<F>(source + int64_t(y) * sourceStride, destination + int64_t(y) * destinationStride, columns,
-                    sourceStride, radius, clampedLimit, reversed);
+  if (radius >= kColumnRadiusFrom<F> && radius <= kColumnRadiusTo) {
+    const int32_t stripe = kColumnHistograms - 2 * radius;
+    for (int32_t x = 0; x < columns; x += stripe)
+      ColumnHistogramStripe<F>(source + x, destination + x, rows, std::min(stripe, columns - x), sourceStride,
+                               destinationStride, radius, clampedLimit, reversed);
+    return;
+  }
+  // Four rows at a time, the last rows singly.
+  int32_t y = 0;
+  for (; y + 4 <= rows; y += 4)
+    HistogramRows<F, 4>(source + int64_t(y) * sourceStride, destination + int64_t(y) * destinationStride, columns,
+                        sourceStride, destinationStride, radius, clampedLimit, reversed);
+  for (; y < rows; ++y)
+    HistogramRows<F, 1>(source + int64_t(y) * sourceStride, destination + int64_t(y) * destinationStride, columns,
+                        sourceStride, destinationStride, radius, clampedLimit, reversed);
 }
 
 }  // namespace

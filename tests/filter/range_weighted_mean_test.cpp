@@ -4,6 +4,7 @@
 // guard pages around the source window, weight table and parameter record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -108,8 +109,12 @@ TEST(RangeWeightedMean, MatchesOracleOverTheSweep) {
       {2, 6, true, kPlain},         {3, 120, false, kPlain},          {1, -3, false, kPlain},
       {2, 0, true, kPlain},         {1, 30, false, Weights::kSigned}, {2, 110, false, Weights::kSigned},
       {1, 40, true, Weights::kHuge}};
-  if (!test::ReducedSweep()) settings.insert(settings.end(), {{5, 30, false, kPlain}, {8, 4, true, kPlain}});
+  if (!test::ReducedSweep())
+    settings.insert(settings.end(), {{5, 30, false, kPlain},
+                                     {8, 4, true, kPlain},
+                                     {9, 0, true, kPlain}});
   test::SweepOptions options;
+  options.rows = {0, 1, 7};  // the histogram method takes four rows at a time, then the last singly
   options.blockLengths = {4, 8};
   options.extraWidths = {2, 17};
   options.maxAlignment = 32;
@@ -122,6 +127,41 @@ TEST(RangeWeightedMean, MatchesOracleOverTheSweep) {
       });
     }
   }
+}
+
+// Wide windows come from column histograms over stripes of 96 - 2R output
+// columns (from R = 9 or 13 to R = 40): widths around one and two stripes,
+// random, uniform and narrow planes, ranges whose limit is 0, 20 and 255
+// (signed weights at 255).
+TEST(RangeWeightedMean, WideWindowsOverStripesMatchTheOracle) {
+  FENNICK_REQUIRE_SSE41();
+  std::mt19937 random(23);
+  enum class Plane { kRandom, kUniform, kNarrow };
+  for (const Form& form : Forms())
+    for (int32_t radius : {8, 9, 12, 13, 40, 41}) {
+      const int32_t stripe = std::max(96 - 2 * radius, 16);
+      for (int32_t columns : {stripe - 1, stripe, stripe + 1, 2 * stripe + 3})
+        for (int32_t range : {0, 8, 102})
+          for (Plane plane : {Plane::kRandom, Plane::kUniform, Plane::kNarrow}) {
+            const Weights kind = range == 102 ? Weights::kSigned : Weights::kPlain;
+            const WeightTable table = SmallIntegerWeights(random, 2 * range + 3, kind);
+            const int32_t rows = 5, stride = columns + 2 * radius + 3;
+            std::vector<uint8_t> source(size_t(stride) * (rows + 2 * radius));
+            const uint8_t level = uint8_t(random());
+            for (uint8_t& v : source)
+              v = plane == Plane::kRandom ? uint8_t(random())
+                  : plane == Plane::kUniform ? level
+                                             : uint8_t(120 + random() % 9);
+            std::vector<uint8_t> actual(size_t(rows) * columns), expected(actual.size());
+            const uint8_t* centre = source.data() + radius * stride + radius;
+            const RangeWeightParameters p = Parameters(radius, range, table);
+            form.routine(centre, actual.data(), rows, columns, stride, columns, &p);
+            ref::RangeWeightedMean8(centre, expected.data(), rows, columns, stride, columns, radius, range,
+                                    table.Centre());
+            ASSERT_EQ(actual, expected) << form.name << ", radius " << radius << ", " << columns << " columns, range "
+                                        << range << ", plane " << int(plane);
+          }
+    }
 }
 
 // A smooth float table: exact wherever the quotient is not within rounding

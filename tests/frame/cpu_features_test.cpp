@@ -117,8 +117,9 @@ TEST(CpuFeatures, ConcurrentFirstUseReadsTheProcessorOnce) {
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, i] {
       ++ready;
-      while (ready.load() < kThreads) {
-      }
+      // Yielding lets every thread reach the start under a scheduler that runs
+      // one thread at a time (valgrind's).
+      while (ready.load() < kThreads) std::this_thread::yield();
       seen[i] = &ProcessorInfo();
     });
   }

@@ -7,8 +7,9 @@
 # with --publish the page is also copied to docs/performance.md and
 # docs/performance/. Other arguments go to every benchmark process (e.g.
 # --benchmark_filter=Fill narrows the rows). FENNICK_BENCH_CPUS lists the cores,
-# one shard each (default: the last six cores, e.g. 9-14 on 15; a single core
-# runs everything in one process).
+# one shard each (default: the last six cores, e.g. 9-14 on 15, or fewer when
+# there is less than 4 GiB of memory per shard; a single core runs everything
+# in one process).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 publish=()
@@ -28,8 +29,13 @@ out="$root/build/default/benchmarks.json"
 shards="$root/build/default/benchmark_shards"
 rm -rf "$shards" && mkdir -p "$shards"
 
+# By default the last six cores, fewer when memory is short: a shard that
+# runs the 8192 x 8192 rows holds about 4 GiB.
 n=$(nproc)
-default_cpus="$(( n > 6 ? n - 6 : 0 ))-$(( n - 1 ))"
+memory_gib=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo)
+count=$(( memory_gib / 4 < 6 ? memory_gib / 4 : 6 ))
+count=$(( count < 1 ? 1 : (count > n ? n : count) ))
+default_cpus="$(( n - count ))-$(( n - 1 ))"
 cpus=()
 IFS=, read -ra ranges <<<"${FENNICK_BENCH_CPUS:-$default_cpus}"
 for r in "${ranges[@]}"; do

@@ -6,16 +6,16 @@
 
 namespace fennick::avx2 {
 namespace {
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kCombineCoverageOver8, CombineCoverageOver8),
-    Row<Gate::FastAVX2>(kCombineCoverageOver16, CombineCoverageOver16),
-    Row<Gate::FastAVX2>(kCombineCoverageUnder8, CombineCoverageUnder8),
-    Row<Gate::FastAVX2>(kCombineCoverageUnder16, CombineCoverageUnder16),
-    Row<Gate::FastAVX2>(kMixCoverageThroughMask8, MixCoverageThroughMask8),
-    Row<Gate::FastAVX2>(kColorBurn8, ColorBurn8),
-    Row<Gate::FastAVX2>(kColorBurn16, ColorBurn16),
-    Row<Gate::FastAVX2>(kDividePlanes16, DividePlanes16),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, CombineCoverageOver8>(kCombineCoverageOver8),
+    Row<Gate::FastAVX2, CombineCoverageOver16>(kCombineCoverageOver16),
+    Row<Gate::FastAVX2, CombineCoverageUnder8>(kCombineCoverageUnder8),
+    Row<Gate::FastAVX2, CombineCoverageUnder16>(kCombineCoverageUnder16),
+    Row<Gate::FastAVX2, MixCoverageThroughMask8>(kMixCoverageThroughMask8),
+    Row<Gate::FastAVX2, ColorBurn8>(kColorBurn8),
+    Row<Gate::FastAVX2, ColorBurn16>(kColorBurn16),
+    Row<Gate::FastAVX2, DividePlanes16>(kDividePlanes16),
 };
 }  // namespace
-const RoutineTable kBlendCoverageDivisionRows{kRowList};
+constinit const RoutineTable kBlendCoverageDivisionRows{kRowList};
 }  // namespace fennick::avx2

@@ -5,14 +5,14 @@
 
 namespace fennick::avx2 {
 namespace {
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kDarkenFloat, DarkenFloat),
-    Row<Gate::FastAVX2>(kLightenFloat, LightenFloat),
-    Row<Gate::FastAVX2>(kOverlayFloat, OverlayFloat),
-    Row<Gate::FastAVX2>(kDifferenceFloat, DifferenceFloat),
-    Row<Gate::FastAVX2>(kAddFloat, AddFloat),
-    Row<Gate::FastAVX2>(kMinPlanesFloat, MinPlanesFloat),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, DarkenFloat>(kDarkenFloat),
+    Row<Gate::FastAVX2, LightenFloat>(kLightenFloat),
+    Row<Gate::FastAVX2, OverlayFloat>(kOverlayFloat),
+    Row<Gate::FastAVX2, DifferenceFloat>(kDifferenceFloat),
+    Row<Gate::FastAVX2, AddFloat>(kAddFloat),
+    Row<Gate::FastAVX2, MinPlanesFloat>(kMinPlanesFloat),
 };
 }  // namespace
-const RoutineTable kBlendFloatRows{kRowList};
+constinit const RoutineTable kBlendFloatRows{kRowList};
 }  // namespace fennick::avx2

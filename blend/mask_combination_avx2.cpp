@@ -5,18 +5,18 @@
 
 namespace fennick::avx2 {
 namespace {
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kMaxPlanes8, MaxPlanes8),
-    Row<Gate::FastAVX2>(kMinPlanes8, MinPlanes8),
-    Row<Gate::FastAVX2>(kSoftMinimum8, SoftMinimum8),
-    Row<Gate::FastAVX2>(kSoftMinimum16, SoftMinimum16),
-    Row<Gate::FastAVX2>(kEraseThroughMask8, EraseThroughMask8),
-    Row<Gate::FastAVX2>(kEraseThroughMask16, EraseThroughMask16),
-    Row<Gate::FastAVX2>(kCopyWhereMaskHigh8, CopyWhereMaskHigh8),
-    Row<Gate::FastAVX2>(kFillWhereMaskHigh8, FillWhereMaskHigh8),
-    Row<Gate::FastAVX2>(kFillWhereMaskZero8, FillWhereMaskZero8),
-    Row<Gate::FastAVX2>(kFillWhereMaskZero16, FillWhereMaskZero16),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, MaxPlanes8>(kMaxPlanes8),
+    Row<Gate::FastAVX2, MinPlanes8>(kMinPlanes8),
+    Row<Gate::FastAVX2, SoftMinimum8>(kSoftMinimum8),
+    Row<Gate::FastAVX2, SoftMinimum16>(kSoftMinimum16),
+    Row<Gate::FastAVX2, EraseThroughMask8>(kEraseThroughMask8),
+    Row<Gate::FastAVX2, EraseThroughMask16>(kEraseThroughMask16),
+    Row<Gate::FastAVX2, CopyWhereMaskHigh8>(kCopyWhereMaskHigh8),
+    Row<Gate::FastAVX2, FillWhereMaskHigh8>(kFillWhereMaskHigh8),
+    Row<Gate::FastAVX2, FillWhereMaskZero8>(kFillWhereMaskZero8),
+    Row<Gate::FastAVX2, FillWhereMaskZero16>(kFillWhereMaskZero16),
 };
 }  // namespace
-const RoutineTable kBlendMaskCombinationRows{kRowList};
+constinit const RoutineTable kBlendMaskCombinationRows{kRowList};
 }  // namespace fennick::avx2

@@ -5,18 +5,18 @@
 
 namespace fennick::avx2 {
 namespace {
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kBlendThroughMask8, BlendThroughMask8),
-    Row<Gate::FastAVX2>(kBlendThroughMask16, BlendThroughMask16),
-    Row<Gate::FastAVX2>(kBlendValueThroughMask8, BlendValueThroughMask8),
-    Row<Gate::FastAVX2>(kMultiplyThroughMask8, MultiplyThroughMask8),
-    Row<Gate::FastAVX2>(kMultiplyThroughMask16, MultiplyThroughMask16),
-    Row<Gate::FastAVX2>(kMultiplyWithOpacity8, MultiplyWithOpacity8),
-    Row<Gate::FastAVX2>(kDarkenThroughMask8, DarkenThroughMask8),
-    Row<Gate::FastAVX2>(kDarkenValueThroughMask8, DarkenValueThroughMask8),
-    Row<Gate::FastAVX2>(kLightenThroughMask8, LightenThroughMask8),
-    Row<Gate::FastAVX2>(kLightenValueThroughMask8, LightenValueThroughMask8),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, BlendThroughMask8>(kBlendThroughMask8),
+    Row<Gate::FastAVX2, BlendThroughMask16>(kBlendThroughMask16),
+    Row<Gate::FastAVX2, BlendValueThroughMask8>(kBlendValueThroughMask8),
+    Row<Gate::FastAVX2, MultiplyThroughMask8>(kMultiplyThroughMask8),
+    Row<Gate::FastAVX2, MultiplyThroughMask16>(kMultiplyThroughMask16),
+    Row<Gate::FastAVX2, MultiplyWithOpacity8>(kMultiplyWithOpacity8),
+    Row<Gate::FastAVX2, DarkenThroughMask8>(kDarkenThroughMask8),
+    Row<Gate::FastAVX2, DarkenValueThroughMask8>(kDarkenValueThroughMask8),
+    Row<Gate::FastAVX2, LightenThroughMask8>(kLightenThroughMask8),
+    Row<Gate::FastAVX2, LightenValueThroughMask8>(kLightenValueThroughMask8),
 };
 }  // namespace
-const RoutineTable kBlendMaskMixingRows{kRowList};
+constinit const RoutineTable kBlendMaskMixingRows{kRowList};
 }  // namespace fennick::avx2

@@ -5,10 +5,10 @@
 
 namespace fennick::avx2 {
 namespace {
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kScalePlane8, ScalePlane8),
-    Row<Gate::FastAVX2>(kScalePlane16, ScalePlane16),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, ScalePlane8>(kScalePlane8),
+    Row<Gate::FastAVX2, ScalePlane16>(kScalePlane16),
 };
 }  // namespace
-const RoutineTable kBlendPlaneScalingRows{kRowList};
+constinit const RoutineTable kBlendPlaneScalingRows{kRowList};
 }  // namespace fennick::avx2

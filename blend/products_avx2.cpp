@@ -5,16 +5,16 @@
 
 namespace fennick::avx2 {
 namespace {
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kMultiplyInPlace8, MultiplyInPlace8),
-    Row<Gate::FastAVX2>(kMultiplyInPlace16, MultiplyInPlace16),
-    Row<Gate::FastAVX2>(kMultiplyPlanes8, MultiplyPlanes8),
-    Row<Gate::FastAVX2>(kMultiplyPlanes16, MultiplyPlanes16),
-    Row<Gate::FastAVX2>(kComplementMultiply8, ComplementMultiply8),
-    Row<Gate::FastAVX2>(kComplementMultiply16, ComplementMultiply16),
-    Row<Gate::FastAVX2>(kMultiplyWithInversions8, MultiplyWithInversions8),
-    Row<Gate::FastAVX2>(kMultiplyWithInversions16, MultiplyWithInversions16),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, MultiplyInPlace8>(kMultiplyInPlace8),
+    Row<Gate::FastAVX2, MultiplyInPlace16>(kMultiplyInPlace16),
+    Row<Gate::FastAVX2, MultiplyPlanes8>(kMultiplyPlanes8),
+    Row<Gate::FastAVX2, MultiplyPlanes16>(kMultiplyPlanes16),
+    Row<Gate::FastAVX2, ComplementMultiply8>(kComplementMultiply8),
+    Row<Gate::FastAVX2, ComplementMultiply16>(kComplementMultiply16),
+    Row<Gate::FastAVX2, MultiplyWithInversions8>(kMultiplyWithInversions8),
+    Row<Gate::FastAVX2, MultiplyWithInversions16>(kMultiplyWithInversions16),
 };
 }  // namespace
-const RoutineTable kBlendProductRows{kRowList};
+constinit const RoutineTable kBlendProductRows{kRowList};
 }  // namespace fennick::avx2

@@ -6,19 +6,19 @@
 
 namespace fennick::avx2 {
 namespace {
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kScreenPlanes8, ScreenPlanes8),
-    Row<Gate::FastAVX2>(kScreenWithOpacity8, ScreenWithOpacity8),
-    Row<Gate::FastAVX2>(kScreenValueThroughMask8, ScreenValueThroughMask8),
-    Row<Gate::FastAVX2>(kHardLightPlanes8, HardLightPlanes8),
-    Row<Gate::FastAVX2>(kHardLightWithOpacity8, HardLightWithOpacity8),
-    Row<Gate::FastAVX2>(kHardLightThroughMask8, HardLightThroughMask8),
-    Row<Gate::FastAVX2>(kHardLightValueThroughMask8, HardLightValueThroughMask8),
-    Row<Gate::FastAVX2>(kOverlayPlanes8, OverlayPlanes8),
-    Row<Gate::FastAVX2>(kOverlayWithOpacity8, OverlayWithOpacity8),
-    Row<Gate::FastAVX2>(kOverlayThroughMask8, OverlayThroughMask8),
-    Row<Gate::FastAVX2>(kOverlayValueThroughMask8, OverlayValueThroughMask8),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, ScreenPlanes8>(kScreenPlanes8),
+    Row<Gate::FastAVX2, ScreenWithOpacity8>(kScreenWithOpacity8),
+    Row<Gate::FastAVX2, ScreenValueThroughMask8>(kScreenValueThroughMask8),
+    Row<Gate::FastAVX2, HardLightPlanes8>(kHardLightPlanes8),
+    Row<Gate::FastAVX2, HardLightWithOpacity8>(kHardLightWithOpacity8),
+    Row<Gate::FastAVX2, HardLightThroughMask8>(kHardLightThroughMask8),
+    Row<Gate::FastAVX2, HardLightValueThroughMask8>(kHardLightValueThroughMask8),
+    Row<Gate::FastAVX2, OverlayPlanes8>(kOverlayPlanes8),
+    Row<Gate::FastAVX2, OverlayWithOpacity8>(kOverlayWithOpacity8),
+    Row<Gate::FastAVX2, OverlayThroughMask8>(kOverlayThroughMask8),
+    Row<Gate::FastAVX2, OverlayValueThroughMask8>(kOverlayValueThroughMask8),
 };
 }  // namespace
-const RoutineTable kBlendScreenLightOverlayRows{kRowList};
+constinit const RoutineTable kBlendScreenLightOverlayRows{kRowList};
 }  // namespace fennick::avx2

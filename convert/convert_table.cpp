@@ -5,18 +5,18 @@
 namespace fennick {
 namespace {
 
-const RoutineRow kRows[] = {
-    Row<Gate::Always>(kRescaleRange16, scalar::RescaleRange16),
-    Row<Gate::SSE2>(kConvert16To8Planes3, sse2::Convert16To8Planes3),
-    Row<Gate::SSE2>(kConvert16To8, sse2::Convert16To8),
-    Row<Gate::SSE2>(kConvert8To16, sse2::Convert8To16),
-    Row<Gate::SSE2>(kConvertFloatTo8, sse2::ConvertFloatTo8),
+constinit const RoutineRow kRows[] = {
+    Row<Gate::Always, scalar::RescaleRange16>(kRescaleRange16),
+    Row<Gate::SSE2, sse2::Convert16To8Planes3>(kConvert16To8Planes3),
+    Row<Gate::SSE2, sse2::Convert16To8>(kConvert16To8),
+    Row<Gate::SSE2, sse2::Convert8To16>(kConvert8To16),
+    Row<Gate::SSE2, sse2::ConvertFloatTo8>(kConvertFloatTo8),
 };
 
 }  // namespace
 
 namespace sse2 {
-const RoutineTable kConversionRows{kRows};
+constinit const RoutineTable kConversionRows{kRows};
 }
 
 }  // namespace fennick

@@ -22,11 +22,11 @@ void ConvertFloatTo8(const float* source, uint8_t* destination, int32_t rows, in
   ConvertFloatTo8Rows<__m256i>(source, destination, rows, columns, sourceStride, destinationStride, flag);
 }
 
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kRescaleRange16, RescaleRange16),
-    Row<Gate::FastAVX2>(kConvert8To16, Convert8To16),
-    Row<Gate::FastAVX2>(kConvertFloatTo8, ConvertFloatTo8),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, RescaleRange16>(kRescaleRange16),
+    Row<Gate::FastAVX2, Convert8To16>(kConvert8To16),
+    Row<Gate::FastAVX2, ConvertFloatTo8>(kConvertFloatTo8),
 };
-const RoutineTable kDepthConversionRows{kRowList};
+constinit const RoutineTable kDepthConversionRows{kRowList};
 
 }  // namespace fennick::avx2

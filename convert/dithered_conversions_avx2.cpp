@@ -20,10 +20,10 @@ void Convert16To8Planes3(const uint16_t* source0, const uint16_t* source1, const
                                  destination2, rows, columns, sourceStride, destinationStride, dither);
 }
 
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kConvert16To8Planes3, Convert16To8Planes3),
-    Row<Gate::FastAVX2>(kConvert16To8, Convert16To8),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, Convert16To8Planes3>(kConvert16To8Planes3),
+    Row<Gate::FastAVX2, Convert16To8>(kConvert16To8),
 };
-const RoutineTable kDitheredConversionRows{kRowList};
+constinit const RoutineTable kDitheredConversionRows{kRowList};
 
 }  // namespace fennick::avx2

@@ -28,12 +28,12 @@ void BoxMeanVertical8(const uint8_t* source, uint8_t* destination, int32_t rows,
 }
 
 // Stored after the SSE4.1 rows of the filter subsystem.
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kBoxMean8, BoxMean8),
-    Row<Gate::FastAVX2>(kBoxMean16, BoxMean16),
-    Row<Gate::FastAVX2>(kBoxMeanVertical8, BoxMeanVertical8),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, BoxMean8>(kBoxMean8),
+    Row<Gate::FastAVX2, BoxMean16>(kBoxMean16),
+    Row<Gate::FastAVX2, BoxMeanVertical8>(kBoxMeanVertical8),
 };
-const RoutineTable kBoxMeanRows{kRowList};
+constinit const RoutineTable kBoxMeanRows{kRowList};
 
 }  // namespace avx2
 }  // namespace fennick

@@ -18,10 +18,10 @@ void ConvolveColumns16(const uint16_t* source, uint16_t* destination, int32_t ro
 }
 
 // Stored after the SSE4.1 rows of the filter subsystem.
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kConvolveColumns8, ConvolveColumns8),
-    Row<Gate::FastAVX2>(kConvolveColumns16, ConvolveColumns16),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, ConvolveColumns8>(kConvolveColumns8),
+    Row<Gate::FastAVX2, ConvolveColumns16>(kConvolveColumns16),
 };
-const RoutineTable kColumnConvolutionRows{kRowList};
+constinit const RoutineTable kColumnConvolutionRows{kRowList};
 
 }  // namespace fennick::avx2

@@ -18,10 +18,10 @@ uint32_t MatchDescriptors128(const uint8_t* first, uint32_t firstCount, const ui
 }
 
 // Stored after the SSE4.1 rows of the filter subsystem.
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kMaskedBlockDistance128, MaskedBlockDistance128),
-    Row<Gate::FastAVX2>(kMatchDescriptors128, MatchDescriptors128),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, MaskedBlockDistance128>(kMaskedBlockDistance128),
+    Row<Gate::FastAVX2, MatchDescriptors128>(kMatchDescriptors128),
 };
-const RoutineTable kDescriptorMatchingRows{kRowList};
+constinit const RoutineTable kDescriptorMatchingRows{kRowList};
 
 }  // namespace fennick::avx2

@@ -6,30 +6,30 @@
 namespace fennick {
 namespace {
 
-const RoutineRow kRows[] = {
+constinit const RoutineRow kRows[] = {
     // box means, local deviation, column convolution, shaped-kernel mean
-    Row<Gate::Always>(kLocalDeviation8, scalar::LocalDeviation8),
-    Row<Gate::SSE>(kBoxMeanVertical8, sse::BoxMeanVertical8),
-    Row<Gate::SSE2>(kConvolveColumns8, sse2::ConvolveColumns8),
-    Row<Gate::SSE2>(kBoxMean8, sse2::BoxMean8),
-    Row<Gate::SSE2>(kBoxMean16, sse2::BoxMean16),
-    Row<Gate::SSE2>(kConvolveColumns16, sse2::ConvolveColumns16),
-    Row<Gate::SSE2>(kShapedMean16, sse2::ShapedMean16),
+    Row<Gate::Always, scalar::LocalDeviation8>(kLocalDeviation8),
+    Row<Gate::SSE, sse::BoxMeanVertical8>(kBoxMeanVertical8),
+    Row<Gate::SSE2, sse2::ConvolveColumns8>(kConvolveColumns8),
+    Row<Gate::SSE2, sse2::BoxMean8>(kBoxMean8),
+    Row<Gate::SSE2, sse2::BoxMean16>(kBoxMean16),
+    Row<Gate::SSE2, sse2::ConvolveColumns16>(kConvolveColumns16),
+    Row<Gate::SSE2, sse2::ShapedMean16>(kShapedMean16),
     // descriptor matching, float row convolution and transposition
-    Row<Gate::SSE2>(kMaskedBlockDistance128, sse2::MaskedBlockDistance128),
-    Row<Gate::SSE2>(kBlockDistance128, sse2::BlockDistance128),
-    Row<Gate::SSE2>(kConvolveRowFloat8, sse2::ConvolveRowFloat8),
-    Row<Gate::SSE2>(kConvolveRowFloat12, sse2::ConvolveRowFloat12),
-    Row<Gate::SSE2>(kConvolveRowFloat16, sse2::ConvolveRowFloat16),
-    Row<Gate::SSE2>(kConvolveRowFloat20, sse2::ConvolveRowFloat20),
-    Row<Gate::SSE2>(kTranspose32, sse2::Transpose32),
-    Row<Gate::SSE2>(kMatchDescriptors128, sse2::MatchDescriptors128),
+    Row<Gate::SSE2, sse2::MaskedBlockDistance128>(kMaskedBlockDistance128),
+    Row<Gate::SSE2, sse2::BlockDistance128>(kBlockDistance128),
+    Row<Gate::SSE2, sse2::ConvolveRowFloat8>(kConvolveRowFloat8),
+    Row<Gate::SSE2, sse2::ConvolveRowFloat12>(kConvolveRowFloat12),
+    Row<Gate::SSE2, sse2::ConvolveRowFloat16>(kConvolveRowFloat16),
+    Row<Gate::SSE2, sse2::ConvolveRowFloat20>(kConvolveRowFloat20),
+    Row<Gate::SSE2, sse2::Transpose32>(kTranspose32),
+    Row<Gate::SSE2, sse2::MatchDescriptors128>(kMatchDescriptors128),
 };
 
 }  // namespace
 
 namespace sse2 {
-const RoutineTable kFilterRows{kRows};
+constinit const RoutineTable kFilterRows{kRows};
 }
 
 }  // namespace fennick

@@ -90,10 +90,10 @@ void LocalDeviation8(const uint8_t* source, uint8_t* destination, int32_t rows, 
 }
 
 // Stored after the SSE4.1 rows of the filter subsystem.
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kLocalDeviation8, LocalDeviation8),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, LocalDeviation8>(kLocalDeviation8),
 };
-const RoutineTable kLocalDeviationRows{kRowList};
+constinit const RoutineTable kLocalDeviationRows{kRowList};
 
 }  // namespace avx2
 }  // namespace fennick

@@ -46,10 +46,10 @@ void RangeWeightedMean8(const uint8_t* source, uint8_t* destination, int32_t row
 }
 
 // Stored after the SSE4.1 rows of the filter subsystem.
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kRangeWeightedMean8, RangeWeightedMean8),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, RangeWeightedMean8>(kRangeWeightedMean8),
 };
-const RoutineTable kRangeWeightedMeanRows{kRowList};
+constinit const RoutineTable kRangeWeightedMeanRows{kRowList};
 
 }  // namespace avx2
 

@@ -173,15 +173,15 @@ void ReprojectRowsFloat(const float* source, float* destination, int32_t rows, i
 namespace {
 // The SSE4.1 rows of 'filt' in store order, the range-weighted mean (from its
 // own unit) after the reprojections.
-const RoutineRow kRows[] = {
-    Row<Gate::SSE41>(kReprojectRows8, ReprojectRows8),
-    Row<Gate::SSE41>(kReprojectRows16, ReprojectRows16),
-    Row<Gate::SSE41>(kReprojectRowsFloat, ReprojectRowsFloat),
-    Row<Gate::SSE41>(kRangeWeightedMean8, RangeWeightedMean8),
+constinit const RoutineRow kRows[] = {
+    Row<Gate::SSE41, ReprojectRows8>(kReprojectRows8),
+    Row<Gate::SSE41, ReprojectRows16>(kReprojectRows16),
+    Row<Gate::SSE41, ReprojectRowsFloat>(kReprojectRowsFloat),
+    Row<Gate::SSE41, RangeWeightedMean8>(kRangeWeightedMean8),
 };
 }  // namespace
 
-const RoutineTable kFilterRows{kRows};
+constinit const RoutineTable kFilterRows{kRows};
 
 }  // namespace sse41
 

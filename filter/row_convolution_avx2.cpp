@@ -65,14 +65,14 @@ void Transpose32(void* destination, int32_t destinationStride, const void* sourc
 }
 
 // Stored after the SSE4.1 rows of the filter subsystem.
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kConvolveRowFloat8, ConvolveRowFloat8),
-    Row<Gate::FastAVX2>(kConvolveRowFloat12, ConvolveRowFloat12),
-    Row<Gate::FastAVX2>(kConvolveRowFloat16, ConvolveRowFloat16),
-    Row<Gate::FastAVX2>(kConvolveRowFloat20, ConvolveRowFloat20),
-    Row<Gate::FastAVX2>(kTranspose32, Transpose32),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, ConvolveRowFloat8>(kConvolveRowFloat8),
+    Row<Gate::FastAVX2, ConvolveRowFloat12>(kConvolveRowFloat12),
+    Row<Gate::FastAVX2, ConvolveRowFloat16>(kConvolveRowFloat16),
+    Row<Gate::FastAVX2, ConvolveRowFloat20>(kConvolveRowFloat20),
+    Row<Gate::FastAVX2, Transpose32>(kTranspose32),
 };
-const RoutineTable kRowConvolutionRows{kRowList};
+constinit const RoutineTable kRowConvolutionRows{kRowList};
 
 }  // namespace avx2
 }  // namespace fennick

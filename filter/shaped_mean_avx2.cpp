@@ -17,10 +17,10 @@ void ShapedMean16(const uint16_t* source, uint16_t* destination, int32_t rows, i
 }
 
 // Stored after the SSE4.1 rows of the filter subsystem.
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kShapedMean16, ShapedMean16),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, ShapedMean16>(kShapedMean16),
 };
-const RoutineTable kShapedMeanRows{kRowList};
+constinit const RoutineTable kShapedMeanRows{kRowList};
 
 }  // namespace avx2
 }  // namespace fennick

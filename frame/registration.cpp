@@ -1,5 +1,7 @@
 #include "frame/registration.h"
 
+#include <cstring>
+
 #include "frame/frame_slots.h"
 #include "frame/host_state.h"
 
@@ -8,8 +10,8 @@ namespace {
 
 // Start-up installs the hook before any other routine, so that a noise table
 // registered from then on is recorded.
-const RoutineRow kCoreRowList[] = {
-    Row<Gate::Always>(kRecordNoiseTable, RecordNoiseTable),
+constinit const RoutineRow kCoreRowList[] = {
+    Row<Gate::Always, RecordNoiseTable>(kRecordNoiseTable),
 };
 
 void InstallTables(const Registrar& registrar, Routine* liveTable) {
@@ -72,7 +74,7 @@ const Registrar kRegistrars[] = {
 
 }  // namespace
 
-const RoutineTable kCoreRows{kCoreRowList};
+constinit const RoutineTable kCoreRows{kCoreRowList};
 
 HostState& SharedHostState() {
   static HostState state;
@@ -108,9 +110,17 @@ bool GateOpen(Gate gate, const CpuFeatures& features) {
   return false;
 }
 
+Routine RoutineRow::routine() const {
+  // Every function pointer has the same representation on the x86-64 ABIs.
+  static_assert(sizeof(Routine) == sizeof(void (*)(int)));
+  Routine stored;
+  std::memcpy(&stored, typedRoutine, sizeof stored);
+  return stored;
+}
+
 void Install(Routine* liveTable, RoutineTable rows, const CpuFeatures& features) {
   for (const RoutineRow& row : rows) {
-    if (GateOpen(row.gate, features)) liveTable[row.slot] = row.routine;
+    if (GateOpen(row.gate, features)) liveTable[row.slot] = row.routine();
   }
 }
 

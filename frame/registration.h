@@ -22,20 +22,32 @@ enum class Gate : uint8_t { Always, SSE, SSE2, SSSE3, SSE41, FastAVX, FastAVX2 }
 // "scalar", "sse", "sse2", "ssse3", "sse41", "avx" or "avx2".
 const char* TierName(Gate gate);
 
+// Rows are constant data, so that loading the module runs no code: the rows
+// of a higher tier live in a unit built for that instruction set, and code
+// the compiler made there to fill them in would run at load on processors
+// without it. A row therefore holds the address of a constant that holds the
+// typed routine, not the routine converted to the host's slot type.
+template <auto routine>
+inline constexpr auto kRowRoutine = routine;
+
 struct RoutineRow {
   int32_t slot;
   Gate gate;
-  Routine routine;
-  const char* name;  // the slot's routine, as its catalogue names it
+  const void* typedRoutine;  // the address of a kRowRoutine
+  const char* name;          // the slot's routine, as its catalogue names it
+
+  // The routine, as the host's table holds it.
+  Routine routine() const;
 };
 
 using RoutineTable = std::span<const RoutineRow>;
 
 // A row storing `routine` into `slot`; a routine whose signature differs
 // from the slot's does not compile.
-template <Gate G, class Signature>
-RoutineRow Row(HostSlot<Signature> slot, std::type_identity_t<Signature>* routine) {
-  return RoutineRow{slot.slot, G, reinterpret_cast<Routine>(routine), slot.name};
+template <Gate G, auto routine, class Signature>
+  requires std::is_same_v<decltype(routine), Signature*>
+constexpr RoutineRow Row(HostSlot<Signature> slot) {
+  return RoutineRow{slot.slot, G, &kRowRoutine<routine>, slot.name};
 }
 
 bool GateOpen(Gate gate, const CpuFeatures& features);

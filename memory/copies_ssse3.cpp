@@ -12,9 +12,9 @@ void CopyRect(const void* source, void* destination, int32_t rows, int32_t rowBy
   CopyRectThroughBlockCopy(source, destination, rows, rowBytes, sourceStride, destinationStride);
 }
 
-const RoutineRow kRowList[] = {
-    Row<Gate::SSSE3>(kCopyRect, CopyRect),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::SSSE3, CopyRect>(kCopyRect),
 };
-const RoutineTable kMemoryRows{kRowList};
+constinit const RoutineTable kMemoryRows{kRowList};
 
 }  // namespace fennick::ssse3

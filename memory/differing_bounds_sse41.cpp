@@ -120,10 +120,10 @@ DifferingBounds* FindDifferingBounds8(const uint8_t* source, int32_t rows, int32
   return bounds;
 }
 
-const RoutineRow kRowList[] = {
-    Row<Gate::SSE41>(kFindDifferingBounds8, FindDifferingBounds8),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::SSE41, FindDifferingBounds8>(kFindDifferingBounds8),
 };
-const RoutineTable kMemoryRows{kRowList};
+constinit const RoutineTable kMemoryRows{kRowList};
 
 }  // namespace sse41
 }  // namespace fennick

@@ -198,12 +198,12 @@ uint32_t UniformValue32(const uint32_t* source, int32_t rows, int32_t columns, i
 
 // Stored by RegisterMemoryRoutinesAVX after the SSE2 rows, overriding the
 // SSE2 fills of slots 3, 4 and 136.
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX>(kUniformValue32, UniformValue32), Row<Gate::FastAVX>(kFillBytes, FillBytes),
-    Row<Gate::FastAVX>(kFillByteRect, FillByteRect),     Row<Gate::FastAVX>(kFillDwords, FillDwords),
-    Row<Gate::FastAVX>(kFillDwordRect, FillDwordRect),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX, UniformValue32>(kUniformValue32), Row<Gate::FastAVX, FillBytes>(kFillBytes),
+    Row<Gate::FastAVX, FillByteRect>(kFillByteRect),     Row<Gate::FastAVX, FillDwords>(kFillDwords),
+    Row<Gate::FastAVX, FillDwordRect>(kFillDwordRect),
 };
-const RoutineTable kMemoryRows{kRowList};
+constinit const RoutineTable kMemoryRows{kRowList};
 
 }  // namespace avx
 }  // namespace fennick

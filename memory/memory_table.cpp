@@ -8,35 +8,35 @@
 namespace fennick::sse2 {
 namespace {
 
-const RoutineRow kRowList[] = {
-    Row<Gate::SSE2>(kCopySteppedBytes, CopySteppedBytes),   Row<Gate::SSE2>(kCopySteppedWords, CopySteppedWords),
-    Row<Gate::SSE2>(kCopyRect, CopyRect),                   Row<Gate::SSE2>(kFillBytes, FillBytes),
-    Row<Gate::SSE2>(kFillByteRect, FillByteRect),           Row<Gate::SSE2>(kAllBytesEqual, AllBytesEqual),
-    Row<Gate::SSE2>(kAllBytesEqualRect, AllBytesEqualRect), Row<Gate::SSE2>(kFillWords, FillWords),
-    Row<Gate::SSE2>(kFillWordRect, FillWordRect),           Row<Gate::SSE2>(kUniformValue16, UniformValue16),
-    Row<Gate::SSE2>(kAllWordsEqualRect, AllWordsEqualRect), Row<Gate::SSE2>(kFillDwords, FillDwords),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::SSE2, CopySteppedBytes>(kCopySteppedBytes),   Row<Gate::SSE2, CopySteppedWords>(kCopySteppedWords),
+    Row<Gate::SSE2, CopyRect>(kCopyRect),                   Row<Gate::SSE2, FillBytes>(kFillBytes),
+    Row<Gate::SSE2, FillByteRect>(kFillByteRect),           Row<Gate::SSE2, AllBytesEqual>(kAllBytesEqual),
+    Row<Gate::SSE2, AllBytesEqualRect>(kAllBytesEqualRect), Row<Gate::SSE2, FillWords>(kFillWords),
+    Row<Gate::SSE2, FillWordRect>(kFillWordRect),           Row<Gate::SSE2, UniformValue16>(kUniformValue16),
+    Row<Gate::SSE2, AllWordsEqualRect>(kAllWordsEqualRect), Row<Gate::SSE2, FillDwords>(kFillDwords),
 };
 
 }  // namespace
 
-const RoutineTable kMemoryRows{kRowList};
+constinit const RoutineTable kMemoryRows{kRowList};
 
 }  // namespace fennick::sse2
 
 namespace fennick::avx2 {
 namespace {
 
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kCopySteppedBytes, CopySteppedBytes),   Row<Gate::FastAVX2>(kCopySteppedWords, CopySteppedWords),
-    Row<Gate::FastAVX2>(kFillBytes, FillBytes),                 Row<Gate::FastAVX2>(kFillByteRect, FillByteRect),
-    Row<Gate::FastAVX2>(kAllBytesEqual, AllBytesEqual),         Row<Gate::FastAVX2>(kAllBytesEqualRect, AllBytesEqualRect),
-    Row<Gate::FastAVX2>(kFillWords, FillWords),                 Row<Gate::FastAVX2>(kFillWordRect, FillWordRect),
-    Row<Gate::FastAVX2>(kUniformValue16, UniformValue16),       Row<Gate::FastAVX2>(kAllWordsEqualRect, AllWordsEqualRect),
-    Row<Gate::FastAVX2>(kFillDwords, FillDwords),               Row<Gate::FastAVX2>(kFillDwordRect, FillDwordRect),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, CopySteppedBytes>(kCopySteppedBytes),   Row<Gate::FastAVX2, CopySteppedWords>(kCopySteppedWords),
+    Row<Gate::FastAVX2, FillBytes>(kFillBytes),                 Row<Gate::FastAVX2, FillByteRect>(kFillByteRect),
+    Row<Gate::FastAVX2, AllBytesEqual>(kAllBytesEqual),         Row<Gate::FastAVX2, AllBytesEqualRect>(kAllBytesEqualRect),
+    Row<Gate::FastAVX2, FillWords>(kFillWords),                 Row<Gate::FastAVX2, FillWordRect>(kFillWordRect),
+    Row<Gate::FastAVX2, UniformValue16>(kUniformValue16),       Row<Gate::FastAVX2, AllWordsEqualRect>(kAllWordsEqualRect),
+    Row<Gate::FastAVX2, FillDwords>(kFillDwords),               Row<Gate::FastAVX2, FillDwordRect>(kFillDwordRect),
 };
 
 }  // namespace
 
-const RoutineTable kMemoryRows{kRowList};
+constinit const RoutineTable kMemoryRows{kRowList};
 
 }  // namespace fennick::avx2

@@ -17,10 +17,10 @@ void AccumulateCoverage16(int32_t maskPlane, int32_t sharePlane, int32_t row, in
   AccumulateCoverage16Rows<__m256i>(maskPlane, sharePlane, row, col, rows, width, coverage, coverageStride, planeSet);
 }
 
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kAccumulateCoverage8, AccumulateCoverage8),
-    Row<Gate::FastAVX2>(kAccumulateCoverage16, AccumulateCoverage16),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, AccumulateCoverage8>(kAccumulateCoverage8),
+    Row<Gate::FastAVX2, AccumulateCoverage16>(kAccumulateCoverage16),
 };
-const RoutineTable kCoverageRows{kRowList};
+constinit const RoutineTable kCoverageRows{kRowList};
 
 }  // namespace fennick::avx2

@@ -12,13 +12,13 @@
 
 namespace fennick::avx2 {
 
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kLightenColor16, LightenColor16),
-    Row<Gate::FastAVX2>(kFadePlanes16, FadePlanes16),
-    Row<Gate::FastAVX2>(kLightenColor8, LightenColor8),
-    Row<Gate::FastAVX2>(kRaiseAboveThreshold8, RaiseAboveThreshold8),
-    Row<Gate::FastAVX2>(kFadePlanes8, FadePlanes8),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, LightenColor16>(kLightenColor16),
+    Row<Gate::FastAVX2, FadePlanes16>(kFadePlanes16),
+    Row<Gate::FastAVX2, LightenColor8>(kLightenColor8),
+    Row<Gate::FastAVX2, RaiseAboveThreshold8>(kRaiseAboveThreshold8),
+    Row<Gate::FastAVX2, FadePlanes8>(kFadePlanes8),
 };
-const RoutineTable kFadeRows{kRowList};
+constinit const RoutineTable kFadeRows{kRowList};
 
 }  // namespace fennick::avx2

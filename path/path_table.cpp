@@ -7,21 +7,21 @@
 namespace fennick {
 namespace {
 
-const RoutineRow kPlainRows[] = {
-    Row<Gate::Always>(kApplyFillArrayOperation, scalar::ApplyFillArrayOperation),
-    Row<Gate::Always>(kCountBandDirectionChanges, scalar::CountBandDirectionChanges),
-    Row<Gate::Always>(kEmitBandSegments, scalar::EmitBandSegments),
+constinit const RoutineRow kPlainRows[] = {
+    Row<Gate::Always, scalar::ApplyFillArrayOperation>(kApplyFillArrayOperation),
+    Row<Gate::Always, scalar::CountBandDirectionChanges>(kCountBandDirectionChanges),
+    Row<Gate::Always, scalar::EmitBandSegments>(kEmitBandSegments),
 };
 
-const RoutineRow kCheckingRows[] = {
-    Row<Gate::Always>(kApplyFillArrayOperation, scalar::ApplyFillArrayOperationChecked),
-    Row<Gate::Always>(kCountBandDirectionChanges, scalar::CountBandDirectionChanges),
-    Row<Gate::Always>(kEmitBandSegments, scalar::EmitBandSegments),
+constinit const RoutineRow kCheckingRows[] = {
+    Row<Gate::Always, scalar::ApplyFillArrayOperationChecked>(kApplyFillArrayOperation),
+    Row<Gate::Always, scalar::CountBandDirectionChanges>(kCountBandDirectionChanges),
+    Row<Gate::Always, scalar::EmitBandSegments>(kEmitBandSegments),
 };
 
 }  // namespace
 
-const RoutineTable kPathRows{kPlainRows};
-const RoutineTable kPathCheckingRows{kCheckingRows};
+constinit const RoutineTable kPathRows{kPlainRows};
+constinit const RoutineTable kPathCheckingRows{kCheckingRows};
 
 }  // namespace fennick

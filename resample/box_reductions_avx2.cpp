@@ -35,10 +35,10 @@ void BoxReduce8(const uint8_t* source, uint8_t* destination, uint32_t rows, uint
 }
 
 namespace {
-const RoutineRow kRowList[] = {Row<Gate::FastAVX2>(kBoxReduce8, BoxReduce8),
-                               Row<Gate::FastAVX2>(kAverageRowRuns8, AverageRowRuns8)};
+constinit const RoutineRow kRowList[] = {Row<Gate::FastAVX2, BoxReduce8>(kBoxReduce8),
+                               Row<Gate::FastAVX2, AverageRowRuns8>(kAverageRowRuns8)};
 }  // namespace
-const RoutineTable kBoxReductionRows{kRowList};
+constinit const RoutineTable kBoxReductionRows{kRowList};
 
 }  // namespace avx2
 

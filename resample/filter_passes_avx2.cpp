@@ -454,16 +454,16 @@ void FilterHorizontalFloat(const float* source, float* destination, int32_t rows
 }
 
 namespace {
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kFilterHorizontal8, FilterHorizontal8),
-    Row<Gate::FastAVX2>(kFilterVertical8, FilterVertical8),
-    Row<Gate::FastAVX2>(kFilterHorizontal16, FilterHorizontal16),
-    Row<Gate::FastAVX2>(kFilterVerticalFloat, FilterVerticalFloat),
-    Row<Gate::FastAVX2>(kFilterHorizontalFloat, FilterHorizontalFloat),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, FilterHorizontal8>(kFilterHorizontal8),
+    Row<Gate::FastAVX2, FilterVertical8>(kFilterVertical8),
+    Row<Gate::FastAVX2, FilterHorizontal16>(kFilterHorizontal16),
+    Row<Gate::FastAVX2, FilterVerticalFloat>(kFilterVerticalFloat),
+    Row<Gate::FastAVX2, FilterHorizontalFloat>(kFilterHorizontalFloat),
 };
 }  // namespace
 
-const RoutineTable kResamplingRows{kRowList};
+constinit const RoutineTable kResamplingRows{kRowList};
 
 }  // namespace avx2
 

@@ -102,10 +102,10 @@ void FilterHorizontalFloat(const float* source, float* destination, int32_t rows
 }
 
 namespace {
-const RoutineRow kRows[] = {Row<Gate::SSE41>(kFilterHorizontalFloat, FilterHorizontalFloat)};
+constinit const RoutineRow kRows[] = {Row<Gate::SSE41, FilterHorizontalFloat>(kFilterHorizontalFloat)};
 }  // namespace
 
-const RoutineTable kResamplingRows{kRows};
+constinit const RoutineTable kResamplingRows{kRows};
 
 }  // namespace sse41
 

@@ -257,10 +257,10 @@ void SamplePoints1D8(const uint32_t* positions, const uint8_t* source, uint8_t* 
 }
 
 namespace {
-const RoutineRow kRowList[] = {Row<Gate::FastAVX2>(kSamplePoints1D8, SamplePoints1D8),
-                               Row<Gate::FastAVX2>(kSamplePoints2D8, SamplePoints2D8)};
+constinit const RoutineRow kRowList[] = {Row<Gate::FastAVX2, SamplePoints1D8>(kSamplePoints1D8),
+                               Row<Gate::FastAVX2, SamplePoints2D8>(kSamplePoints2D8)};
 }  // namespace
-const RoutineTable kSamplingRows{kRowList};
+constinit const RoutineTable kSamplingRows{kRowList};
 }  // namespace avx2
 
 }  // namespace fennick

@@ -120,8 +120,8 @@ void RescaleRows8(const uint8_t* source, uint8_t* destination, int32_t rows, int
 }
 
 // Stored after the SSE row of the slot.
-const RoutineRow kRescalingRowList[] = {Row<Gate::FastAVX2>(kRescaleRows8, RescaleRows8)};
-const RoutineTable kRowRescalingRows{kRescalingRowList};
+constinit const RoutineRow kRescalingRowList[] = {Row<Gate::FastAVX2, RescaleRows8>(kRescaleRows8)};
+constinit const RoutineTable kRowRescalingRows{kRescalingRowList};
 
 }  // namespace avx2
 

@@ -8,19 +8,19 @@ namespace {
 // 'sele' 26 is stored twice: the scalar dilation always, and on SSE2
 // processors the vector form of identical results, which overrides the
 // scalar one, in the host's order.
-const RoutineRow kRows[] = {
-    Row<Gate::Always>(kDilateMarksVertically, scalar::DilateMarksVertically),
-    Row<Gate::SSE2>(kPropagateLabels8, sse2::PropagateLabels8),
-    Row<Gate::SSE2>(kPropagateLabels16, sse2::PropagateLabels16),
-    Row<Gate::SSE2>(kClassifyMask8, sse2::ClassifyMask8),
-    Row<Gate::SSE2>(kClassifyMask16, sse2::ClassifyMask16),
-    Row<Gate::SSE2>(kDilateMarksVertically, sse2::DilateMarksVertically),
+constinit const RoutineRow kRows[] = {
+    Row<Gate::Always, scalar::DilateMarksVertically>(kDilateMarksVertically),
+    Row<Gate::SSE2, sse2::PropagateLabels8>(kPropagateLabels8),
+    Row<Gate::SSE2, sse2::PropagateLabels16>(kPropagateLabels16),
+    Row<Gate::SSE2, sse2::ClassifyMask8>(kClassifyMask8),
+    Row<Gate::SSE2, sse2::ClassifyMask16>(kClassifyMask16),
+    Row<Gate::SSE2, sse2::DilateMarksVertically>(kDilateMarksVertically),
 };
 
 }  // namespace
 
 namespace sse2 {
-const RoutineTable kSelectionRows{kRows};
+constinit const RoutineTable kSelectionRows{kRows};
 }
 
 }  // namespace fennick

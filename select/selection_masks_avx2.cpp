@@ -29,13 +29,13 @@ void DilateMarksVertically(uint8_t* plane, int32_t rows, int32_t columns, int32_
   DilateMarks<__m256i>(plane, rows, columns, stride);
 }
 
-const RoutineRow kRowList[] = {
-    Row<Gate::FastAVX2>(kPropagateLabels8, PropagateLabels8),
-    Row<Gate::FastAVX2>(kPropagateLabels16, PropagateLabels16),
-    Row<Gate::FastAVX2>(kClassifyMask8, ClassifyMask8),
-    Row<Gate::FastAVX2>(kClassifyMask16, ClassifyMask16),
-    Row<Gate::FastAVX2>(kDilateMarksVertically, DilateMarksVertically),
+constinit const RoutineRow kRowList[] = {
+    Row<Gate::FastAVX2, PropagateLabels8>(kPropagateLabels8),
+    Row<Gate::FastAVX2, PropagateLabels16>(kPropagateLabels16),
+    Row<Gate::FastAVX2, ClassifyMask8>(kClassifyMask8),
+    Row<Gate::FastAVX2, ClassifyMask16>(kClassifyMask16),
+    Row<Gate::FastAVX2, DilateMarksVertically>(kDilateMarksVertically),
 };
-const RoutineTable kSelectionMaskRows{kRowList};
+constinit const RoutineTable kSelectionMaskRows{kRowList};
 
 }  // namespace fennick::avx2

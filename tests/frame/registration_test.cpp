@@ -17,11 +17,11 @@ void RoutineC() {}
 
 constexpr HostSlot<void()> Slot(int32_t slot) { return {Suite::Core, slot, "Routine"}; }
 
-const RoutineRow kRows[] = {
-    Row<Gate::Always>(Slot(1), RoutineA), Row<Gate::SSE>(Slot(2), RoutineA),     Row<Gate::SSE2>(Slot(3), RoutineA),
-    Row<Gate::SSSE3>(Slot(4), RoutineA),  Row<Gate::SSE41>(Slot(5), RoutineA),   Row<Gate::FastAVX>(Slot(6), RoutineA),
-    Row<Gate::SSSE3>(Slot(3), RoutineB),  Row<Gate::FastAVX>(Slot(3), RoutineC), Row<Gate::SSE2>(Slot(1), RoutineB),
-    Row<Gate::FastAVX2>(Slot(7), RoutineC),
+constinit const RoutineRow kRows[] = {
+    Row<Gate::Always, RoutineA>(Slot(1)), Row<Gate::SSE, RoutineA>(Slot(2)),     Row<Gate::SSE2, RoutineA>(Slot(3)),
+    Row<Gate::SSSE3, RoutineA>(Slot(4)),  Row<Gate::SSE41, RoutineA>(Slot(5)),   Row<Gate::FastAVX, RoutineA>(Slot(6)),
+    Row<Gate::SSSE3, RoutineB>(Slot(3)),  Row<Gate::FastAVX, RoutineC>(Slot(3)), Row<Gate::SSE2, RoutineB>(Slot(1)),
+    Row<Gate::FastAVX2, RoutineC>(Slot(7)),
 };
 
 TEST(Install, StoresOpenRowsInOrderAndTheLaterStoreStays) {
@@ -144,7 +144,7 @@ TEST_F(HostRegistration, PathDebugSelection) {
       EXPECT_EQ(reports[i].flag, 1);
     }
     for (const RoutineRow& row : c.enabled ? kPathCheckingRows : kPathRows)
-      EXPECT_EQ(LiveTable(Suite::Path)[row.slot], row.routine) << row.name;
+      EXPECT_EQ(LiveTable(Suite::Path)[row.slot], row.routine()) << row.name;
   }
 }
 

@@ -190,11 +190,13 @@ TEST(StartUp, MayBeRetriedAfterAFailedAcquisition) {
 }
 
 #ifndef _WIN32
-TEST(PluginModule, ExportsPluginMainAlone) {
-  const std::string command = std::string("nm -D --defined-only ") + FENNICK_PLUGIN_PATH;
+// The names of the module's symbols that `nm` lists with `options`.
+std::vector<std::string> ModuleSymbols(const std::string& options) {
+  const std::string command = "nm " + options + " " + FENNICK_PLUGIN_PATH;
   FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+  EXPECT_NE(pipe, nullptr);
   std::vector<std::string> symbols;
+  if (pipe == nullptr) return symbols;
   char line[512];
   while (std::fgets(line, sizeof line, pipe) != nullptr) {
     std::string text(line);
@@ -202,7 +204,19 @@ TEST(PluginModule, ExportsPluginMainAlone) {
     symbols.push_back(text.substr(text.rfind(' ') + 1));
   }
   EXPECT_EQ(pclose(pipe), 0);
-  EXPECT_EQ(symbols, std::vector<std::string>{"PluginMain"});
+  return symbols;
+}
+
+TEST(PluginModule, ExportsPluginMainAlone) {
+  EXPECT_EQ(ModuleSymbols("-D --defined-only"), std::vector<std::string>{"PluginMain"});
+}
+
+// No unit has code that fills in its globals at load: that code would run on
+// every processor, also where it comes from a unit built for a higher
+// instruction set than the processor has.
+TEST(PluginModule, RunsNoInitialisersAtLoad) {
+  for (const std::string& symbol : ModuleSymbols("--defined-only"))
+    EXPECT_EQ(symbol.find("_GLOBAL__sub_I_"), std::string::npos) << symbol;
 }
 #endif
 

@@ -16,7 +16,7 @@ void ExpectRows(RoutineTable rows, const std::vector<ExpectedRow>& expected, siz
     const RoutineRow& row = rows[first + i];
     EXPECT_EQ(row.slot, expected[i].slot) << "row " << first + i << " (" << row.name << ")";
     EXPECT_EQ(row.gate, expected[i].gate) << "row " << first + i << " (" << row.name << ")";
-    EXPECT_EQ(row.routine, expected[i].routine) << "row " << first + i << " (" << row.name << ")";
+    EXPECT_EQ(row.routine(), expected[i].routine) << "row " << first + i << " (" << row.name << ")";
   }
 }
 
@@ -35,7 +35,7 @@ void ExpectLiveTableFollowsRows(Suite suite) {
     if (found == last.end()) {
       EXPECT_EQ(LiveTable(suite)[slot], host) << required.name << " slot " << slot << " keeps the host's routine";
     } else {
-      EXPECT_EQ(LiveTable(suite)[slot], found->second->routine)
+      EXPECT_EQ(LiveTable(suite)[slot], found->second->routine())
           << required.name << " slot " << slot << " holds " << found->second->name;
     }
     EXPECT_EQ(PrivateCopy(suite)[slot], host) << required.name << " private slot " << slot;

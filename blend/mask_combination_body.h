@@ -54,19 +54,41 @@ inline void StoreChangedBlocks8(Scalar scalar, Op op, const uint8_t* source, uin
 }
 
 // Stores `value` where the mask sample is zero, touching only 16-byte blocks
-// that hold a zero mask sample.
-template <int B, class T, class Zero, class Broadcast>
-inline void FillWhereZero(Zero zero, Broadcast broadcast, const T* mask, T* destination, int32_t rows,
-                          int32_t columns, int32_t maskStride, int32_t destinationStride, T value) {
+// that hold a zero mask sample. The destination is read only for such blocks,
+// so that a mask with few zero samples costs one read stream. In planes larger
+// than the caches (kFetchAhead) a destination block read only once its mask
+// block has arrived costs a second trip to memory; there, while any of the
+// last 32 blocks changed, the destination is fetched 512 bytes ahead.
+template <int B, bool kFetchAhead, class T, class Zero, class Broadcast>
+inline void FillWhereZeroRows(Zero zero, Broadcast broadcast, const T* mask, T* destination, int32_t rows,
+                              int32_t columns, int32_t maskStride, int32_t destinationStride, T value) {
+  constexpr int64_t kFetchDistance = 512;
+  uint32_t recentChanges = 0;  // one bit per block, the latest lowest
   WalkRowsOver<FENNICK_BLEND_TIER::Vector, B>(
       [&](int32_t i, T* d, const T* m) {
         if (m[i] == 0) d[i] = value;
       },
       [&]<class V>(V, int32_t i, T* d, const T* m) {
         const V z = zero(LoadUnaligned<V>(m + i));
-        StoreBlocksWhereAny(d + i, Select(z, broadcast(V{}), LoadAt16<V>(d + i)), z);
+        const bool changes = AnyTopBitSet(z);
+        if constexpr (kFetchAhead) {
+          if (recentChanges != 0) PrefetchLine(reinterpret_cast<const char*>(d + i) + kFetchDistance);
+          recentChanges = (recentChanges << 1) | uint32_t(changes);
+        }
+        if (changes) StoreBlocksWhereAny(d + i, Select(z, broadcast(V{}), LoadAt16<V>(d + i)), z);
       },
       rows, columns, Plane{destination, destinationStride}, Plane{mask, maskStride});
+}
+template <int B, class T, class Zero, class Broadcast>
+inline void FillWhereZero(Zero zero, Broadcast broadcast, const T* mask, T* destination, int32_t rows,
+                          int32_t columns, int32_t maskStride, int32_t destinationStride, T value) {
+  constexpr int64_t kFetchAheadBytes = int64_t(1) << 20;
+  if (int64_t(rows) * columns * int64_t(sizeof(T)) >= kFetchAheadBytes)
+    FillWhereZeroRows<B, true>(zero, broadcast, mask, destination, rows, columns, maskStride, destinationStride,
+                               value);
+  else
+    FillWhereZeroRows<B, false>(zero, broadcast, mask, destination, rows, columns, maskStride, destinationStride,
+                                value);
 }
 
 // d = m >= 128 ? t : d over 32-sample steps, every block stored; `target(i, s)`

@@ -143,6 +143,8 @@ static inline __m128i SaturatingNarrowEpi32(__m128i a, __m128i b) { return _mm_p
 // any, or every, byte of x has its top bit set
 static inline bool AnyTopBitSet(__m128i x) { return _mm_movemask_epi8(x) != 0; }
 static inline bool AllTopBitsSet(__m128i x) { return _mm_movemask_epi8(x) == 0xFFFF; }
+// asks for the cache line at p ahead of its use; any address, never faults
+static inline void PrefetchLine(const void* p) { _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0); }
 
 // float(x), per 32-bit lane; x rounded to an integer by the current rounding mode
 static inline __m128 ToFloat(__m128i x) { return _mm_cvtepi32_ps(x); }

@@ -120,6 +120,34 @@ TEST_P(BlendStores, WriteNothingWhenNothingChanges) {
   RunAroundReadOnlyPages(store, FindBlendCase(store.routine), 2, true);
 }
 
+// Calls larger than the caches take another path (the masked fills fetch the
+// destination ahead while blocks change): rows alternate between nothing,
+// scattered samples, every hundredth sample and everything changing, and both
+// planes end at a guard page.
+TEST_P(BlendStores, LargeCallsMatchTheOracle) {
+  const StoreCase& store = GetParam();
+  const BlendCase& blend = FindBlendCase(store.routine);
+  const int size = blend.elementSize;
+  const int32_t rows = 520, columns = 2048;
+  const size_t bytes = size_t(rows) * columns * size;
+  GuardedBuffer destination(bytes), source(bytes);
+  uint8_t* first = destination.FlushEnd(bytes);
+  uint8_t* sourceFirst = source.FlushEnd(bytes);
+  std::mt19937 random(0x1A26E);
+  for (size_t at = 0; at < bytes; at += size) {
+    const size_t sample = at / size, row = sample / columns;
+    const bool change = row % 4 == 1 ? random() % 64 == 0 : row % 4 == 2 ? sample % 100 == 0 : row % 4 == 3;
+    store.fill(sourceFirst + at, first + at, size, !change, random);
+  }
+  std::vector<uint8_t> expectedSource(sourceFirst, sourceFirst + bytes), expected(first, first + bytes);
+  uint8_t* planes[kMaxPlanes] = {sourceFirst, first};
+  int32_t strides[kMaxPlanes] = {columns * size, columns * size};
+  blend.routine(planes, strides, rows, columns, 0x5B);
+  uint8_t* expectedPlanes[kMaxPlanes] = {expectedSource.data(), expected.data()};
+  blend.oracle(expectedPlanes, strides, rows, columns, 0x5B);
+  EXPECT_EQ(std::memcmp(first, expected.data(), bytes), 0) << blend.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Blend, BlendStores, ::testing::ValuesIn(StoreCases()),
                          [](const ::testing::TestParamInfo<StoreCase>& info) { return info.param.routine; });
 

@@ -72,7 +72,13 @@ static inline V Share8Epu16(V m, V d) {
                                TruncatedQuotients(WidenHighEpu16Ps(n), WidenHighEpu16Ps(q)));
 }
 
-// m * 32768 / d + 0.5 truncated, or 32768 where d <= m, per 16-bit lane
+// m * 32768 / d + 0.5 truncated, or 32768 where d <= m, per 16-bit lane: at 256
+// bits in the tier's fewer steps (simd/avx2.h, which only 256-bit units include).
+template <class V>
+  requires(sizeof(V) > 16)
+static inline V Share16Epu16(V m, V d) {
+  return SaturatingQuotientQ15FastEpu16(m, d);
+}
 template <class V>
 static inline V Share16Epu16(V m, V d) {
   using F = FloatOf<V>;

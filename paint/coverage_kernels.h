@@ -139,15 +139,20 @@ static inline void AccumulateCoverage16Rows(int32_t maskPlane, int32_t sharePlan
   const RoundingTowardZero rounding;
   const auto block = []<class W>(auto& self, int32_t i, uint16_t* c, const uint16_t* m, uint16_t* s) -> void {
     const W mask = LoadUnaligned<W>(m + i);
+    bool empty;
     if constexpr (sizeof(W) > 16) {
-      const bool lowEmpty = SameBytes(LowHalf(mask), Zero()), highEmpty = SameBytes(HighHalf(mask), Zero());
-      if (lowEmpty != highEmpty) {
+      // one bit per zero byte of the mask, those of the low half in the low 16
+      const uint32_t zeroBytes = TopBitsEpi8(EqualEpi8(mask, Zero<W>()));
+      if (((zeroBytes & 0xFFFFu) == 0xFFFFu) != ((zeroBytes >> 16) == 0xFFFFu)) {
         self.template operator()<__m128i>(self, i, c, m, s);
         self.template operator()<__m128i>(self, i + 8, c, m, s);
         return;
       }
+      empty = zeroBytes == 0xFFFFFFFFu;
+    } else {
+      empty = SameBytes(mask, Zero<W>());
     }
-    if (SameBytes(mask, Zero<W>())) {
+    if (empty) {
       StoreShares(s + i, c + i, mask);
       return;
     }

@@ -122,6 +122,8 @@ static inline __m256i SaturatingNarrowEpi16(__m256i a, __m256i b) { return _mm25
 static inline __m256i SaturatingNarrowEpi32(__m256i a, __m256i b) { return _mm256_packs_epi32(a, b); }
 static inline bool AnyTopBitSet(__m256i x) { return _mm256_movemask_epi8(x) != 0; }
 static inline bool AllTopBitsSet(__m256i x) { return _mm256_movemask_epi8(x) == -1; }
+// the top bit of each byte of x, byte k in bit k
+static inline uint32_t TopBitsEpi8(__m256i x) { return uint32_t(_mm256_movemask_epi8(x)); }
 
 static inline __m256 ToFloat(__m256i x) { return _mm256_cvtepi32_ps(x); }
 static inline __m256i ToInteger(__m256 x) { return _mm256_cvtps_epi32(x); }

@@ -391,7 +391,26 @@ const Prototype512 kPrototypes512[] = {
     {"MultiplyInPlace8", MultiplyInPlace8Avx512, Bind(avx2::MultiplyInPlace8)},
 };
 
+// The divider's bound for the division modes: independent 8-lane single-precision
+// divisions, enough of them in flight to hide the latency, as seconds per division
+// (a name of two parts, which the performance table leaves out).
+__attribute__((target("avx2"))) void DividerThroughput(benchmark::State& state) {
+  constexpr int kChains = 8, kRounds = 64;
+  __m256 quotients[kChains];
+  for (int k = 0; k < kChains; ++k) quotients[k] = _mm256_set1_ps(float(k + 1));
+  __m256 divisor = _mm256_set1_ps(3.7f);  // q <- 3.7 / q keeps every quotient normal
+  benchmark::DoNotOptimize(divisor);
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round)
+      for (__m256& q : quotients) q = _mm256_div_ps(divisor, q);
+    for (__m256& q : quotients) benchmark::DoNotOptimize(q);
+  }
+  state.counters["per_division"] =
+      benchmark::Counter(kChains * kRounds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 const int kRegistered = [] {
+  if (Avx2Runs()) benchmark::RegisterBenchmark("DividerThroughput/vdivps_ymm", DividerThroughput);
   for (int32_t side : {kInCacheSide, kOutOfCacheSide}) {
     const std::string size = SizeName(side);
     // Builds the planes before the first timed routine (a name of one part,

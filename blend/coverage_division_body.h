@@ -28,6 +28,15 @@ inline uint16_t Divide16(uint32_t x, uint32_t y) {
 // U16(a, b) = a + b - Mul16(a, b)
 inline uint16_t Union16(uint32_t a, uint32_t b) { return uint16_t(a + b - Mul16(a, b)); }
 
+// Div16(x, y) per 16-bit lane: at 256 bits in the tier's fewer steps (simd/avx2.h,
+// which only 256-bit units include), at 128 bits as the shared formula.
+constexpr auto QuotientQ15 = [](auto x, auto y) {
+  if constexpr (sizeof(x) > 16)
+    return SaturatingQuotientQ15FastEpu16(x, y);
+  else
+    return SaturatingQuotientQ15Epu16(x, y);
+};
+
 // b = U(a, b) and a = share(a, b, U) over the planes, the head measured on b.
 template <int B, class T, class Scalar, class Vector>
 inline void CombineCoverage(Scalar scalar, Vector vector, T* a, T* b, int32_t rows, int32_t columns, int32_t aStride,
@@ -101,7 +110,7 @@ void CombineCoverageOver16(uint16_t* a, uint16_t* b, int32_t rows, int32_t colum
       },
       [](auto x, auto y, auto& share) {
         const auto u = UnionQ15Epu16(x, y);
-        share = SaturatingQuotientQ15Epu16(x, u);
+        share = QuotientQ15(x, u);
         return u;
       },
       a, b, rows, columns, aStride, bStride);
@@ -117,7 +126,7 @@ void CombineCoverageUnder16(uint16_t* a, uint16_t* b, int32_t rows, int32_t colu
       },
       [](auto x, auto y, auto& share) {
         const auto u = UnionQ15Epu16(x, y);
-        share = SaturatingQuotientQ15Epu16(SubEpi16(u, y), u);
+        share = QuotientQ15(SubEpi16(u, y), u);
         return u;
       },
       a, b, rows, columns, aStride, bStride);
@@ -163,14 +172,14 @@ void ColorBurn8(const uint8_t* a, uint8_t* destination, const uint8_t* b, int32_
 void ColorBurn16(const uint16_t* a, uint16_t* destination, const uint16_t* b, int32_t rows, int32_t columns,
                  int32_t aStride, int32_t destinationStride, int32_t bStride) {
   DivisionMode([](uint32_t x, uint32_t y) { return uint16_t(kFull16 - Divide16(kFull16 - x, y)); },
-               [](auto x, auto y) { return InvertQ15(SaturatingQuotientQ15Epu16(InvertQ15(x), y)); }, a,
+               [](auto x, auto y) { return InvertQ15(QuotientQ15(InvertQ15(x), y)); }, a,
                destination, b, rows, columns, aStride, destinationStride, bStride);
 }
 
 void DividePlanes16(const uint16_t* a, uint16_t* destination, const uint16_t* b, int32_t rows, int32_t columns,
                     int32_t aStride, int32_t destinationStride, int32_t bStride) {
   DivisionMode([](uint32_t x, uint32_t y) { return Divide16(x, y); },
-               [](auto x, auto y) { return SaturatingQuotientQ15Epu16(x, y); }, a, destination, b, rows,
+               QuotientQ15, a, destination, b, rows,
                columns, aStride, destinationStride, bStride);
 }
 

@@ -72,7 +72,13 @@ static inline V Share8Epu16(V m, V d) {
                                TruncatedQuotients(WidenHighEpu16Ps(n), WidenHighEpu16Ps(q)));
 }
 
-// m * 32768 / d + 0.5 truncated, or 32768 where d <= m, per 16-bit lane
+// m * 32768 / d + 0.5 truncated, or 32768 where d <= m, per 16-bit lane: at 256
+// bits in the tier's fewer steps (simd/avx2.h, which only 256-bit units include).
+template <class V>
+  requires(sizeof(V) > 16)
+static inline V Share16Epu16(V m, V d) {
+  return SaturatingQuotientQ15FastEpu16(m, d);
+}
 template <class V>
 static inline V Share16Epu16(V m, V d) {
   using F = FloatOf<V>;
@@ -133,15 +139,20 @@ static inline void AccumulateCoverage16Rows(int32_t maskPlane, int32_t sharePlan
   const RoundingTowardZero rounding;
   const auto block = []<class W>(auto& self, int32_t i, uint16_t* c, const uint16_t* m, uint16_t* s) -> void {
     const W mask = LoadUnaligned<W>(m + i);
+    bool empty;
     if constexpr (sizeof(W) > 16) {
-      const bool lowEmpty = SameBytes(LowHalf(mask), Zero()), highEmpty = SameBytes(HighHalf(mask), Zero());
-      if (lowEmpty != highEmpty) {
+      // one bit per zero byte of the mask, those of the low half in the low 16
+      const uint32_t zeroBytes = TopBitsEpi8(EqualEpi8(mask, Zero<W>()));
+      if (((zeroBytes & 0xFFFFu) == 0xFFFFu) != ((zeroBytes >> 16) == 0xFFFFu)) {
         self.template operator()<__m128i>(self, i, c, m, s);
         self.template operator()<__m128i>(self, i + 8, c, m, s);
         return;
       }
+      empty = zeroBytes == 0xFFFFFFFFu;
+    } else {
+      empty = SameBytes(mask, Zero<W>());
     }
-    if (SameBytes(mask, Zero<W>())) {
+    if (empty) {
       StoreShares(s + i, c + i, mask);
       return;
     }

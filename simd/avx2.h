@@ -122,6 +122,8 @@ static inline __m256i SaturatingNarrowEpi16(__m256i a, __m256i b) { return _mm25
 static inline __m256i SaturatingNarrowEpi32(__m256i a, __m256i b) { return _mm256_packs_epi32(a, b); }
 static inline bool AnyTopBitSet(__m256i x) { return _mm256_movemask_epi8(x) != 0; }
 static inline bool AllTopBitsSet(__m256i x) { return _mm256_movemask_epi8(x) == -1; }
+// the top bit of each byte of x, byte k in bit k
+static inline uint32_t TopBitsEpi8(__m256i x) { return uint32_t(_mm256_movemask_epi8(x)); }
 
 static inline __m256 ToFloat(__m256i x) { return _mm256_cvtepi32_ps(x); }
 static inline __m256i ToInteger(__m256 x) { return _mm256_cvtps_epi32(x); }
@@ -364,6 +366,28 @@ static inline void StoreGroupBlocks(void* p, __m256i v, uint32_t blocks, int k) 
     _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
   else if (halves == 0x10u)
     _mm_storeu_si128(static_cast<__m128i*>(p) + 1, _mm256_extracti128_si256(v, 1));
+}
+
+// --- the 16-bit division modes and coverage shares ----------------------------------
+
+// y > x (unsigned) ? trunc(32768 * x / y + 0.5) : 32768 per 16-bit lane, for every
+// pair of 16-bit values, in single precision under rounding toward zero (the tier's
+// form of SaturatingQuotientQ15Epu16, its quotients the same). The numerator
+// 32768 * x is the interleave of x above a zero half, shifted right by one; where
+// y <= x the quotient is 32768 or more, infinite or not a number, and truncates to
+// 32768 or more as unsigned (0x80000000 for the last two), so the unsigned minimum
+// with 32768 gives full scale there without a comparison. Truncating the sum, the
+// steps before it are those of the rule in any rounding mode.
+static inline __m256i SaturatingQuotientQ15FastEpu16(__m256i x, __m256i y) {
+  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(32768);
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const auto quotient = [&](__m256i shiftedX, __m256i wideY) {
+    const __m256 n = _mm256_cvtepi32_ps(_mm256_srli_epi32(shiftedX, 1));
+    const __m256 q = _mm256_add_ps(_mm256_div_ps(n, _mm256_cvtepi32_ps(wideY)), half);
+    return _mm256_min_epu32(_mm256_cvttps_epi32(q), full);
+  };
+  return _mm256_packus_epi32(quotient(_mm256_unpacklo_epi16(zero, x), _mm256_unpacklo_epi16(y, zero)),
+                             quotient(_mm256_unpackhi_epi16(zero, x), _mm256_unpackhi_epi16(y, zero)));
 }
 
 }  // namespace fennick::simd

@@ -13,10 +13,13 @@
 namespace fennick {
 namespace {
 
-// The weights are loaded singly by their bin addresses (gathers cost more here).
+// The weights are loaded singly by their bin addresses (gathers cost more
+// here); the samples are converted from their bytes at each use, which costs
+// less here than 256-bit loads of rows converted once.
 struct DirectLanes256 : CentreWeights<8> {
   using Double = __m256d;
   static constexpr int32_t kOutputs = 8;
+  static constexpr bool kConvertedRows = false;
   using CentreWeights::CentreWeights;
   static __m256i Samples(const uint8_t* v) {
     return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)));
@@ -24,7 +27,7 @@ struct DirectLanes256 : CentreWeights<8> {
   DoublePair<Double> Weights(const uint8_t* v) const {
     return {_mm256_set_m128d(TwoWeights(v, 2), TwoWeights(v, 0)), _mm256_set_m128d(TwoWeights(v, 6), TwoWeights(v, 4))};
   }
-  static DoublePair<Double> Values(const uint8_t* v) {
+  static DoublePair<Double> Values(const uint8_t* v, const double*) {
     const __m256i values = Samples(v);
     return {_mm256_cvtepi32_pd(_mm256_castsi256_si128(values)),
             _mm256_cvtepi32_pd(_mm256_extracti128_si256(values, 1))};

@@ -80,10 +80,10 @@ struct DoublePair {
 // precision, row by row, Lanes::kOutputs outputs at a time in two vectors of
 // double lanes; the last columns singly. Lanes(weights, p) holds what the
 // outputs from p on share; its Weights(v) gives the weights of the
-// neighbours at v (the first output's) in two vectors, Values(v, d) their
-// samples, from the bytes at v or from d, the same samples converted to
-// doubles, and Store(out, q0, q1) the outputs from the two vectors'
-// quotients. converted[dy + 1] holds row dy as doubles from column -1 on
+// neighbours at v (the first output's, dx to its side) in two vectors,
+// Values(v, dx, d) their samples, from the bytes around v or from d, the same
+// samples converted to doubles, and Store(out, q0, q1) the outputs from the
+// two vectors' quotients. converted[dy + 1] holds row dy as doubles from column -1 on
 // where the lanes read them (Lanes::kConvertedRows).
 template <class Lanes>
 void DirectRow(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t stride,
@@ -98,7 +98,7 @@ void DirectRow(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t str
       for (int dx = -1; dx <= 1; ++dx) {
         const uint8_t* v = p + int64_t(dy) * stride + dx;
         const auto [w0, w1] = lanes.Weights(v);
-        const auto [v0, v1] = Lanes::Values(v, converted[dy + 1] + (x + dx + 1));
+        const auto [v0, v1] = Lanes::Values(v, dx, converted[dy + 1] + (x + dx + 1));
         den0 = AddPd(den0, w0);
         den1 = AddPd(den1, w1);
         num0 = AddPd(num0, MulPd(w0, v0));

@@ -20,7 +20,7 @@ struct DirectLanes128 : CentreWeights<4> {
   static constexpr bool kConvertedRows = true;
   using CentreWeights::CentreWeights;
   DoublePair<Double> Weights(const uint8_t* v) const { return {TwoWeights(v, 0), TwoWeights(v, 2)}; }
-  static DoublePair<Double> Values(const uint8_t*, const double* d) { return {_mm_loadu_pd(d), _mm_loadu_pd(d + 2)}; }
+  static DoublePair<Double> Values(const uint8_t*, int, const double* d) { return {_mm_loadu_pd(d), _mm_loadu_pd(d + 2)}; }
   static void Store(uint8_t* out, __m128i q01, __m128i q23) {
     const __m128i quotients = _mm_unpacklo_epi64(q01, q23);
     const int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(quotients, quotients), quotients));

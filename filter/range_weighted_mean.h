@@ -79,12 +79,15 @@ struct DoublePair {
 // R = 1 with a wide range: the nine samples summed directly in double
 // precision, row by row, Lanes::kOutputs outputs at a time in two vectors of
 // double lanes; the last columns singly. Lanes(weights, p) holds what the
-// outputs from p on share; its Weights(v) and Values(v) give the weights and
-// samples of the neighbours at v (the first output's) in two vectors each,
-// and Store(out, q0, q1) the outputs from the two vectors' quotients.
+// outputs from p on share; its Weights(v) gives the weights of the
+// neighbours at v (the first output's, dx to its side) in two vectors,
+// Values(v, dx, d) their samples, from the bytes around v or from d, the same
+// samples converted to doubles, and Store(out, q0, q1) the outputs from the
+// two vectors' quotients. converted[dy + 1] holds row dy as doubles from column -1 on
+// where the lanes read them (Lanes::kConvertedRows).
 template <class Lanes>
 void DirectRow(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t stride,
-               const ReversedWeights<double>& weights) {
+               const ReversedWeights<double>& weights, const double* const (&converted)[3]) {
   using D = typename Lanes::Double;
   int32_t x = 0;
   for (; x + Lanes::kOutputs <= columns; x += Lanes::kOutputs) {
@@ -95,7 +98,7 @@ void DirectRow(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t str
       for (int dx = -1; dx <= 1; ++dx) {
         const uint8_t* v = p + int64_t(dy) * stride + dx;
         const auto [w0, w1] = lanes.Weights(v);
-        const auto [v0, v1] = lanes.Values(v);
+        const auto [v0, v1] = Lanes::Values(v, dx, converted[dy + 1] + (x + dx + 1));
         den0 = AddPd(den0, w0);
         den1 = AddPd(den1, w1);
         num0 = AddPd(num0, MulPd(w0, v0));
@@ -114,6 +117,32 @@ void DirectRow(const uint8_t* centre, uint8_t* out, int32_t columns, int32_t str
         num += v * weightOf[v];
       }
     out[x] = RoundedQuotient(num, den);
+  }
+}
+
+// The direct method over a stripe of columns, row by row. Where the lanes
+// read the samples as doubles, every source row is converted once, into a
+// ring of three rows (each starting on a cache line), for the three output
+// rows whose windows cover it; otherwise the lanes convert them at each use.
+constexpr int32_t kDirectStripe = 256;
+
+template <class Lanes>
+void DirectStripe(const uint8_t* centre, uint8_t* out, int32_t rows, int32_t columns, int32_t stride,
+                  int32_t outStride, const ReversedWeights<double>& weights) {
+  alignas(64) double ring[3][kDirectStripe + 8];
+  auto convert = [&](int32_t y) {
+    if constexpr (Lanes::kConvertedRows) {
+      const uint8_t* row = centre + int64_t(y) * stride - 1;
+      double* converted = ring[(y + 3) % 3];
+      for (int32_t j = 0; j < columns + 2; ++j) converted[j] = row[j];
+    }
+  };
+  convert(-1);
+  convert(0);
+  for (int32_t y = 0; y < rows; ++y) {
+    convert(y + 1);
+    const double* const converted[3] = {ring[(y + 2) % 3], ring[y % 3], ring[(y + 1) % 3]};
+    DirectRow<Lanes>(centre + int64_t(y) * stride, out + int64_t(y) * outStride, columns, stride, weights, converted);
   }
 }
 
@@ -291,9 +320,9 @@ void RangeWeightedMeanRows(const uint8_t* source, uint8_t* destination, int32_t 
   const int32_t range = parameters->range;
   if (radius == 1 && range >= 25) {
     const ReversedWeights<double> reversed(weights);
-    for (int32_t y = 0; y < rows; ++y)
-      DirectRow<Lanes>(source + int64_t(y) * sourceStride, destination + int64_t(y) * destinationStride, columns,
-                       sourceStride, reversed);
+    for (int32_t x = 0; x < columns; x += kDirectStripe)
+      DirectStripe<Lanes>(source + x, destination + x, rows, std::min(kDirectStripe, columns - x), sourceStride,
+                          destinationStride, reversed);
     return;
   }
   // T = floor(2.5 t + 0.99999); beyond 255 every difference counts, below 0 none.

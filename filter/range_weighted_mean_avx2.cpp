@@ -13,21 +13,30 @@
 namespace fennick {
 namespace {
 
-// The weights are loaded singly by their bin addresses (gathers cost more here).
+// The weights are loaded singly by their bin addresses (gathers cost more
+// here); the samples are converted from their bytes at each use, which costs
+// less here than 256-bit loads of rows converted once: per row the eight
+// samples from the left neighbour and the eight from the right one, the
+// middle ones taken from both by in-lane shuffles.
 struct DirectLanes256 : CentreWeights<8> {
   using Double = __m256d;
   static constexpr int32_t kOutputs = 8;
+  static constexpr bool kConvertedRows = false;
   using CentreWeights::CentreWeights;
-  static __m256i Samples(const uint8_t* v) {
-    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)));
-  }
   DoublePair<Double> Weights(const uint8_t* v) const {
     return {_mm256_set_m128d(TwoWeights(v, 2), TwoWeights(v, 0)), _mm256_set_m128d(TwoWeights(v, 6), TwoWeights(v, 4))};
   }
-  static DoublePair<Double> Values(const uint8_t* v) {
-    const __m256i values = Samples(v);
+  // The eight samples from v on as doubles.
+  static DoublePair<Double> Converted(const uint8_t* v) {
+    const __m256i values = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)));
     return {_mm256_cvtepi32_pd(_mm256_castsi256_si128(values)),
             _mm256_cvtepi32_pd(_mm256_extracti128_si256(values, 1))};
+  }
+  static DoublePair<Double> Values(const uint8_t* v, int dx, const double*) {
+    if (dx != 0) return Converted(v);
+    const auto [a0, a1] = Converted(v - 1);
+    const auto [b0, b1] = Converted(v + 1);
+    return {_mm256_shuffle_pd(a0, b0, 0b0101), _mm256_shuffle_pd(a1, b1, 0b0101)};
   }
   static void Store(uint8_t* out, __m128i q0123, __m128i q4567) {
     const __m128i words = _mm_packs_epi32(q0123, q4567);

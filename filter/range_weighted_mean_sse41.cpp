@@ -13,17 +13,14 @@
 namespace fennick {
 namespace {
 
+// The samples are read from rows converted to doubles once.
 struct DirectLanes128 : CentreWeights<4> {
   using Double = __m128d;
   static constexpr int32_t kOutputs = 4;
+  static constexpr bool kConvertedRows = true;
   using CentreWeights::CentreWeights;
   DoublePair<Double> Weights(const uint8_t* v) const { return {TwoWeights(v, 0), TwoWeights(v, 2)}; }
-  static DoublePair<Double> Values(const uint8_t* v) {
-    int32_t four;
-    std::memcpy(&four, v, 4);
-    const __m128i values = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(four));
-    return {_mm_cvtepi32_pd(values), _mm_cvtepi32_pd(_mm_srli_si128(values, 8))};
-  }
+  static DoublePair<Double> Values(const uint8_t*, int, const double* d) { return {_mm_loadu_pd(d), _mm_loadu_pd(d + 2)}; }
   static void Store(uint8_t* out, __m128i q01, __m128i q23) {
     const __m128i quotients = _mm_unpacklo_epi64(q01, q23);
     const int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(quotients, quotients), quotients));

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "filter/filter_routines.h"
@@ -164,6 +165,27 @@ TEST(RangeWeightedMean, WideWindowsOverStripesMatchTheOracle) {
     }
 }
 
+// The direct method works over stripes of 256 columns: widths around one and
+// two stripes, with plain, signed and huge weights.
+TEST(RangeWeightedMean, DirectMethodOverStripesMatchesTheOracle) {
+  FENNICK_REQUIRE_SSE41();
+  std::mt19937 random(29);
+  for (const Form& form : Forms())
+    for (int32_t columns : {255, 256, 257, 262, 515})
+      for (Weights kind : {Weights::kPlain, Weights::kSigned, Weights::kHuge}) {
+        const WeightTable table = SmallIntegerWeights(random, 80, kind);
+        const int32_t rows = 6, stride = columns + 5;
+        std::vector<uint8_t> source(size_t(stride) * (rows + 2));
+        for (uint8_t& v : source) v = uint8_t(random());
+        std::vector<uint8_t> actual(size_t(rows) * columns), expected(actual.size());
+        const uint8_t* centre = source.data() + stride + 1;
+        const RangeWeightParameters p = Parameters(1, 40, table);
+        form.routine(centre, actual.data(), rows, columns, stride, columns, &p);
+        ref::RangeWeightedMean8(centre, expected.data(), rows, columns, stride, columns, 1, 40, table.Centre());
+        ASSERT_EQ(actual, expected) << form.name << ", " << columns << " columns, weights " << int(kind);
+      }
+}
+
 // A smooth float table: exact wherever the quotient is not within rounding
 // distance of a half.
 TEST(RangeWeightedMean, FloatTablesAgreeAwayFromHalves) {
@@ -280,13 +302,14 @@ TEST(RangeWeightedMean, MethodsAndTheirRules) {
   EXPECT_EQ(CentreOutput(dark, 25, skewed), 0);
 }
 
-// Window, table and record flush against inaccessible pages.
+// Window, table and record flush against inaccessible pages (the direct
+// method also over two stripes of columns).
 TEST(RangeWeightedMean, StaysInsideWindowTableAndRecord) {
   FENNICK_REQUIRE_SSE41();
   std::mt19937 random(9);
   for (const Form& form : Forms())
-    for (auto [radius, range] : {std::pair{1, 30}, std::pair{3, 200}}) {
-      const int32_t rows = 5, columns = 23, stride = columns + 2 * radius;
+    for (auto [radius, range, columns] : {std::tuple{1, 30, 23}, std::tuple{1, 30, 258}, std::tuple{3, 200, 23}}) {
+      const int32_t rows = 5, stride = columns + 2 * radius;
       const size_t bytes = size_t(stride) * (rows + 2 * radius);
       test::GuardedBuffer sources(bytes + 4096), tables(4096), records(4096);
       for (bool atEnd : {false, true}) {

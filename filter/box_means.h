@@ -122,7 +122,9 @@ void SlideColumnSums(const Sample* source, int32_t rows, int32_t columns, int32_
 
 // The window sums of the 2 x lanes outputs from x on with 32-bit column sums,
 // in two vectors; `carry` holds the sum of output x - 1 in every lane and
-// moves on to that of the last of them.
+// moves on to that of the last of them. The running sums of the differences
+// do not depend on the carry, so from one step to the next the carry waits
+// for two additions only, not for the running sums and broadcasts.
 template <class V>
 struct WindowSums {
   V first, second;
@@ -132,12 +134,12 @@ WindowSums<V> NextWindows(const uint32_t* sums, int32_t x, int32_t r, V& carry) 
   constexpr int32_t kLanes = int32_t(sizeof(V) / sizeof(uint32_t));
   const uint32_t* entering = sums + x + 2 * r;
   const uint32_t* leaving = sums + x - 1;
-  const V a = AddEpi32(RunningSumEpi32(SubEpi32(LoadUnaligned<V>(entering), LoadUnaligned<V>(leaving))), carry);
-  const V b =
-      AddEpi32(RunningSumEpi32(SubEpi32(LoadUnaligned<V>(entering + kLanes), LoadUnaligned<V>(leaving + kLanes))),
-               BroadcastFinalEpi32(a));
-  carry = BroadcastFinalEpi32(b);
-  return {a, b};
+  const V a = RunningSumEpi32(SubEpi32(LoadUnaligned<V>(entering), LoadUnaligned<V>(leaving)));
+  const V b = RunningSumEpi32(SubEpi32(LoadUnaligned<V>(entering + kLanes), LoadUnaligned<V>(leaving + kLanes)));
+  const V first = AddEpi32(a, carry);
+  const V middle = AddEpi32(carry, BroadcastFinalEpi32(a));
+  carry = AddEpi32(middle, BroadcastFinalEpi32(b));
+  return {first, AddEpi32(b, middle)};
 }
 
 template <bool kByFloat, class V>
@@ -191,9 +193,10 @@ uint16_t MeanRunSmall(const uint16_t* sums, uint8_t* out, int32_t x, int32_t end
   V carry = Set1Epi16<V>(int16_t(h));
   const V rLow = Set1Epi16<V>(int16_t(R & 0xFFFF)), rHigh = Set1Epi16<V>(int16_t(R >> 16));
   for (; x + kStep <= end; x += kStep) {
-    const V w =
-        AddEpi16(RunningSumEpi16(SubEpi16(LoadUnaligned<V>(sums + x + 2 * r), LoadUnaligned<V>(sums + x - 1))), carry);
-    carry = BroadcastFinalEpi16(w);
+    // the carry waits for one addition per step, the running sum for none
+    const V run = RunningSumEpi16(SubEpi16(LoadUnaligned<V>(sums + x + 2 * r), LoadUnaligned<V>(sums + x - 1)));
+    const V w = AddEpi16(run, carry);
+    carry = AddEpi16(carry, BroadcastFinalEpi16(run));
     // (w * R) >> 16 = w * R_high + ((w * R_low) >> 16), below 2^16 for every window
     const V scaled = ShiftRightEpu16<7>(AddEpi16(MulHighEpu16(w, rLow), MulLowEpi16(w, rHigh)));
     StoreLowHalf(out + x, AfterNarrowing(NarrowEpu16(scaled, scaled)));

@@ -192,14 +192,24 @@ uint16_t MeanRunSmall(const uint16_t* sums, uint8_t* out, int32_t x, int32_t end
   constexpr int32_t kStep = int32_t(sizeof(V) / sizeof(uint16_t));
   V carry = Set1Epi16<V>(int16_t(h));
   const V rLow = Set1Epi16<V>(int16_t(R & 0xFFFF)), rHigh = Set1Epi16<V>(int16_t(R >> 16));
-  for (; x + kStep <= end; x += kStep) {
-    // the carry waits for one addition per step, the running sum for none
-    const V run = RunningSumEpi16(SubEpi16(LoadUnaligned<V>(sums + x + 2 * r), LoadUnaligned<V>(sums + x - 1)));
-    const V w = AddEpi16(run, carry);
-    carry = AddEpi16(carry, BroadcastFinalEpi16(run));
+  const auto store = [&](V w) {
     // (w * R) >> 16 = w * R_high + ((w * R_low) >> 16), below 2^16 for every window
     const V scaled = ShiftRightEpu16<7>(AddEpi16(MulHighEpu16(w, rLow), MulLowEpi16(w, rHigh)));
     StoreLowHalf(out + x, AfterNarrowing(NarrowEpu16(scaled, scaled)));
+  };
+  if (r == 1 && x + kStep <= end) {
+    // Three column sums a window: added directly they need no running sum.
+    const V bias = Set1Epi16<V>(int16_t(4));
+    for (; x + kStep <= end; x += kStep)
+      store(AddEpi16(AddEpi16(LoadUnaligned<V>(sums + x), LoadUnaligned<V>(sums + x + 1)),
+                     AddEpi16(LoadUnaligned<V>(sums + x + 2), bias)));
+    carry = Set1Epi16<V>(int16_t(4 + sums[x - 1] + sums[x] + sums[x + 1]));
+  }
+  for (; x + kStep <= end; x += kStep) {
+    // the carry waits for one addition per step, the running sum for none
+    const V run = RunningSumEpi16(SubEpi16(LoadUnaligned<V>(sums + x + 2 * r), LoadUnaligned<V>(sums + x - 1)));
+    store(AddEpi16(run, carry));
+    carry = AddEpi16(carry, BroadcastFinalEpi16(run));
   }
   h = uint16_t(FirstEpi32(carry));
   for (; x < end; ++x) {

@@ -153,9 +153,23 @@ uint32_t MeanRun16(const uint32_t* sums, uint16_t* out, int32_t x, int32_t end, 
   auto quotient = [&](V n) {
     return kByFloat ? TruncateToInteger(DivPs(ToFloat(n), area)) : WindowDivision::Reciprocal(n, lanes);
   };
+  const auto store = [&](V a, V b) {
+    StoreUnaligned(out + x, AfterNarrowing(NarrowWrapEpi32(quotient(a), quotient(b))));
+  };
+  if (r == 1 && x + kStep <= end) {
+    // Three column sums a window: added directly they need no running sum.
+    constexpr int32_t kLanes = kStep / 2;
+    const V bias = Set1Epi32<V>(4);
+    const auto windows = [&](int32_t at) {
+      return AddEpi32(AddEpi32(LoadUnaligned<V>(sums + at), LoadUnaligned<V>(sums + at + 1)),
+                      AddEpi32(LoadUnaligned<V>(sums + at + 2), bias));
+    };
+    for (; x + kStep <= end; x += kStep) store(windows(x), windows(x + kLanes));
+    carry = Set1Epi32<V>(int32_t(4 + sums[x - 1] + sums[x] + sums[x + 1]));
+  }
   for (; x + kStep <= end; x += kStep) {
     const auto [a, b] = NextWindows(sums, x, r, carry);
-    StoreUnaligned(out + x, AfterNarrowing(NarrowWrapEpi32(quotient(a), quotient(b))));
+    store(a, b);
   }
   h = uint32_t(FirstEpi32(carry));
   for (; x < end; ++x) {

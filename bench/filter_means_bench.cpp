@@ -305,12 +305,69 @@ void RegisterInCache() {
   });
 }
 
+// In cache, the box means: the first 256 x 256 outputs at r = 1 and r = 7,
+// where the horizontal pass and the scaling take all the time. The outputs
+// are packed (stride 256 samples): rows 4096 bytes apart would all fall into
+// the same few cache sets and be written to memory instead.
+void RegisterBoxMeansInCache() {
+  constexpr int32_t kInCache = 256;
+  const int64_t bytes8 = int64_t(kInCache) * kInCache, bytes16 = 2 * bytes8;
+  for (int32_t r : {1, 7}) {
+    const std::string size = "256x256_r" + std::to_string(r);
+    const cv::Size window(2 * r + 1, 2 * r + 1);
+    const cv::Rect part(0, 0, kInCache, kInCache);
+    Register("BoxMean8", "fennick_sse2", size, bytes8, [r] {
+      sse2::BoxMean8(Planes8::Source(), Planes8::Destination(), kInCache, kInCache, Planes8::SourceStride(),
+                     kInCache, r);
+    });
+    if (HasAVX2())
+      Register("BoxMean8", "fennick_avx2", size, bytes8, [r] {
+        avx2::BoxMean8(Planes8::Source(), Planes8::Destination(), kInCache, kInCache, Planes8::SourceStride(),
+                       kInCache, r);
+      });
+    Register("BoxMean8", "opencv_blur", size, bytes8, [window, part] {
+      cv::Mat out(kInCache, kInCache, CV_8U, Planes8::Destination());
+      cv::blur(Planes8::SourceView()(part), out, window, cv::Point(-1, -1), cv::BORDER_REPLICATE);
+    });
+    Register("BoxMean8", "oracle_O2", size, bytes8, [r] {
+      ref::BoxMean8(Planes8::Source(), Planes8::Destination(), kInCache, kInCache, Planes8::SourceStride(),
+                    kInCache, r);
+    });
+    Register("BoxMean8", "oracle_O3", size, bytes8, [r] {
+      ref_o3::BoxMean8(Planes8::Source(), Planes8::Destination(), kInCache, kInCache, Planes8::SourceStride(),
+                       kInCache, r);
+    });
+    Register("BoxMean16", "fennick_sse2", size, bytes16, [r] {
+      sse2::BoxMean16(Planes16::Source(), Planes16::Destination(), kInCache, kInCache, Planes16::SourceStride(),
+                      2 * kInCache, r);
+    });
+    if (HasAVX2())
+      Register("BoxMean16", "fennick_avx2", size, bytes16, [r] {
+        avx2::BoxMean16(Planes16::Source(), Planes16::Destination(), kInCache, kInCache, Planes16::SourceStride(),
+                        2 * kInCache, r);
+      });
+    Register("BoxMean16", "opencv_blur", size, bytes16, [window, part] {
+      cv::Mat out(kInCache, kInCache, CV_16U, Planes16::Destination());
+      cv::blur(Planes16::SourceView()(part), out, window, cv::Point(-1, -1), cv::BORDER_REPLICATE);
+    });
+    Register("BoxMean16", "oracle_O2", size, bytes16, [r] {
+      ref::BoxMean16(Planes16::Source(), Planes16::Destination(), kInCache, kInCache, Planes16::SourceStride(),
+                     2 * kInCache, r);
+    });
+    Register("BoxMean16", "oracle_O3", size, bytes16, [r] {
+      ref_o3::BoxMean16(Planes16::Source(), Planes16::Destination(), kInCache, kInCache, Planes16::SourceStride(),
+                        2 * kInCache, r);
+    });
+  }
+}
+
 const bool kRegistered = [] {
   RegisterBoxMeans();
   RegisterLocalDeviation();
   RegisterColumnConvolution();
   RegisterShapedMean();
   RegisterInCache();
+  RegisterBoxMeansInCache();
   return true;
 }();
 

@@ -122,7 +122,9 @@ void SlideColumnSums(const Sample* source, int32_t rows, int32_t columns, int32_
 
 // The window sums of the 2 x lanes outputs from x on with 32-bit column sums,
 // in two vectors; `carry` holds the sum of output x - 1 in every lane and
-// moves on to that of the last of them.
+// moves on to that of the last of them. The running sums of the differences
+// do not depend on the carry, so from one step to the next the carry waits
+// for two additions only, not for the running sums and broadcasts.
 template <class V>
 struct WindowSums {
   V first, second;
@@ -132,12 +134,12 @@ WindowSums<V> NextWindows(const uint32_t* sums, int32_t x, int32_t r, V& carry) 
   constexpr int32_t kLanes = int32_t(sizeof(V) / sizeof(uint32_t));
   const uint32_t* entering = sums + x + 2 * r;
   const uint32_t* leaving = sums + x - 1;
-  const V a = AddEpi32(RunningSumEpi32(SubEpi32(LoadUnaligned<V>(entering), LoadUnaligned<V>(leaving))), carry);
-  const V b =
-      AddEpi32(RunningSumEpi32(SubEpi32(LoadUnaligned<V>(entering + kLanes), LoadUnaligned<V>(leaving + kLanes))),
-               BroadcastFinalEpi32(a));
-  carry = BroadcastFinalEpi32(b);
-  return {a, b};
+  const V a = RunningSumEpi32(SubEpi32(LoadUnaligned<V>(entering), LoadUnaligned<V>(leaving)));
+  const V b = RunningSumEpi32(SubEpi32(LoadUnaligned<V>(entering + kLanes), LoadUnaligned<V>(leaving + kLanes)));
+  const V first = AddEpi32(a, carry);
+  const V middle = AddEpi32(carry, BroadcastFinalEpi32(a));
+  carry = AddEpi32(middle, BroadcastFinalEpi32(b));
+  return {first, AddEpi32(b, middle)};
 }
 
 template <bool kByFloat, class V>
@@ -151,9 +153,23 @@ uint32_t MeanRun16(const uint32_t* sums, uint16_t* out, int32_t x, int32_t end, 
   auto quotient = [&](V n) {
     return kByFloat ? TruncateToInteger(DivPs(ToFloat(n), area)) : WindowDivision::Reciprocal(n, lanes);
   };
+  const auto store = [&](V a, V b) {
+    StoreUnaligned(out + x, AfterNarrowing(NarrowWrapEpi32(quotient(a), quotient(b))));
+  };
+  if (r == 1 && x + kStep <= end) {
+    // Three column sums a window: added directly they need no running sum.
+    constexpr int32_t kLanes = kStep / 2;
+    const V bias = Set1Epi32<V>(4);
+    const auto windows = [&](int32_t at) {
+      return AddEpi32(AddEpi32(LoadUnaligned<V>(sums + at), LoadUnaligned<V>(sums + at + 1)),
+                      AddEpi32(LoadUnaligned<V>(sums + at + 2), bias));
+    };
+    for (; x + kStep <= end; x += kStep) store(windows(x), windows(x + kLanes));
+    carry = Set1Epi32<V>(int32_t(4 + sums[x - 1] + sums[x] + sums[x + 1]));
+  }
   for (; x + kStep <= end; x += kStep) {
     const auto [a, b] = NextWindows(sums, x, r, carry);
-    StoreUnaligned(out + x, AfterNarrowing(NarrowWrapEpi32(quotient(a), quotient(b))));
+    store(a, b);
   }
   h = uint32_t(FirstEpi32(carry));
   for (; x < end; ++x) {
@@ -190,13 +206,24 @@ uint16_t MeanRunSmall(const uint16_t* sums, uint8_t* out, int32_t x, int32_t end
   constexpr int32_t kStep = int32_t(sizeof(V) / sizeof(uint16_t));
   V carry = Set1Epi16<V>(int16_t(h));
   const V rLow = Set1Epi16<V>(int16_t(R & 0xFFFF)), rHigh = Set1Epi16<V>(int16_t(R >> 16));
-  for (; x + kStep <= end; x += kStep) {
-    const V w =
-        AddEpi16(RunningSumEpi16(SubEpi16(LoadUnaligned<V>(sums + x + 2 * r), LoadUnaligned<V>(sums + x - 1))), carry);
-    carry = BroadcastFinalEpi16(w);
+  const auto store = [&](V w) {
     // (w * R) >> 16 = w * R_high + ((w * R_low) >> 16), below 2^16 for every window
     const V scaled = ShiftRightEpu16<7>(AddEpi16(MulHighEpu16(w, rLow), MulLowEpi16(w, rHigh)));
     StoreLowHalf(out + x, AfterNarrowing(NarrowEpu16(scaled, scaled)));
+  };
+  if (r == 1 && x + kStep <= end) {
+    // Three column sums a window: added directly they need no running sum.
+    const V bias = Set1Epi16<V>(int16_t(4));
+    for (; x + kStep <= end; x += kStep)
+      store(AddEpi16(AddEpi16(LoadUnaligned<V>(sums + x), LoadUnaligned<V>(sums + x + 1)),
+                     AddEpi16(LoadUnaligned<V>(sums + x + 2), bias)));
+    carry = Set1Epi16<V>(int16_t(4 + sums[x - 1] + sums[x] + sums[x + 1]));
+  }
+  for (; x + kStep <= end; x += kStep) {
+    // the carry waits for one addition per step, the running sum for none
+    const V run = RunningSumEpi16(SubEpi16(LoadUnaligned<V>(sums + x + 2 * r), LoadUnaligned<V>(sums + x - 1)));
+    store(AddEpi16(run, carry));
+    carry = AddEpi16(carry, BroadcastFinalEpi16(run));
   }
   h = uint16_t(FirstEpi32(carry));
   for (; x < end; ++x) {

@@ -170,7 +170,7 @@ TEST_F(BoxMeans, BoxMean16RoundsHalvesUpByBothDivisions) {
 // live byte fill; the result equals the unsplit window sums.
 TEST_F(BoxMeans, WideRowsSplitIntoPiecesWithTheirOwnClearedSums) {
   test::ScopedLiveSlot fill(kFillBytes, test::RecordByteFill);
-  for (int32_t r : {3, 8}) {
+  for (int32_t r : {1, 3, 8}) {
     const int32_t columns = 8192 - 2 * r + 1;
     for (const Form& form : Forms())
       for (int depth : {8, 16}) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -87,19 +88,30 @@ uint64_t CountSegment(void* context, const PathPoint*, const PathPoint*, const P
   return 0;
 }
 
+// A subpath as the walkers take it: the records and the list of their
+// addresses, kept together for as long as a benchmark may run.
+struct Subpath {
+  explicit Subpath(std::vector<PathPointRecord> points) : records(std::move(points)) {
+    for (const PathPointRecord& p : records) addresses.push_back(&p);
+  }
+  std::vector<PathPointRecord> records;
+  std::vector<const PathPointRecord*> addresses;
+};
+
 void RegisterBandWalkerBenchmarks() {
   for (const int32_t points : {64, 4096}) {
-    auto star = std::make_shared<std::vector<PathPointRecord>>(Star(points));
-    auto addresses = std::make_shared<std::vector<const PathPointRecord*>>();
-    for (const PathPointRecord& p : *star) addresses->push_back(&p);
+    const auto subpath = std::make_shared<const Subpath>(Star(points));
+    const auto* addresses = &subpath->addresses;
     for (auto [top, bottom, band] : {std::tuple{0, 4096, "whole"}, {1900, 1964, "slice"}}) {
       const std::string size = std::to_string(points) + "points_" + band;
       const int64_t bytes = int64_t(points) * int64_t(sizeof(PathPointRecord));
       Register("CountBandDirectionChanges", "fennick_scalar", size, bytes, [=, top = top, bottom = bottom] {
+        (void)subpath;  // holds the records that `addresses` points at
         benchmark::DoNotOptimize(scalar::CountBandDirectionChanges(top, bottom, addresses->data(),
                                                                    uint32_t(addresses->size()), 1));
       });
       Register("EmitBandSegments", "fennick_scalar", size, bytes, [=, top = top, bottom = bottom] {
+        (void)subpath;  // holds the records that `addresses` points at
         EnsureStarted();
         Routine& slot = LiveTable(Suite::Path)[kSegmentRoutine.slot];
         const Routine host = slot;

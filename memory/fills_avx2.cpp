@@ -45,13 +45,25 @@ inline void FillBody(uint8_t* p, uint8_t* end, uint32_t pattern) {
   };
   // The first aligned block after p; the head store covers everything before it.
   uint8_t* block = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t(31));
-  for (; end - block >= 128; block += 128) {
+  // Streaming stores take whole cache lines only: a line that the ordinary
+  // head or tail store also writes is stored ordinarily, so that no line is
+  // written both past and through the cache.
+  uint8_t* streamEnd = end;
+  if constexpr (kStreaming) {
+    streamEnd = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(end - 32) & ~uintptr_t(63));
+    if ((reinterpret_cast<uintptr_t>(block) & 32) != 0 && end - block > 32) {
+      simd::Store(block, v);
+      block += 32;
+    }
+  }
+  for (; streamEnd - block >= 128 && end - block >= 128; block += 128) {
     store(block);
     store(block + 32);
     store(block + 64);
     store(block + 96);
   }
-  for (; end - block > 32; block += 32) store(block);
+  for (; streamEnd - block >= 32 && end - block > 32; block += 32) store(block);
+  for (; end - block > 32; block += 32) simd::Store(block, v);
 }
 
 // The n bytes from each row of p's rows with the repeated pattern, its low

@@ -164,6 +164,25 @@ TEST_P(Fill, LargeCallsMatchOracle) {
   }
 }
 
+// Rectangles of short rows that together reach the streaming size: rows of
+// one to seven vectors, whose cache lines the ends of the row share.
+TEST_P(Fill, LargeCallsOfShortRowsMatchOracle) {
+  const FillCase& f = GetParam();
+  if (f.rect == nullptr) return;
+  for (int32_t rowBytes : {66, 100, 130, 200, 230}) {
+    const int32_t columns = rowBytes / f.elementSize, stride = columns * f.elementSize + 3 * f.elementSize;
+    const int32_t rows = int32_t((int64_t(17) << 20) / (int64_t(columns) * f.elementSize)) + 1;
+    const size_t span = size_t(rows - 1) * size_t(stride) + size_t(columns) * size_t(f.elementSize);
+    for (int32_t offset : {0, 1, 32}) {
+      if (offset % f.alignmentStep != 0) continue;
+      std::vector<uint8_t> got(span + 64, 0xA5), expected(span + 64, 0xA5);
+      f.rect(got.data() + offset, rows, columns, stride, 0x5C3A91E7);
+      f.rectOracle(expected.data() + offset, rows, columns, stride, 0x5C3A91E7);
+      ASSERT_TRUE(got == expected) << "offset " << offset << ", " << rows << " x " << columns;
+    }
+  }
+}
+
 TEST_P(Fill, NonPositiveCountsWriteNothing) {
   const FillCase& f = GetParam();
   alignas(16) uint8_t bytes[64];

@@ -282,6 +282,16 @@ void RegisterSteppedCopies(const char* routine,
         Register(name, variant, rect.size, bytes, [=] {
           copy(s(), d(), side, side, srs, drs, scs, dcs);
         });
+      // A vertical flip is a plain copy, which goes through the live 'memo'
+      // slot 1 and from there through the host's block copy, one call per row
+      // in row order: the same calls made here directly are its bound.
+      if (scs == 1 && dcs == 1)
+        Register(name, "host_row_copies", rect.size, bytes, [=] {
+          const T* from = s();
+          T* to = d();
+          for (int64_t r = 0; r < side; ++r)
+            std::memmove(to + r * drs, from + r * srs, size_t(side) * sizeof(T));
+        });
       auto opencv = shape.opencv;
       Register(name, "opencv", rect.size, bytes, [=] {
         const cv::Mat source(side, side, cvType, const_cast<T*>(s()), size_t(strideBytes));

@@ -28,8 +28,9 @@ from collections import OrderedDict
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Variants that are not peers a user would call instead: the oracles, our own
-# narrower form, and the 512-bit prototypes (ours, never installed).
-ORACLES = ("oracle_O2", "oracle_O3", "oracle_O3_avx2", "fennick_sse2", "avx512_prototype")
+# narrower form, the 512-bit prototypes (ours, never installed) and the host
+# block copies that a routine must make, made directly ("host_row_copies").
+ORACLES = ("oracle_O2", "oracle_O3", "oracle_O3_avx2", "fennick_sse2", "avx512_prototype", "host_row_copies")
 BOUND = "memcpy"
 SUITE_ORDER = ["blnd", "conv", "core", "filt", "memo", "pntg", "rsmp", "sele", "path"]
 SUITE_COLOURS = {"blnd": "#4e79a7", "conv": "#f28e2b", "core": "#bab0ac", "filt": "#e15759", "memo": "#76b7b2",

@@ -396,13 +396,14 @@ static inline __m256i SaturatingQuotientQ15FastEpu16(__m256i x, __m256i y) {
 // trunc((510 * m + d) / (2 * d)), taken in single precision for each byte
 // position of the 32-bit lanes: the byte k of m and of d are masked in place,
 // both scaled by 2^(8k), which leaves the quotient as it is (only the top byte
-// is shifted down, to stay positive). Dividend and divisor are exact, and a
-// quotient of integers below 2^24 that is not whole lies at least 1 / 510 below
-// the next integer, so in any rounding mode it truncates to the integer
-// quotient. Where 0 < d <= m it is at least 255.5, and the signed and unsigned
-// saturations of the narrowing give 255; where d = 0 it is not a number or
-// infinite and truncates to 0x80000000, which they give as 0. The narrowed
-// bytes come by byte position; one shuffle puts them back in place.
+// is shifted down, to stay positive). Dividend and divisor are exact (17 and 9
+// significant bits), and where d > m the quotient lies below 255 and, if not
+// whole, at least 1 / 510 below the next integer, far more than its rounding
+// error: in any rounding mode it truncates to the integer quotient. Where
+// 0 < d <= m it is at least 255.5, and the signed and unsigned saturations of
+// the narrowing give 255; where d = 0 it is not a number or infinite and
+// truncates to 0x80000000, which they give as 0. The narrowed bytes come by
+// byte position; one shuffle puts them back in place.
 static inline __m256i Share255Epu8(__m256i m, __m256i d) {
   const __m256 twice255 = _mm256_set1_ps(510.0f);
   const auto quotient = [&](__m256i mk, __m256i dk) {
@@ -416,8 +417,7 @@ static inline __m256i Share255Epu8(__m256i m, __m256i d) {
   const __m256i q2 = quotient(_mm256_and_si256(m, byte(2)), _mm256_and_si256(d, byte(2)));
   const __m256i q3 = quotient(_mm256_srli_epi32(m, 24), _mm256_srli_epi32(d, 24));
   // per 16-byte half: the bytes of positions 0 of the four lanes, then those of positions 1, 2 and 3
-  const __m256i byPosition =
-      _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
+  const __m256i byPosition = _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
   const __m256i inPlace = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
                                            0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
   return _mm256_shuffle_epi8(byPosition, inPlace);

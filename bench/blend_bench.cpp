@@ -64,6 +64,10 @@ struct Planes {
       for (uint32_t& pixel : opaque[k]) pixel |= 0xFF000000u;
     }
   }
+  // The first `count` planes alone back to their first random contents.
+  void RestorePlanes(int count) {
+    for (int k = 0; k < count; ++k) std::memcpy(pointers[k], pristine[k].data(), size_t(PlaneBytes()));
+  }
   std::vector<uint8_t> pristine[3];
   std::vector<uint32_t> opaque[3];
   int64_t PlaneBytes() const { return int64_t(side) * side * elementSize; }
@@ -422,9 +426,12 @@ const int kRegistered = [] {
       }
     })->Iterations(1);
     for (const BenchRoutine& r : kRoutines) {
-      // 8-bit rows, peers included, start every timed call from the random planes.
-      const std::function<void()> restore =
+      // 8-bit rows, peers included, start every timed call from the random planes. So does
+      // EraseThroughMask16 (its two planes): its first call leaves every coverage empty or
+      // full, and nothing changes after that.
+      std::function<void()> restore =
           r.elementSize == 1 ? std::function<void()>([side] { PlanesOf(side, 1).Restore(); }) : nullptr;
+      if (std::strcmp(r.name, "EraseThroughMask16") == 0) restore = [side] { PlanesOf(side, 2).RestorePlanes(2); };
       const auto add = [&](const char* variant, const BlendInvoke& invoke) {
         const uint32_t parameter = r.parameter;
         const int32_t elementSize = r.elementSize;

@@ -204,11 +204,14 @@ void EraseThroughMask16(uint16_t* a, uint16_t* b, int32_t rows, int32_t columns,
   WalkRowsOver<Vector, 8>([](int32_t i, uint16_t* y, uint16_t* x) { EraseSample<kFull16>(x[i], y[i], Mul16); },
                           []<class V>(V, int32_t i, uint16_t* y, uint16_t* x) {
                             const V coverage = LoadUnaligned<V>(x + i), erased = LoadAt16<V>(y + i);
-                            const V kept = MulQ15Epu16(InvertQ15(coverage), erased);
-                            const V full = EqualEpi16(coverage, Set1Epi16<V>(-32768));
-                            const V cleared = AndNot(Or(ZeroEpu16(coverage), ZeroEpu16(erased)), ZeroEpu16(kept));
+                            const V kept = MulQ15FastEpu16(InvertQ15(coverage), erased);
+                            // The coverage becomes full where nothing is kept and either the sample
+                            // was nonzero (an empty coverage keeps all of it) or the coverage was
+                            // full, and empty elsewhere. For samples up to 32768 the top bit of
+                            // coverage | -sample is set where the coverage is full or the sample nonzero.
+                            const V fullOrErasing = Or(coverage, SubEpi16(Zero<V>(), erased));
                             StoreAt16(y + i, kept);
-                            StoreUnaligned(x + i, And(Or(full, cleared), Set1Epi16<V>(-32768)));
+                            StoreUnaligned(x + i, And(ZeroEpu16(kept), And(fullOrErasing, Set1Epi16<V>(-32768))));
                           },
                           rows, columns, Plane{b, bStride}, Plane{a, aStride});
 }

@@ -72,6 +72,22 @@ static inline V Share8Epu16(V m, V d) {
                                TruncatedQuotients(WidenHighEpu16Ps(n), WidenHighEpu16Ps(q)));
 }
 
+// The shares of masks m in coverages d >= m per byte: 0 where m = 0, else the
+// division-table entry for (m, d). At 256 bits in the tier's form, which
+// divides each byte position of the 32-bit lanes in place and gives 0 where m
+// = 0 by itself (d = 0 there, or d > 0 and the quotient 0) (simd/avx2.h,
+// which only 256-bit units include); at 128 bits in 16-bit lanes.
+template <class V>
+  requires(sizeof(V) > 16)
+static inline V Shares8Epu8(V m, V d) {
+  return Share255Epu8(m, d);
+}
+template <class V>
+static inline V Shares8Epu8(V m, V d) {
+  return AndNot(ZeroEpu8(m), NarrowEpu16(Share8Epu16(WidenLowEpu8(m), WidenLowEpu8(d)),
+                                         Share8Epu16(WidenHighEpu8(m), WidenHighEpu8(d))));
+}
+
 // m * 32768 / d + 0.5 truncated, or 32768 where d <= m, per 16-bit lane: at 256
 // bits in the tier's fewer steps (simd/avx2.h, which only 256-bit units include).
 template <class V>
@@ -118,9 +134,7 @@ static inline void AccumulateCoverage8Rows(int32_t maskPlane, int32_t sharePlane
         const W covered =
             Complement(DitherMulShortEpu8(Complement(mask), Complement(LoadBlock<W>(c + i)), LoadUnaligned<W>(n + i)));
         StoreBlock(c + i, covered);
-        const W shares = NarrowEpu16(Share8Epu16(WidenLowEpu8(mask), WidenLowEpu8(covered)),
-                                     Share8Epu16(WidenHighEpu8(mask), WidenHighEpu8(covered)));
-        StoreShares(s + i, c + i, AndNot(ZeroEpu8(mask), shares));
+        StoreShares(s + i, c + i, Shares8Epu8(mask, covered));
       },
       rows, width, *noise, Plane<uint8_t>{coverage, coverageStride}, set.At<const uint8_t>(maskPlane, row, col),
       set.At<uint8_t>(sharePlane, row, col));

@@ -390,6 +390,39 @@ static inline __m256i SaturatingQuotientQ15FastEpu16(__m256i x, __m256i y) {
                              quotient(_mm256_unpackhi_epi16(zero, x), _mm256_unpackhi_epi16(y, zero)));
 }
 
+// The 8-bit coverage share per byte: 0 where d = 0, 255 where 0 < d <= m, else
+// (255 * m + d / 2) / d, the division table's entry (0 wherever m = 0). The
+// quotient of an integer by d is that of its integer part, so this is
+// trunc((510 * m + d) / (2 * d)), taken in single precision for each byte
+// position of the 32-bit lanes: the byte k of m and of d are masked in place,
+// both scaled by 2^(8k), which leaves the quotient as it is (only the top byte
+// is shifted down, to stay positive). Dividend and divisor are exact (17 and 9
+// significant bits), and where d > m the quotient lies below 255 and, if not
+// whole, at least 1 / 510 below the next integer, far more than its rounding
+// error: in any rounding mode it truncates to the integer quotient. Where
+// 0 < d <= m it is at least 255.5, and the signed and unsigned saturations of
+// the narrowing give 255; where d = 0 it is not a number or infinite and
+// truncates to 0x80000000, which they give as 0. The narrowed bytes come by
+// byte position; one shuffle puts them back in place.
+static inline __m256i Share255Epu8(__m256i m, __m256i d) {
+  const __m256 twice255 = _mm256_set1_ps(510.0f);
+  const auto quotient = [&](__m256i mk, __m256i dk) {
+    const __m256 df = _mm256_cvtepi32_ps(dk);
+    const __m256 n = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(mk), twice255), df);
+    return _mm256_cvttps_epi32(_mm256_div_ps(n, _mm256_add_ps(df, df)));
+  };
+  const auto byte = [](int k) { return _mm256_set1_epi32(0xFF << (8 * k)); };
+  const __m256i q0 = quotient(_mm256_and_si256(m, byte(0)), _mm256_and_si256(d, byte(0)));
+  const __m256i q1 = quotient(_mm256_and_si256(m, byte(1)), _mm256_and_si256(d, byte(1)));
+  const __m256i q2 = quotient(_mm256_and_si256(m, byte(2)), _mm256_and_si256(d, byte(2)));
+  const __m256i q3 = quotient(_mm256_srli_epi32(m, 24), _mm256_srli_epi32(d, 24));
+  // per 16-byte half: the bytes of positions 0 of the four lanes, then those of positions 1, 2 and 3
+  const __m256i byPosition = _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
+  const __m256i inPlace = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+                                           0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  return _mm256_shuffle_epi8(byPosition, inPlace);
+}
+
 }  // namespace fennick::simd
 
 #include "simd/sse2.h"

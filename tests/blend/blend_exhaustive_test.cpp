@@ -4,8 +4,13 @@
 // by the vector body (wide aligned rows) and once by the scalar head or tail
 // (rows of 8 samples starting alternately on and half-way off a 16-byte
 // boundary). FENNICK_SWEEP=reduced takes every 17th value of the third input.
+// EraseThroughMask16, in each of its forms, over every pair of samples
+// 0..32768 in the body (reduced: every 61st coverage).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "blend_cases.h"
@@ -97,6 +102,52 @@ TEST_P(BlendExhaustive, EveryInputCombinationInBodyHeadAndTail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blend, BlendExhaustive, ::testing::ValuesIn(EightBitCases()),
+                         [](const ::testing::TestParamInfo<BlendCase>& info) { return info.param.name; });
+
+constexpr int32_t kFull16 = 32768;
+// Every sample b in a row, then b = 32768 again up to a whole number of 256-bit vectors.
+constexpr int32_t kErasedColumns = kFull16 + 32;
+constexpr int32_t kCoverageRows = 16;  // one coverage a per row
+
+std::vector<BlendCase> EraseCases16() {
+  std::vector<BlendCase> cases;
+  for (const BlendCase& c : BlendCases())
+    if (std::string_view(c.name).starts_with("EraseThroughMask16")) cases.push_back(c);
+  return cases;
+}
+
+class EraseExhaustive16 : public BlendExhaustive {};
+
+TEST_P(EraseExhaustive16, EveryPairOfSamplesInTheBody) {
+  const BlendCase& blend = GetParam();
+  const int32_t step = ReducedSweep() ? 61 : 1;
+  std::mt19937 random(0xE2A5E);
+  std::vector<TestPlane> actual;
+  for (int p = 0; p < 2; ++p) {
+    actual.emplace_back(2, kCoverageRows, kErasedColumns, 0, 0, false);
+    actual.back().FillRandom(random);  // canaries
+  }
+  std::vector<uint16_t> samples(kErasedColumns);
+  for (int32_t c = 0; c < kErasedColumns; ++c) samples[size_t(c)] = uint16_t(std::min(c, kFull16));
+  const SweepCase described{0, kErasedColumns, kCoverageRows, 0, false, 0, 32, 2};
+  for (int32_t first = 0; first <= kFull16; first += kCoverageRows * step) {
+    for (int32_t r = 0; r < kCoverageRows; ++r) {
+      std::fill_n(actual[0].Row<uint16_t>(r), kErasedColumns, uint16_t(std::min(first + r * step, kFull16)));
+      std::copy(samples.begin(), samples.end(), actual[1].Row<uint16_t>(r));
+    }
+    std::vector<TestPlane> expected = actual;
+    RunOnPlanes(blend, blend.routine, actual, kCoverageRows, kErasedColumns, 0);
+    RunOnPlanes(blend, blend.oracle, expected, kCoverageRows, kErasedColumns, 0);
+    for (int p = 0; p < 2; ++p)  // the byte-wise comparison only to locate a difference
+      if (std::memcmp(actual[p].Bytes(), expected[p].Bytes(), actual[p].Size()) != 0 &&
+          !SamePlanes(actual[p], expected[p], described)) {
+        ADD_FAILURE() << blend.name << ", plane " << p << ", coverages from " << first;
+        return;
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blend, EraseExhaustive16, ::testing::ValuesIn(EraseCases16()),
                          [](const ::testing::TestParamInfo<BlendCase>& info) { return info.param.name; });
 
 }  // namespace

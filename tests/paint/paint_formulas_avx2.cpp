@@ -7,7 +7,9 @@
 // lowest and at the highest x that difference allows (the mix depends on x
 // only through the sum x + its rounded product, so these bound every other x).
 // Also the threshold test of the 16-bit fills, threshold - m saturating to 0,
-// against m >= threshold for every pair of 16-bit values.
+// against m >= threshold for every pair of 16-bit values, and the 8-bit
+// coverage share Share255Epu8 for every pair of bytes at every byte position,
+// in every rounding mode.
 // Compiled for AVX2; runs where start-up would install the AVX2 tier.
 #include "simd/avx2.h"
 
@@ -126,6 +128,36 @@ TEST_F(Q15Formulas, SaturatedDifferenceIsZeroExactlyWhereTheMaskReachesTheThresh
                              return _mm256_movemask_epi8(_mm256_cmpeq_epi16(hit, reaches)) == -1;
                            }),
             0);
+}
+
+TEST(PaintFormulas, CoverageShareIsTheDivisionRuleForEveryPairOfBytes) {
+  if (!GateOpen(Gate::FastAVX2, StartUpFeatures())) GTEST_SKIP() << "no AVX2 tier on this processor";
+  const uint32_t saved = _mm_getcsr();
+  int64_t wrong = 0;
+  for (const uint32_t rounding : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
+    _mm_setcsr((saved & ~0x6000u) | rounding);
+    // lane j holds the pair (m + j, d + j): every pair at every lane over the loops
+    alignas(32) uint8_t ms[32], ds[32], shares[32];
+    for (int32_t m = 0; m < 256; ++m)
+      for (int32_t d = 0; d < 256; ++d) {
+        for (int j = 0; j < 32; ++j) {
+          ms[j] = uint8_t(m + j);
+          ds[j] = uint8_t(d + j);
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(shares),
+                           simd::Share255Epu8(_mm256_load_si256(reinterpret_cast<const __m256i*>(ms)),
+                                              _mm256_load_si256(reinterpret_cast<const __m256i*>(ds))));
+        for (int j = 0; j < 32; ++j) {
+          const uint32_t x = ms[j], y = ds[j];
+          const uint32_t expected = y == 0 ? 0 : y <= x ? 255 : (255 * x + y / 2) / y;
+          if (shares[j] != expected && ++wrong <= 5)
+            ADD_FAILURE() << "m " << x << ", d " << y << ", rounding " << (rounding >> 13) << ": " << int(shares[j]);
+        }
+      }
+  }
+  _mm_setcsr(saved);
+  _mm256_zeroupper();
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -28,11 +28,12 @@ template <class T>
 Plane(T*, int32_t) -> Plane<T>;
 
 // Calls over at least kFetchAheadBytes of the written plane run from memory.
-// There a routine that reads the samples it writes asks for each destination
-// line kFetchDistance bytes before it reaches it: the processor's own
-// prefetching keeps up with the planes that are only read, but not with one
-// that is read and written back (an in-place product of 8192 x 8192 bytes took
-// 7.2 ms without, 5.8 ms with). Smaller calls fit in the caches and skip it.
+// There a routine asks for the lines it is going to read kFetchDistance bytes
+// before it reaches them wherever the processor's own prefetching falls
+// behind: on a plane that is read and written back (an in-place product of
+// 8192 x 8192 bytes took 7.2 ms without, 5.8 ms with), and on the inputs of a
+// routine that spends long on each block (the 16-bit division, 21.6 ms
+// without, 15.1 ms with). Smaller calls fit in the caches and skip it.
 inline constexpr int64_t kFetchAheadBytes = int64_t(1) << 20;
 inline constexpr int64_t kFetchDistance = 1024;
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "simd/sse2.h"
+
 namespace fennick::blend {
 
 // One plane: its first sample and the signed byte distance between rows.
@@ -24,6 +26,27 @@ struct Plane {
 };
 template <class T>
 Plane(T*, int32_t) -> Plane<T>;
+
+// Calls over at least kFetchAheadBytes of the written plane run from memory.
+// There a routine asks for the lines it is going to read kFetchDistance bytes
+// before it reaches them wherever the processor's own prefetching falls
+// behind: on a plane that is read and written back (an in-place product of
+// 8192 x 8192 bytes took 7.2 ms without, 5.8 ms with), and on the inputs of a
+// routine that spends long on each block (the 16-bit division, 21.6 ms
+// without, 15.1 ms with). Smaller calls fit in the caches and skip it.
+inline constexpr int64_t kFetchAheadBytes = int64_t(1) << 20;
+inline constexpr int64_t kFetchDistance = 1024;
+
+// Whether a call over rows x columns samples of T fetches its destination ahead.
+template <class T>
+inline bool FetchesAhead(int32_t rows, int32_t columns) {
+  return int64_t(rows) * columns * int64_t(sizeof(T)) >= kFetchAheadBytes;
+}
+
+// Asks for the line kFetchDistance bytes past `at` when `ahead`.
+inline void FetchAhead(bool ahead, const void* at) {
+  if (ahead) simd::PrefetchLine(static_cast<const char*>(at) + kFetchDistance);
+}
 
 enum class RowStart {
   AlignedBody,  // scalar head up to the first 16-byte-aligned written sample

@@ -24,9 +24,11 @@ namespace {
 template <class Scalar, class Op>
 inline void StoreChangedBlocks8(Scalar scalar, Op op, const uint8_t* source, uint8_t* destination, int32_t rows,
                                 int32_t columns, int32_t sourceStride, int32_t destinationStride) {
+  const bool ahead = FetchesAhead<uint8_t>(rows, columns);
   WalkRowsOver<FENNICK_BLEND_TIER::Vector, 32, RowStart::AlignedBody, FENNICK_BLEND_TIER::kGroupVectors>(
       [&](int32_t i, uint8_t* d, const uint8_t* s) { scalar(d[i], s[i]); },
       [&]<class V>(V, int32_t k, uint8_t* d, const uint8_t* s) {
+        FetchAhead(ahead, d + k);
         if constexpr (requires { typename V::Vector; }) {
           using U = typename V::Vector;
           constexpr int32_t n = int32_t(sizeof(U));
@@ -62,7 +64,7 @@ inline void StoreChangedBlocks8(Scalar scalar, Op op, const uint8_t* source, uin
 template <int B, bool kFetchAhead, class T, class Zero, class Broadcast>
 inline void FillWhereZeroRows(Zero zero, Broadcast broadcast, const T* mask, T* destination, int32_t rows,
                               int32_t columns, int32_t maskStride, int32_t destinationStride, T value) {
-  constexpr int64_t kFetchDistance = 512;
+  constexpr int64_t kChangedBlockFetchDistance = 512;
   uint32_t recentChanges = 0;  // one bit per block, the latest lowest
   WalkRowsOver<FENNICK_BLEND_TIER::Vector, B>(
       [&](int32_t i, T* d, const T* m) {
@@ -72,7 +74,7 @@ inline void FillWhereZeroRows(Zero zero, Broadcast broadcast, const T* mask, T* 
         const V z = zero(LoadUnaligned<V>(m + i));
         const bool changes = AnyTopBitSet(z);
         if constexpr (kFetchAhead) {
-          if (recentChanges != 0) PrefetchLine(reinterpret_cast<const char*>(d + i) + kFetchDistance);
+          if (recentChanges != 0) PrefetchLine(reinterpret_cast<const char*>(d + i) + kChangedBlockFetchDistance);
           recentChanges = (recentChanges << 1) | uint32_t(changes);
         }
         if (changes) StoreBlocksWhereAny(d + i, Select(z, broadcast(V{}), LoadAt16<V>(d + i)), z);
@@ -82,8 +84,7 @@ inline void FillWhereZeroRows(Zero zero, Broadcast broadcast, const T* mask, T* 
 template <int B, class T, class Zero, class Broadcast>
 inline void FillWhereZero(Zero zero, Broadcast broadcast, const T* mask, T* destination, int32_t rows,
                           int32_t columns, int32_t maskStride, int32_t destinationStride, T value) {
-  constexpr int64_t kFetchAheadBytes = int64_t(1) << 20;
-  if (int64_t(rows) * columns * int64_t(sizeof(T)) >= kFetchAheadBytes)
+  if (FetchesAhead<T>(rows, columns))
     FillWhereZeroRows<B, true>(zero, broadcast, mask, destination, rows, columns, maskStride, destinationStride,
                                value);
   else
@@ -156,12 +157,15 @@ void SoftMinimum8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int3
     return SubEpi16(lo, MulRound255Epu16(spread, SubEpi16(lo, MulRound255Epu16(x, y))));
   };
   const bool stream = StreamsResults(rows, columns, 1, kStreamingBytes);
+  const bool ahead = FetchesAhead<uint8_t>(rows, columns);
   WalkRowsOver<Vector, 16>(
       [](int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
         const uint32_t lo = x[i] < y[i] ? x[i] : y[i], hi = x[i] < y[i] ? y[i] : x[i];
         d[i] = uint8_t(lo - Mul8(hi - lo, lo - Mul8(x[i], y[i])));
       },
       [&]<class V>(V, int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
+        FetchAhead(ahead, x + i);
+        FetchAhead(ahead, y + i);
         StoreResult(d + i, PerWordEpu8(LoadUnaligned<V>(x + i), LoadUnaligned<V>(y + i), softMinimum), stream);
       },
       rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
@@ -171,12 +175,15 @@ void SoftMinimum8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int3
 void SoftMinimum16(const uint16_t* a, const uint16_t* b, uint16_t* destination, int32_t rows, int32_t columns,
                    int32_t aStride, int32_t bStride, int32_t destinationStride) {
   const bool stream = StreamsResults(rows, columns, 2, kStreamingBytes);
+  const bool ahead = FetchesAhead<uint16_t>(rows, columns);
   WalkRowsOver<Vector, 8>(
       [](int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
         const uint32_t lo = x[i] < y[i] ? x[i] : y[i], hi = x[i] < y[i] ? y[i] : x[i];
         d[i] = uint16_t(lo - Mul16(hi - lo, uint16_t(lo - Mul16(x[i], y[i]))));
       },
       [&]<class V>(V, int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
+        FetchAhead(ahead, x + i);
+        FetchAhead(ahead, y + i);
         const V p = LoadUnaligned<V>(x + i), q = LoadUnaligned<V>(y + i);
         const V lo = MinEpu16(p, q);
         const V spread = SubEpi16(MaxEpu16(p, q), lo);

@@ -104,7 +104,7 @@ TEST_P(SteppedCopies, EveryShapeMatchesOracle) {
   options.blockLengths = {8, 16, 32, 64};
   options.maxAlignment = 32;
   options.extraWidths = {11, 13};
-  options.rows = {0, 1, 3, 9, 13, 70};
+  options.rows = {0, 1, 3, 9, 13, 15, 16, 17, 31, 33, 70};
   for (const Shape& shape : kShapes) {
     test::ForEachSweepCase(options, [&](const test::SweepCase& c, std::mt19937& random) {
       Steps s = shape.steps(c.rows, c.columns, c.gapBytes / k.elementSize);

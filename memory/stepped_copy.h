@@ -102,13 +102,26 @@ static inline void TransposeByteBlock(const uint8_t* s, int64_t sourceStride, ui
 // The block of the vector width V: its rows and columns and its transposition.
 template <class V, class T>
 struct TransposeBlock {
-  static constexpr int32_t kRows = sizeof(V) > 16 ? 16 : 8;
-  static constexpr int32_t kColumns = sizeof(V) > 16 && sizeof(T) == 1 ? 16 : 8;
+  static constexpr int32_t kRows = 8;
+  static constexpr int32_t kColumns = 8;
   static void Turn(const T* s, int64_t sourceStride, T* d, int64_t destinationStep) {
     if constexpr (sizeof(T) == 2)
       TransposeWordBlock<V>(s, sourceStride, d, destinationStep);
-    else if constexpr (sizeof(V) == 16)
+    else
       Transpose8x8(s, sourceStride, d, destinationStep);
+  }
+};
+// Kept out of line: inlined into the band loops, the 32 row and column
+// addresses of a block stay live across the loop and are reloaded from the
+// stack for every block.
+template <class V, class T>
+  requires(sizeof(V) > 16)
+struct TransposeBlock<V, T> {
+  static constexpr int32_t kRows = 16;
+  static constexpr int32_t kColumns = sizeof(T) == 1 ? 16 : 8;
+  [[gnu::noinline]] static void Turn(const T* s, int64_t sourceStride, T* d, int64_t destinationStep) {
+    if constexpr (sizeof(T) == 2)
+      TransposeWordBlock<V>(s, sourceStride, d, destinationStep);
     else
       TransposeByteBlock<V>(s, sourceStride, d, destinationStep);
   }
@@ -230,7 +243,7 @@ static inline void Reverse(SteppedCopy<T> copy) {
 template <class V, class T>
 static inline void TransposeBlocks(const SteppedCopy<T>& copy) {
   using Block = TransposeBlock<V, T>;
-  constexpr int32_t kBand = 64;
+  constexpr int32_t kBand = sizeof(V) > 16 ? 512 / int32_t(sizeof(T)) : 64;
   const int32_t blockRows = copy.rows - copy.rows % Block::kRows;
   const int32_t blockColumns = copy.columns - copy.columns % Block::kColumns;
   for (int32_t band = 0; band < blockRows; band += kBand) {

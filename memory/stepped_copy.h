@@ -236,7 +236,10 @@ static inline void Reverse(SteppedCopy<T> copy) {
 
 // Source rows contiguous (column step 1) and destination rows adjacent (row
 // stride 1): blocks through vector unpacks, in bands of 64 rows so that the
-// destination lines fill completely. At 128 bits the blocks are 8 x 8 and the
+// destination lines fill completely (at 256 bits bands of 512 destination
+// bytes, which visit each destination row, and its page, an eighth as often
+// as 64 bytes; the source lines of a band still stay in the second-level
+// cache). At 128 bits the blocks are 8 x 8 and the
 // edges go element by element; at 256 bits the wider blocks leave their
 // edges to the 128-bit blocks and those theirs to single elements, so that
 // every element is read and written once, as at 128 bits.

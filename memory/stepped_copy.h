@@ -247,8 +247,8 @@ template <class V, class T>
 static inline void TransposeBlocks(const SteppedCopy<T>& copy) {
   using Block = TransposeBlock<V, T>;
   constexpr int32_t kBand = sizeof(V) > 16 ? 512 / int32_t(sizeof(T)) : 64;
-  const int32_t blockRows = copy.rows - copy.rows % Block::kRows;
-  const int32_t blockColumns = copy.columns - copy.columns % Block::kColumns;
+  const int32_t blockRows = copy.rows & ~(Block::kRows - 1);
+  const int32_t blockColumns = copy.columns & ~(Block::kColumns - 1);
   for (int32_t band = 0; band < blockRows; band += kBand) {
     const int32_t bandEnd = std::min(band + kBand, blockRows);
     for (int32_t c = 0; c < blockColumns; c += Block::kColumns)

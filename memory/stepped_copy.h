@@ -69,34 +69,24 @@ static inline void TransposeWordBlock(const uint16_t* s, int64_t sourceStride, u
   }
 }
 
-// d(c, r) <- s(r, c) for a 16 x 16 block of bytes in 256-bit registers: rows
-// r and r + 8 in the two 16-byte halves of one register, three rounds of
-// interleaves turn both 8 x 16 halves at once and leave in each half the
-// 8-byte pieces of two columns (rows 0..7 below, 8..15 above); bringing the
-// low quarters of the halves together, then the high ones, makes the two
-// columns whole.
+// d(c, r) <- s(r, c) for a block of 32 rows of 16 bytes in 256-bit
+// registers: rows r and r + 16 in the two 16-byte halves of register r; four
+// rounds of byte interleaves of registers i and i + 8 turn both 16 x 16
+// halves at once, leaving column c (rows 0..15 below, 16..31 above) in
+// register c, which leaves in one store.
 template <class V>
 static inline void TransposeByteBlock(const uint8_t* s, int64_t sourceStride, uint8_t* d, int64_t destinationStep) {
-  V a[8];
-  for (int i = 0; i < 8; i += 2) {
-    const V upper = simd::LoadBlocksApartBlended<V>(s + i * sourceStride, 8 * sourceStride);
-    const V lower = simd::LoadBlocksApartBlended<V>(s + (i + 1) * sourceStride, 8 * sourceStride);
-    a[i] = simd::InterleaveLowEpi8(upper, lower);      // columns 0..7 of rows i, i + 1
-    a[i + 1] = simd::InterleaveHighEpi8(upper, lower);  // columns 8..15
-  }
-  for (int k = 0; k < 4; ++k) {
-    // columns 4k .. 4k + 3 of rows 0..3 and of rows 4..7
-    const int pair = k >> 1;
-    const V upper = (k & 1) ? simd::InterleaveHighEpi16(a[pair], a[pair + 2]) : simd::InterleaveLowEpi16(a[pair], a[pair + 2]);
-    const V lower =
-        (k & 1) ? simd::InterleaveHighEpi16(a[pair + 4], a[pair + 6]) : simd::InterleaveLowEpi16(a[pair + 4], a[pair + 6]);
-    const V columns[2] = {simd::RowOrderNarrowed(simd::InterleaveLowEpi32(upper, lower)),
-                          simd::RowOrderNarrowed(simd::InterleaveHighEpi32(upper, lower))};
-    for (int j = 0; j < 2; ++j) {
-      simd::StoreLowHalf(d + (4 * k + 2 * j) * destinationStep, columns[j]);
-      simd::StoreHighHalf(d + (4 * k + 2 * j + 1) * destinationStep, columns[j]);
+  V x[16];
+  for (int i = 0; i < 16; ++i) x[i] = simd::LoadBlocksApartBlended<V>(s + i * sourceStride, 16 * sourceStride);
+  for (int round = 0; round < 4; ++round) {
+    V y[16];
+    for (int i = 0; i < 8; ++i) {
+      y[2 * i] = simd::InterleaveLowEpi8(x[i], x[i + 8]);
+      y[2 * i + 1] = simd::InterleaveHighEpi8(x[i], x[i + 8]);
     }
+    std::copy(y, y + 16, x);
   }
+  for (int c = 0; c < 16; ++c) simd::StoreUnaligned(d + c * destinationStep, x[c]);
 }
 
 // The block of the vector width V: its rows and columns and its transposition.
@@ -117,7 +107,7 @@ struct TransposeBlock {
 template <class V, class T>
   requires(sizeof(V) > 16)
 struct TransposeBlock<V, T> {
-  static constexpr int32_t kRows = 16;
+  static constexpr int32_t kRows = sizeof(T) == 1 ? 32 : 16;
   static constexpr int32_t kColumns = sizeof(T) == 1 ? 16 : 8;
   [[gnu::noinline]] static void Turn(const T* s, int64_t sourceStride, T* d, int64_t destinationStep) {
     if constexpr (sizeof(T) == 2)

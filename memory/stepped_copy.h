@@ -226,17 +226,18 @@ static inline void Reverse(SteppedCopy<T> copy) {
 
 // Source rows contiguous (column step 1) and destination rows adjacent (row
 // stride 1): blocks through vector unpacks, in bands of 64 rows so that the
-// destination lines fill completely (at 256 bits bands of 512 destination
-// bytes, which visit each destination row, and its page, an eighth as often
-// as 64 bytes; the source lines of a band still stay in the second-level
-// cache). At 128 bits the blocks are 8 x 8 and the
+// destination lines fill completely (at 256 bits bands of 1024 destination
+// bytes, which visit each destination row, and its page, a sixteenth as often
+// as 64 bytes, while the band's source rows still keep their lines in the
+// second-level cache and their pages in the second-level TLB; twice as long
+// bands leave both). At 128 bits the blocks are 8 x 8 and the
 // edges go element by element; at 256 bits the wider blocks leave their
 // edges to the 128-bit blocks and those theirs to single elements, so that
 // every element is read and written once, as at 128 bits.
 template <class V, class T>
 static inline void TransposeBlocks(const SteppedCopy<T>& copy) {
   using Block = TransposeBlock<V, T>;
-  constexpr int32_t kBand = sizeof(V) > 16 ? 512 / int32_t(sizeof(T)) : 64;
+  constexpr int32_t kBand = sizeof(V) > 16 ? 1024 / int32_t(sizeof(T)) : 64;
   const int32_t blockRows = copy.rows & ~(Block::kRows - 1);
   const int32_t blockColumns = copy.columns & ~(Block::kColumns - 1);
   for (int32_t band = 0; band < blockRows; band += kBand) {

@@ -1,8 +1,9 @@
 // The copies of arrays addressed by a row stride and a column step on both
 // sides (plain copies, broadcasts, reversals, transpositions), written once
-// over the vector type of the reversals: copies.cpp instantiates them at 128
-// bits, copies_avx2.cpp at 256 bits. Included by units of different
-// instruction sets: everything is static inline in an anonymous namespace.
+// over the vector type of the reversals and transpositions: copies.cpp
+// instantiates them at 128 bits, copies_avx2.cpp at 256 bits. Included by
+// units of different instruction sets: everything is static inline in an
+// anonymous namespace.
 #pragma once
 
 #include <algorithm>
@@ -101,9 +102,9 @@ struct TransposeBlock {
       Transpose8x8(s, sourceStride, d, destinationStep);
   }
 };
-// Kept out of line: inlined into the band loops, the 32 row and column
-// addresses of a block stay live across the loop and are reloaded from the
-// stack for every block.
+// Kept out of line: inlined into the band loops, the row and column
+// addresses of a block (up to 48) stay live across the loops and are reloaded
+// from the stack for every block.
 template <class V, class T>
   requires(sizeof(V) > 16)
 struct TransposeBlock<V, T> {

@@ -338,8 +338,8 @@ static inline V LoadBlocksApart(const void* p, ptrdiff_t apart) {
   const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const char*>(p) + apart));
   return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
-// the same through two 16-byte broadcasts and a blend, so that the loads do
-// not take a shuffle
+// the same through two 16-byte broadcasts and a blend, which leave the lane
+// shuffles to the interleaves that follow
 template <class V>
   requires std::same_as<V, __m256i>
 static inline V LoadBlocksApartBlended(const void* p, ptrdiff_t apart) {

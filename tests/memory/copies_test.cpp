@@ -141,7 +141,8 @@ TEST_P(SteppedCopies, TranspositionsAcrossBandsMatchOracle) {
     for (int32_t columns : {17, 48, 100})
       for (int alignment : {0, 5 * k.elementSize})
         for (bool negative : {false, true}) {
-          const test::SweepCase c{alignment, columns, 1100, 3 * k.elementSize + 32, negative, ++seed, 32, k.elementSize};
+          const int32_t gapBytes = 3 * k.elementSize + 32;
+          const test::SweepCase c{alignment, columns, 1100, gapBytes, negative, ++seed, 32, k.elementSize};
           std::mt19937 random(c.seed);
           if (!MatchesOracle(k, shape, c, random)) return;
         }

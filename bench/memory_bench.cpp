@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <opencv2/core.hpp>
+#include <span>
 #include <tuple>
 
 #include "bench_support.h"
@@ -50,6 +51,9 @@ struct Rect {
   size_t Footprint(int elementSize) const { return size_t(Stride(elementSize)) * size_t(side); }
 };
 const Rect kRects[] = {{"256x256", kInCacheSide}, {"8192x8192", kOutOfCacheSide}};
+// The transpositions also on a plane whose source and destination both stay in
+// the first-level cache, where the kernels rather than the cache decide.
+const Rect kTurnRects[] = {{"64x64", 64}, {"256x256", kInCacheSide}, {"8192x8192", kOutOfCacheSide}};
 
 bool HasAVX() { return ProcessorFeatures().HasFastAVX != 0; }
 
@@ -219,6 +223,7 @@ struct SteppedShape {
   void (*steps)(int64_t side, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs,
                 int64_t& offset);
   void (*opencv)(const cv::Mat& source, cv::Mat& destination);
+  bool transposes;
 };
 
 const SteppedShape kSteppedShapes[] = {
@@ -226,32 +231,38 @@ const SteppedShape kSteppedShapes[] = {
      [](int64_t, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs, int64_t& offset) {
        srs = int32_t(stride), scs = 1, drs = 1, dcs = int32_t(stride), offset = 0;
      },
-     [](const cv::Mat& s, cv::Mat& d) { cv::transpose(s, d); }},
+     [](const cv::Mat& s, cv::Mat& d) { cv::transpose(s, d); },
+     true},
     {"turn_clockwise",
      [](int64_t side, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs, int64_t& offset) {
        srs = int32_t(stride), scs = 1, drs = -1, dcs = int32_t(stride), offset = side - 1;
      },
-     [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_CLOCKWISE); }},
+     [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_CLOCKWISE); },
+     true},
     {"turn_anticlockwise",
      [](int64_t side, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs, int64_t& offset) {
        srs = int32_t(stride), scs = 1, drs = 1, dcs = -int32_t(stride), offset = (side - 1) * stride;
      },
-     [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_COUNTERCLOCKWISE); }},
+     [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_COUNTERCLOCKWISE); },
+     true},
     {"flip_horizontal",
      [](int64_t side, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs, int64_t& offset) {
        srs = int32_t(stride), scs = 1, drs = int32_t(stride), dcs = -1, offset = side - 1;
      },
-     [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 1); }},
+     [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 1); },
+     false},
     {"flip_vertical",
      [](int64_t side, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs, int64_t& offset) {
        srs = int32_t(stride), scs = 1, drs = -int32_t(stride), dcs = 1, offset = (side - 1) * stride;
      },
-     [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); }},
+     [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); },
+     false},
     {"turn_half",
      [](int64_t side, int64_t stride, int32_t& srs, int32_t& drs, int32_t& scs, int32_t& dcs, int64_t& offset) {
        srs = int32_t(stride), scs = 1, drs = -int32_t(stride), dcs = -1, offset = (side - 1) * stride + side - 1;
      },
-     [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_180); }},
+     [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_180); },
+     false},
 };
 
 template <class T>
@@ -262,8 +273,8 @@ void RegisterSteppedCopies(const char* routine,
                            void (*o3)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
                            void (*o3Avx2)(const T*, T*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t),
                            int cvType) {
-  for (const Rect& rect : kRects)
-    for (const SteppedShape& shape : kSteppedShapes) {
+  for (const SteppedShape& shape : kSteppedShapes)
+    for (const Rect& rect : shape.transposes ? std::span<const Rect>(kTurnRects) : std::span<const Rect>(kRects)) {
       const int32_t side = rect.side;
       const int32_t strideBytes = rect.Stride(sizeof(T));
       const int64_t stride = strideBytes / int64_t(sizeof(T));

@@ -1,5 +1,5 @@
-// The AVX2 forms of the stepped copies (256-bit reversals; the other paths as
-// at 128 bits); their rows are in memory_table.cpp.
+// The AVX2 forms of the stepped copies (256-bit reversals and transpositions;
+// the other paths as at 128 bits); their rows are in memory_table.cpp.
 #include "simd/avx2.h"
 
 #include "memory/stepped_copy.h"

@@ -1,8 +1,9 @@
 // The copies of arrays addressed by a row stride and a column step on both
 // sides (plain copies, broadcasts, reversals, transpositions), written once
-// over the vector type of the reversals: copies.cpp instantiates them at 128
-// bits, copies_avx2.cpp at 256 bits. Included by units of different
-// instruction sets: everything is static inline in an anonymous namespace.
+// over the vector type of the reversals and transpositions: copies.cpp
+// instantiates them at 128 bits, copies_avx2.cpp at 256 bits. Included by
+// units of different instruction sets: everything is static inline in an
+// anonymous namespace.
 #pragma once
 
 #include <algorithm>
@@ -28,10 +29,6 @@ static inline V ReverseLanes(V v, uint16_t) {
   return simd::ReverseEpi16(v);
 }
 
-static inline void StoreHigh(void* at, __m128i v) {
-  _mm_storel_epi64(static_cast<__m128i*>(at), _mm_unpackhi_epi64(v, v));
-}
-
 // d(c, r) <- s(r, c) for an 8 x 8 block of bytes: rows of s are 8 contiguous
 // bytes `sourceStride` apart, columns of d 8 contiguous bytes `destinationStep` apart.
 static inline void Transpose8x8(const uint8_t* s, int64_t sourceStride, uint8_t* d, int64_t destinationStep) {
@@ -45,29 +42,81 @@ static inline void Transpose8x8(const uint8_t* s, int64_t sourceStride, uint8_t*
                               _mm_unpackhi_epi32(b1, b3)};
   for (int j = 0; j < 4; ++j) {
     simd::StoreLow(d + (2 * j) * destinationStep, columns[j]);
-    StoreHigh(d + (2 * j + 1) * destinationStep, columns[j]);
+    simd::StoreHighHalf(d + (2 * j + 1) * destinationStep, columns[j]);
   }
 }
 
-// The same for an 8 x 8 block of words.
-static inline void Transpose8x8(const uint16_t* s, int64_t sourceStride, uint16_t* d, int64_t destinationStep) {
-  __m128i a[8];
+// The same for words: an 8 x 8 block at 128 bits; at 256 bits 16 rows of 8,
+// rows r and r + 8 in the two 16-byte halves of one register, so that the
+// interleaves turn two 8 x 8 blocks at once and each column of 16 leaves in
+// one store.
+template <class V>
+static inline void TransposeWordBlock(const uint16_t* s, int64_t sourceStride, uint16_t* d, int64_t destinationStep) {
+  const ptrdiff_t halvesApart = 8 * sourceStride * ptrdiff_t(sizeof(uint16_t));
+  V a[8];
   for (int i = 0; i < 8; i += 2) {
-    const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * sourceStride));
-    const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + (i + 1) * sourceStride));
-    a[i] = _mm_unpacklo_epi16(upper, lower);      // columns 0..3 of rows i, i + 1
-    a[i + 1] = _mm_unpackhi_epi16(upper, lower);  // columns 4..7
+    const V upper = simd::LoadBlocksApart<V>(s + i * sourceStride, halvesApart);
+    const V lower = simd::LoadBlocksApart<V>(s + (i + 1) * sourceStride, halvesApart);
+    a[i] = simd::InterleaveLowEpi16(upper, lower);      // columns 0..3 of rows i, i + 1
+    a[i + 1] = simd::InterleaveHighEpi16(upper, lower);  // columns 4..7
   }
-  const __m128i b[8] = {_mm_unpacklo_epi32(a[0], a[2]), _mm_unpackhi_epi32(a[0], a[2]), _mm_unpacklo_epi32(a[1], a[3]),
-                        _mm_unpackhi_epi32(a[1], a[3]), _mm_unpacklo_epi32(a[4], a[6]), _mm_unpackhi_epi32(a[4], a[6]),
-                        _mm_unpacklo_epi32(a[5], a[7]), _mm_unpackhi_epi32(a[5], a[7])};
+  const V b[8] = {simd::InterleaveLowEpi32(a[0], a[2]), simd::InterleaveHighEpi32(a[0], a[2]),
+                  simd::InterleaveLowEpi32(a[1], a[3]), simd::InterleaveHighEpi32(a[1], a[3]),
+                  simd::InterleaveLowEpi32(a[4], a[6]), simd::InterleaveHighEpi32(a[4], a[6]),
+                  simd::InterleaveLowEpi32(a[5], a[7]), simd::InterleaveHighEpi32(a[5], a[7])};
   for (int j = 0; j < 4; ++j) {
-    __m128i* column = reinterpret_cast<__m128i*>(d + (2 * j) * destinationStep);
-    _mm_storeu_si128(column, _mm_unpacklo_epi64(b[j], b[j + 4]));
-    column = reinterpret_cast<__m128i*>(d + (2 * j + 1) * destinationStep);
-    _mm_storeu_si128(column, _mm_unpackhi_epi64(b[j], b[j + 4]));
+    simd::StoreUnaligned(d + (2 * j) * destinationStep, simd::InterleaveLowEpi64(b[j], b[j + 4]));
+    simd::StoreUnaligned(d + (2 * j + 1) * destinationStep, simd::InterleaveHighEpi64(b[j], b[j + 4]));
   }
 }
+
+// d(c, r) <- s(r, c) for a block of 32 rows of 16 bytes in 256-bit
+// registers: rows r and r + 16 in the two 16-byte halves of register r; four
+// rounds of byte interleaves of registers i and i + 8 turn both 16 x 16
+// halves at once, leaving column c (rows 0..15 below, 16..31 above) in
+// register c, which leaves in one store.
+template <class V>
+static inline void TransposeByteBlock(const uint8_t* s, int64_t sourceStride, uint8_t* d, int64_t destinationStep) {
+  V x[16];
+  for (int i = 0; i < 16; ++i) x[i] = simd::LoadBlocksApartBlended<V>(s + i * sourceStride, 16 * sourceStride);
+  for (int round = 0; round < 4; ++round) {
+    V y[16];
+    for (int i = 0; i < 8; ++i) {
+      y[2 * i] = simd::InterleaveLowEpi8(x[i], x[i + 8]);
+      y[2 * i + 1] = simd::InterleaveHighEpi8(x[i], x[i + 8]);
+    }
+    std::copy(y, y + 16, x);
+  }
+  for (int c = 0; c < 16; ++c) simd::StoreUnaligned(d + c * destinationStep, x[c]);
+}
+
+// The block of the vector width V: its rows and columns and its transposition.
+template <class V, class T>
+struct TransposeBlock {
+  static constexpr int32_t kRows = 8;
+  static constexpr int32_t kColumns = 8;
+  static void Turn(const T* s, int64_t sourceStride, T* d, int64_t destinationStep) {
+    if constexpr (sizeof(T) == 2)
+      TransposeWordBlock<V>(s, sourceStride, d, destinationStep);
+    else
+      Transpose8x8(s, sourceStride, d, destinationStep);
+  }
+};
+// Kept out of line: inlined into the band loops, the row and column
+// addresses of a block (up to 48) stay live across the loops and are reloaded
+// from the stack for every block.
+template <class V, class T>
+  requires(sizeof(V) > 16)
+struct TransposeBlock<V, T> {
+  static constexpr int32_t kRows = sizeof(T) == 1 ? 32 : 16;
+  static constexpr int32_t kColumns = sizeof(T) == 1 ? 16 : 8;
+  [[gnu::noinline]] static void Turn(const T* s, int64_t sourceStride, T* d, int64_t destinationStep) {
+    if constexpr (sizeof(T) == 2)
+      TransposeWordBlock<V>(s, sourceStride, d, destinationStep);
+    else
+      TransposeByteBlock<V>(s, sourceStride, d, destinationStep);
+  }
+};
 
 // An array of elements: element (r, c) at first + r * rowStride + c * columnStep.
 template <class T>
@@ -103,6 +152,13 @@ struct SteppedCopy {
             columns};
   }
   SteppedCopy ColumnsReversed() const { return Exchanged().RowsReversed().Exchanged(); }
+  // Rows r0 .. r1 - 1 and columns c0 .. c1 - 1 of the copy.
+  SteppedCopy Part(int32_t r0, int32_t r1, int32_t c0, int32_t c1) const {
+    return {{&source.At(r0, c0), source.rowStride, source.columnStep},
+            {&destination.At(r0, c0), destination.rowStride, destination.columnStep},
+            r1 - r0,
+            c1 - c0};
+  }
 };
 
 // Plain rows through the live rectangle copy, in bands and strips whose rows
@@ -170,34 +226,47 @@ static inline void Reverse(SteppedCopy<T> copy) {
 }
 
 // Source rows contiguous (column step 1) and destination rows adjacent (row
-// stride 1): 8 x 8 blocks through vector unpacks, in bands of 64 rows so that
-// the destination lines fill completely; edges element by element.
-template <class T>
+// stride 1): blocks through vector unpacks, in bands of 64 rows so that the
+// destination lines fill completely (at 256 bits bands of 1024 destination
+// bytes, which visit each destination row, and its page, a sixteenth as often
+// as 64 bytes, while the band's source rows still keep their lines in the
+// second-level cache and their pages in the second-level TLB; twice as long
+// bands leave both). At 128 bits the blocks are 8 x 8 and the
+// edges go element by element; at 256 bits the wider blocks leave their
+// edges to the 128-bit blocks and those theirs to single elements, so that
+// every element is read and written once, as at 128 bits.
+template <class V, class T>
 static inline void TransposeBlocks(const SteppedCopy<T>& copy) {
-  constexpr int32_t kBand = 64;
-  const int32_t blockRows = copy.rows & ~7;
-  const int32_t blockColumns = copy.columns & ~7;
+  using Block = TransposeBlock<V, T>;
+  constexpr int32_t kBand = sizeof(V) > 16 ? 1024 / int32_t(sizeof(T)) : 64;
+  const int32_t blockRows = copy.rows & ~(Block::kRows - 1);
+  const int32_t blockColumns = copy.columns & ~(Block::kColumns - 1);
   for (int32_t band = 0; band < blockRows; band += kBand) {
     const int32_t bandEnd = std::min(band + kBand, blockRows);
-    for (int32_t c = 0; c < blockColumns; c += 8)
-      for (int32_t r = band; r < bandEnd; r += 8)
-        Transpose8x8(&copy.source.At(r, c), copy.source.rowStride, &copy.destination.At(r, c),
-                     copy.destination.columnStep);
+    for (int32_t c = 0; c < blockColumns; c += Block::kColumns)
+      for (int32_t r = band; r < bandEnd; r += Block::kRows)
+        Block::Turn(&copy.source.At(r, c), copy.source.rowStride, &copy.destination.At(r, c),
+                    copy.destination.columnStep);
   }
-  for (int32_t r = 0; r < blockRows; ++r)
-    for (int32_t c = blockColumns; c < copy.columns; ++c) copy.CopyElement(r, c);
-  for (int32_t r = blockRows; r < copy.rows; ++r)
-    for (int32_t c = 0; c < copy.columns; ++c) copy.CopyElement(r, c);
+  if constexpr (sizeof(V) > 16) {
+    TransposeBlocks<__m128i>(copy.Part(0, blockRows, blockColumns, copy.columns));
+    TransposeBlocks<__m128i>(copy.Part(blockRows, copy.rows, 0, copy.columns));
+  } else {
+    for (int32_t r = 0; r < blockRows; ++r)
+      for (int32_t c = blockColumns; c < copy.columns; ++c) copy.CopyElement(r, c);
+    for (int32_t r = blockRows; r < copy.rows; ++r)
+      for (int32_t c = 0; c < copy.columns; ++c) copy.CopyElement(r, c);
+  }
 }
 
 // Brings a transposition to source column step 1 and destination row stride 1.
-template <class T>
+template <class V, class T>
 static inline void Transpose(SteppedCopy<T> copy) {
   if (copy.source.columnStep != 1 || (copy.destination.rowStride != 1 && copy.destination.rowStride != -1))
     copy = copy.Exchanged();  // destination column step 1, source row stride +-1
   if (copy.source.columnStep == -1) copy = copy.ColumnsReversed();
   if (copy.destination.rowStride == -1) copy = copy.RowsReversed();
-  TransposeBlocks(copy);
+  TransposeBlocks<V>(copy);
 }
 
 template <class T>
@@ -225,7 +294,7 @@ static inline void CopyStepped(const SteppedCopy<T>& copy) {
   if (copy.columns >= 16 && destinationStep == -sourceStep && (sourceStep == 1 || destinationStep == 1))
     return Reverse<V>(copy);
   if ((sourceStep == 1 && Unit(copy.destination.rowStride)) || (destinationStep == 1 && Unit(copy.source.rowStride)))
-    return Transpose(copy);
+    return Transpose<V>(copy);
   CopyElements(copy);
 }
 

@@ -118,6 +118,10 @@ static inline __m256i InterleaveLowEpi8(__m256i a, __m256i b) { return _mm256_un
 static inline __m256i InterleaveHighEpi8(__m256i a, __m256i b) { return _mm256_unpackhi_epi8(a, b); }
 static inline __m256i InterleaveLowEpi16(__m256i a, __m256i b) { return _mm256_unpacklo_epi16(a, b); }
 static inline __m256i InterleaveHighEpi16(__m256i a, __m256i b) { return _mm256_unpackhi_epi16(a, b); }
+static inline __m256i InterleaveLowEpi32(__m256i a, __m256i b) { return _mm256_unpacklo_epi32(a, b); }
+static inline __m256i InterleaveHighEpi32(__m256i a, __m256i b) { return _mm256_unpackhi_epi32(a, b); }
+static inline __m256i InterleaveLowEpi64(__m256i a, __m256i b) { return _mm256_unpacklo_epi64(a, b); }
+static inline __m256i InterleaveHighEpi64(__m256i a, __m256i b) { return _mm256_unpackhi_epi64(a, b); }
 static inline __m256i SaturatingNarrowEpi16(__m256i a, __m256i b) { return _mm256_packus_epi16(a, b); }
 static inline __m256i SaturatingNarrowEpi32(__m256i a, __m256i b) { return _mm256_packs_epi32(a, b); }
 static inline bool AnyTopBitSet(__m256i x) { return _mm256_movemask_epi8(x) != 0; }
@@ -251,6 +255,9 @@ static inline __m256i BroadcastFinalEpi16(__m256i x) {
 static inline void StoreLowHalf(void* p, __m256i v) {
   _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
 }
+static inline void StoreHighHalf(void* p, __m256i v) {
+  _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_extracti128_si256(v, 1));
+}
 
 // --- windows of the resampling passes and point sampling ---------------------------
 // the 4 bytes at base + index[i] (in elements of T) in 32-bit lane i, i = 0..7; any addresses
@@ -330,6 +337,16 @@ static inline V LoadBlocksApart(const void* p, ptrdiff_t apart) {
   const __m128i low = _mm_loadu_si128(static_cast<const __m128i*>(p));
   const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const char*>(p) + apart));
   return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+// the same through two 16-byte broadcasts and a blend, which leave the lane
+// shuffles to the interleaves that follow
+template <class V>
+  requires std::same_as<V, __m256i>
+static inline V LoadBlocksApartBlended(const void* p, ptrdiff_t apart) {
+  const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(p)));
+  const __m256i high = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const char*>(p) + apart)));
+  return _mm256_blend_epi32(low, high, 0xF0);
 }
 // --- float row convolution: kernel blocks, in-block interleaves and pairs ----------
 template <class F>

@@ -136,6 +136,11 @@ static inline __m128i InterleaveLowEpi8(__m128i a, __m128i b) { return _mm_unpac
 static inline __m128i InterleaveHighEpi8(__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }
 static inline __m128i InterleaveLowEpi16(__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); }
 static inline __m128i InterleaveHighEpi16(__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); }
+// the same for 32-bit and 64-bit lanes
+static inline __m128i InterleaveLowEpi32(__m128i a, __m128i b) { return _mm_unpacklo_epi32(a, b); }
+static inline __m128i InterleaveHighEpi32(__m128i a, __m128i b) { return _mm_unpackhi_epi32(a, b); }
+static inline __m128i InterleaveLowEpi64(__m128i a, __m128i b) { return _mm_unpacklo_epi64(a, b); }
+static inline __m128i InterleaveHighEpi64(__m128i a, __m128i b) { return _mm_unpackhi_epi64(a, b); }
 // within every 16-byte block: the lanes of a then of b, narrowed with saturation
 // (16-bit signed to unsigned bytes; 32-bit signed to signed 16 bits)
 static inline __m128i SaturatingNarrowEpi16(__m128i a, __m128i b) { return _mm_packus_epi16(a, b); }
@@ -283,6 +288,10 @@ static inline __m128i CarryIntoNextBlockEpi16(__m128i) { return _mm_setzero_si12
 static inline __m128i BroadcastFinalEpi16(__m128i x) { return _mm_shuffle_epi32(_mm_shufflehi_epi16(x, 0xFF), 0xFF); }
 // the low half of v to p (8 bytes at 128 bits), any address
 static inline void StoreLowHalf(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
+// the high half of v to p (8 bytes at 128 bits), any address
+static inline void StoreHighHalf(void* p, __m128i v) {
+  _mm_storel_epi64(static_cast<__m128i*>(p), _mm_unpackhi_epi64(v, v));
+}
 
 // --- box reductions ---------------------------------------------------------------
 // within every 16-byte block: 32-bit lanes a[order & 3], a[(order >> 2) & 3], b[(order >> 4) & 3], b[order >> 6]
@@ -321,6 +330,12 @@ template <class V = __m128i>
   requires std::same_as<V, __m128i>
 static inline V LoadBlocksApart(const void* p, ptrdiff_t) {
   return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+// the same, at 256 bits without a shuffle (two broadcasts and a blend)
+template <class V = __m128i>
+  requires std::same_as<V, __m128i>
+static inline V LoadBlocksApartBlended(const void* p, ptrdiff_t apart) {
+  return LoadBlocksApart<V>(p, apart);
 }
 
 }  // namespace fennick::simd

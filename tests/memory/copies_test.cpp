@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "memory/memory_routines.h"
 #include "memory_test_support.h"
@@ -97,6 +98,24 @@ class SteppedCopies : public ::testing::TestWithParam<CopyCase> {
   }
 };
 
+// The copy of one sweep case in one shape against the oracle's, canaries and
+// source included.
+bool MatchesOracle(const CopyCase& k, const Shape& shape, const test::SweepCase& c, std::mt19937& random) {
+  Steps s = shape.steps(c.rows, c.columns, c.gapBytes / k.elementSize);
+  if (c.negativeStride) s.sourceRow = -s.sourceRow, s.destinationRow = -s.destinationRow;
+  Side source = Side::Make(k.elementSize, c.rows, c.columns, s.sourceRow, s.sourceColumn, c.Alignment(0));
+  Side actual = Side::Make(k.elementSize, c.rows, c.columns, s.destinationRow, s.destinationColumn, c.Alignment(1));
+  source.plane.FillRandom(random);
+  actual.plane.FillRandom(random);
+  const TestPlane original = source.plane;
+  Side expected = actual;
+  k.copy(source.First(k.elementSize), actual.First(k.elementSize), c.rows, c.columns, s);
+  k.oracle(source.First(k.elementSize), expected.First(k.elementSize), c.rows, c.columns, s);
+  const std::string what = std::string(shape.name) + " destination";
+  return test::SamePlanes(actual.plane, expected.plane, c, what.c_str()) &&
+         test::SamePlanes(source.plane, original, c, "source");
+}
+
 TEST_P(SteppedCopies, EveryShapeMatchesOracle) {
   const CopyCase& k = GetParam();
   test::SweepOptions options;
@@ -104,23 +123,29 @@ TEST_P(SteppedCopies, EveryShapeMatchesOracle) {
   options.blockLengths = {8, 16, 32, 64};
   options.maxAlignment = 32;
   options.extraWidths = {11, 13};
-  options.rows = {0, 1, 3, 9, 13, 70};
-  for (const Shape& shape : kShapes) {
+  options.rows = {0, 1, 3, 9, 13, 15, 16, 17, 31, 33, 70};
+  for (const Shape& shape : kShapes)
     test::ForEachSweepCase(options, [&](const test::SweepCase& c, std::mt19937& random) {
-      Steps s = shape.steps(c.rows, c.columns, c.gapBytes / k.elementSize);
-      if (c.negativeStride) s.sourceRow = -s.sourceRow, s.destinationRow = -s.destinationRow;
-      Side source = Side::Make(k.elementSize, c.rows, c.columns, s.sourceRow, s.sourceColumn, c.Alignment(0));
-      Side actual = Side::Make(k.elementSize, c.rows, c.columns, s.destinationRow, s.destinationColumn, c.Alignment(1));
-      source.plane.FillRandom(random);
-      actual.plane.FillRandom(random);
-      const TestPlane original = source.plane;
-      Side expected = actual;
-      k.copy(source.First(k.elementSize), actual.First(k.elementSize), c.rows, c.columns, s);
-      k.oracle(source.First(k.elementSize), expected.First(k.elementSize), c.rows, c.columns, s);
-      const std::string what = std::string(shape.name) + " destination";
-      return test::SamePlanes(actual.plane, expected.plane, c, what.c_str()) &&
-             test::SamePlanes(source.plane, original, c, "source");
+      return MatchesOracle(k, shape, c, random);
     });
+}
+
+// Transpositions and turns of more rows than one band of the widest blocks
+// (1024 bytes of every destination row), so that the blocks cross from band to band.
+TEST_P(SteppedCopies, TranspositionsAcrossBandsMatchOracle) {
+  const CopyCase& k = GetParam();
+  uint32_t seed = 0;
+  for (const Shape& shape : kShapes) {
+    const std::string_view name = shape.name;
+    if (name.find("transpose") == name.npos && name.find("turn") == name.npos) continue;
+    for (int32_t columns : {17, 48, 100})
+      for (int alignment : {0, 5 * k.elementSize})
+        for (bool negative : {false, true}) {
+          const int32_t gapBytes = 3 * k.elementSize + 32;
+          const test::SweepCase c{alignment, columns, 1100, gapBytes, negative, ++seed, 32, k.elementSize};
+          std::mt19937 random(c.seed);
+          if (!MatchesOracle(k, shape, c, random)) return;
+        }
   }
 }
 

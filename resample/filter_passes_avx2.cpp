@@ -4,7 +4,7 @@
 // loads; the 16-bit horizontal pass for 4 and 8 taps from whole-window loads,
 // for 2 taps from 4-byte loads and for other counts up to 32 from windows of
 // 4 or a multiple of 8 samples padded with zero weights (weights of all laid
-// out once per call); the float vertical pass eight columns per step and the float horizontal
+// out once per call); the float vertical pass 64 columns per step and the float horizontal
 // pass for even tap counts up to 20 eight outputs per step, every output by
 // the same operations in the same order. Each gives exactly the results of
 // the form it replaces and reads only bytes between the first and the last
@@ -361,6 +361,31 @@ FloatRowsRoutine EightFloatOutputRowsFor(int32_t taps, std::integer_sequence<int
   return routine;
 }
 
+// --- float vertical -----------------------------------------------------------------
+
+// Columns of a float output row in blocks of eight vectors (64 columns) whose
+// taps go in order with one weight converted and broadcast per tap for the
+// block, eight sums in flight; the rest by eight, then four columns per step,
+// then singly. Every column gets the sum of the one-vector form, tap by tap.
+constexpr int32_t kWideColumns = 64;
+void VerticalRowFloatWide(const float* first, int64_t stride, float* out, int32_t width, int32_t taps,
+                          const int16_t* w) {
+  constexpr int kVectors = kWideColumns / 8;
+  const __m256 unit = Set1Ps<__m256>(kWeightUnit);
+  int32_t x = 0;
+  for (; x + kWideColumns <= width; x += kWideColumns) {
+    __m256 sum[kVectors];
+    for (__m256& s : sum) s = Set1Ps<__m256>(0.0f);
+    const float* tapRow = first + x;
+    for (int32_t k = 0; k < taps; ++k, tapRow += stride) {
+      const __m256 weight = Set1Ps<__m256>(float(w[k]));
+      for (int v = 0; v < kVectors; ++v) sum[v] = AddPs(sum[v], MulPs(weight, LoadUnalignedPs<__m256>(tapRow + 8 * v)));
+    }
+    for (int v = 0; v < kVectors; ++v) StoreUnalignedPs(out + x + 8 * v, MulPs(sum[v], unit));
+  }
+  VerticalRowFloat<4, __m256>(first + x, stride, out + x, width - x, taps, w);
+}
+
 }  // namespace
 
 namespace avx2 {
@@ -435,8 +460,12 @@ void FilterVertical8(const uint8_t* source, uint8_t* destination, int32_t rows, 
 void FilterVerticalFloat(const float* source, float* destination, int32_t rows, int32_t width,
                          const uint32_t* rowIndices, const uint8_t* phases, int32_t sourceStride,
                          int32_t destinationStride, int16_t taps, const int16_t* weights) {
-  FilterVerticalFloatIn<4, __m256>(source, destination, rows, width, rowIndices, phases, sourceStride,
-                                   destinationStride, taps, weights);
+  if (rows <= 0 || width <= 0) return;
+  const int64_t stride = sourceStride >> 2;
+  const int32_t origin = TapOrigin(taps);
+  for (int32_t r = 0; r < rows; ++r)
+    VerticalRowFloatWide(RowAt(source, int64_t(rowIndices[r]) + origin, sourceStride), stride,
+                         RowAt(destination, r, destinationStride), width, taps, PhaseWeights(weights, phases[r], taps));
   _mm256_zeroupper();
 }
 

@@ -168,9 +168,9 @@ TEST_P(FilterPassTest, MatchesOracleOverTheSweep) {
   test::SweepOptions options;
   options.blockLengths = {4, 8};
   options.elementSize = ElementSize(p.samples);
-  if (p.gate == Gate::FastAVX2) {  // 256-bit steps of 16 and 32 outputs (columns)
+  if (p.gate == Gate::FastAVX2) {  // 256-bit steps of 16, 32 and 64 outputs (columns)
     options.maxAlignment = 32;
-    options.blockLengths = {4, 8, 16, 32};
+    options.blockLengths = {4, 8, 16, 32, 64};
   }
   uint32_t serial = 0;
   // Every case runs one tap count of 0..20 in turn and one dedicated count.

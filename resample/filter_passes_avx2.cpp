@@ -126,44 +126,58 @@ void ShuffledRows(const uint8_t* source, uint8_t* destination, int32_t rows, int
                       width - vectorWidth, offsets + vectorWidth, phases + vectorWidth, weights);
 }
 
+// --- 16-bit horizontal ---------------------------------------------------------------
+
+// Unsigned samples go through the signed multiply-add with their top bit
+// flipped, that is as s - 32768: the pair sums are Σ w × (s - 32768), and the
+// 32768 × Σ w they lack is part of each output's starting constant (below),
+// all modulo 2^32 as the single outputs form the sums.
+inline __m256i CenteredPairs16(__m256i samples, __m256i weights) {
+  return MulAddEpi16(Xor(samples, Set1Epi16<__m256i>(int16_t(-32768))), weights);
+}
+
+// What an output's centred sum starts from: the rounding constant and 32768 × Σ w.
+inline int32_t InitialSum16(const int16_t* w, int32_t taps) {
+  uint32_t sum = 0;
+  for (int32_t k = 0; k < taps; ++k) sum += uint32_t(int32_t(w[k]));
+  return int32_t(uint32_t(kRounding) + (sum << 15));
+}
+
 // --- 16-bit horizontal, 4 taps ---------------------------------------------------
 
-// Pair sums of four outputs: each window's four samples by one 8-byte load,
-// Σ w × s modulo 2^32 with the signed multiply-add corrected by w × 65536 for
-// samples of 32768 and more.
-inline __m256i UnsignedPairs16(__m256i samples, __m256i weights) {
-  const __m256i correction = MulAddEpi16(_mm256_srli_epi16(samples, 15), weights);
-  return AddEpi32(MulAddEpi16(samples, weights), ShiftLeftEpi32<16>(correction));
-}
+// Centred pair sums of four outputs: each window's four samples by one 8-byte load.
 inline __m256i FourTapPairs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
   const __m128i low = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
   const __m128i high = _mm_unpacklo_epi64(LoadLow(row + offsets[2]), LoadLow(row + offsets[3]));
-  return UnsignedPairs16(_mm256_set_m128i(high, low), LoadUnaligned<__m256i>(w));
+  return CenteredPairs16(_mm256_set_m128i(high, low), LoadUnaligned<__m256i>(w));
 }
 
-// Eight 16-bit outputs from their sums in order: (sum + 8192) >> 14 clamped to 0..32768.
-inline __m128i ClampedWords(__m256i sums) {
-  const __m256i shifted = ShiftRightEpi32<14>(AddEpi32(sums, Set1Epi32<__m256i>(kRounding)));
+// Eight 16-bit outputs from their centred sums in order and the constants
+// they start from: (start + sum) >> 14 clamped to 0..32768.
+inline __m128i ClampedWords(__m256i sums, const int32_t* initial) {
+  const __m256i shifted = ShiftRightEpi32<14>(AddEpi32(sums, LoadUnaligned<__m256i>(initial)));
   const __m256i clamped = _mm256_min_epi32(_mm256_max_epi32(shifted, Zero<__m256i>()), Set1Epi32<__m256i>(32768));
   const __m256i words = _mm256_packus_epi32(clamped, clamped);
   return _mm256_castsi256_si128(_mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
 // Eight 4-tap outputs from x.
-inline __m128i EightOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+inline __m128i EightOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w, const int32_t* initial) {
   const __m256i pairs = _mm256_hadd_epi32(FourTapPairs16(row, offsets, w), FourTapPairs16(row, offsets + 4, w + 16));
-  return ClampedWords(_mm256_permute4x64_epi64(pairs, _MM_SHUFFLE(3, 1, 2, 0)));  // outputs 0..7 in order
+  return ClampedWords(_mm256_permute4x64_epi64(pairs, _MM_SHUFFLE(3, 1, 2, 0)), initial);  // outputs 0..7 in order
 }
 
 // Eight 2-tap outputs from x: each window's two samples by one 4-byte load.
-inline __m128i EightTwoTapOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
-  return ClampedWords(UnsignedPairs16(LoadFourBytesAt(row, offsets), LoadUnaligned<__m256i>(w)));
+inline __m128i EightTwoTapOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w,
+                                    const int32_t* initial) {
+  return ClampedWords(CenteredPairs16(LoadFourBytesAt(row, offsets), LoadUnaligned<__m256i>(w)), initial);
 }
 
 // Outputs of T taps in chunks whose weights are laid out once for all rows
-// (T per output, in output order, kLaidOutWeights at a time); every row in
-// steps of Step outputs by step(row, offsets, laid weights, out). Returns how
-// many outputs of each row it made (a multiple of Step).
+// (T per output, in output order, kLaidOutWeights at a time), for 16-bit
+// samples with the constant each output's centred sum starts from; every row
+// in steps of Step outputs by step(row, offsets, laid weights, starts, out).
+// Returns how many outputs of each row it made (a multiple of Step).
 constexpr int32_t kLaidOutWeights = 8192;
 template <int T, int Step, class Sample, class StepRoutine>
 int32_t LaidOutRows(const Sample* source, Sample* destination, int32_t rows, int32_t width, const int32_t* offsets,
@@ -173,14 +187,19 @@ int32_t LaidOutRows(const Sample* source, Sample* destination, int32_t rows, int
   const int32_t origin = TapOrigin(T);
   const int32_t vectorWidth = width / Step * Step;
   alignas(32) int16_t laid[kLaidOutWeights];
+  alignas(32) int32_t initial[std::same_as<Sample, uint16_t> ? kChunk : 1];
   for (int32_t x0 = 0; x0 < vectorWidth; x0 += kChunk) {
     const int32_t outputs = std::min(kChunk, vectorWidth - x0);
-    for (int32_t x = 0; x < outputs; ++x)
-      std::memcpy(laid + T * x, PhaseWeights(weights, phases[x0 + x], T), T * sizeof(int16_t));
+    for (int32_t x = 0; x < outputs; ++x) {
+      const int16_t* w = PhaseWeights(weights, phases[x0 + x], T);
+      std::memcpy(laid + T * x, w, T * sizeof(int16_t));
+      if constexpr (std::same_as<Sample, uint16_t>) initial[x] = InitialSum16(w, T);
+    }
     for (int32_t r = 0; r < rows; ++r) {
       const Sample* row = RowAt(source, r, sourceStride) + origin;
       Sample* out = RowAt(destination, r, destinationStride) + x0;
-      for (int32_t x = 0; x < outputs; x += Step) step(row, offsets + x0 + x, laid + T * x, out + x);
+      for (int32_t x = 0; x < outputs; x += Step)
+        step(row, offsets + x0 + x, laid + T * x, std::same_as<Sample, uint16_t> ? initial + x : initial, out + x);
     }
   }
   return vectorWidth;
@@ -194,13 +213,13 @@ inline __m256i TwoWindows(const uint8_t* row, const int32_t* offsets, const int1
   const __m128i bytes = _mm_unpacklo_epi64(LoadLow(row + offsets[0]), LoadLow(row + offsets[1]));
   return MulAddEpi16(_mm256_cvtepu8_epi16(bytes), LoadUnaligned<__m256i>(w));
 }
-// The same for 16-bit samples: each window's eight samples by one 16-byte load.
+// The same for 16-bit samples (centred): each window's eight samples by one 16-byte load.
 inline __m256i TwoWindows(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
   const __m256i samples = _mm256_set_m128i(LoadUnaligned(row + offsets[1]), LoadUnaligned(row + offsets[0]));
-  return UnsignedPairs16(samples, LoadUnaligned<__m256i>(w));
+  return CenteredPairs16(samples, LoadUnaligned<__m256i>(w));
 }
 
-// The sums (without the rounding constant, modulo 2^32) of eight 8-tap outputs, in order.
+// The sums (without the starting constant, modulo 2^32) of eight 8-tap outputs, in order.
 template <class Sample>
 inline __m256i EightTapSums(const Sample* row, const int32_t* offsets, const int16_t* w) {
   const __m256i first = _mm256_hadd_epi32(TwoWindows(row, offsets, w), TwoWindows(row, offsets + 2, w + 16));
@@ -210,8 +229,8 @@ inline __m256i EightTapSums(const Sample* row, const int32_t* offsets, const int
 }
 
 // Eight 8-tap 16-bit outputs from x.
-inline __m128i ClampedWords8Tap(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
-  return ClampedWords(EightTapSums(row, offsets, w));
+inline __m128i ClampedWords8Tap(const uint16_t* row, const int32_t* offsets, const int16_t* w, const int32_t* initial) {
+  return ClampedWords(EightTapSums(row, offsets, w), initial);
 }
 
 // --- 16-bit horizontal, other tap counts -------------------------------------------
@@ -252,6 +271,7 @@ int32_t PaddedWindowRows(const uint16_t* source, uint16_t* destination, int32_t 
   const int32_t origin = TapOrigin(taps);
   const int32_t vectorWidth = width / 8 * 8;
   alignas(32) int16_t laid[kLaidOutWeights];
+  alignas(32) int32_t initial[kChunk];
   int32_t starts[kChunk];
   for (int32_t x0 = 0; x0 < vectorWidth; x0 += kChunk) {
     const int32_t outputs = std::min(kChunk, vectorWidth - x0);
@@ -261,18 +281,19 @@ int32_t PaddedWindowRows(const uint16_t* source, uint16_t* destination, int32_t 
       starts[x] = int32_t(std::min<int64_t>(offset, lastStart));
       const int16_t* w = PhaseWeights(weights, phases[x0 + x], taps);
       for (int32_t k = 0; k < taps; ++k) laid[PaddedIndex<R>(x, offset - starts[x] + k)] = w[k];
+      initial[x] = InitialSum16(w, taps);
     }
     for (int32_t r = 0; r < rows; ++r) {
       const uint16_t* row = RowAt(source, r, sourceStride) + origin;
       uint16_t* out = RowAt(destination, r, destinationStride) + x0;
       for (int32_t x = 0; x < outputs; x += 8) {
         if constexpr (R == 4) {
-          StoreUnaligned(out + x, EightOutputs16(row, starts + x, laid + 4 * x));
+          StoreUnaligned(out + x, EightOutputs16(row, starts + x, laid + 4 * x, initial + x));
         } else {
           __m256i sums = EightTapSums(row, starts + x, laid + R * x);
           for (int32_t c = 1; c < R / 8; ++c)
             sums = AddEpi32(sums, EightTapSums(row + 8 * c, starts + x, laid + R * x + 64 * c));
-          StoreUnaligned(out + x, ClampedWords(sums));
+          StoreUnaligned(out + x, ClampedWords(sums, initial + x));
         }
       }
     }
@@ -402,7 +423,9 @@ void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t r
   const auto rowsOf = [&](auto step, auto tapCount) {
     return LaidOutRows<decltype(tapCount)::value, 8>(
         source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights,
-        [step](const uint16_t* row, const int32_t* o, const int16_t* w, uint16_t* out) { StoreUnaligned(out, step(row, o, w)); });
+        [step](const uint16_t* row, const int32_t* o, const int16_t* w, const int32_t* initial, uint16_t* out) {
+          StoreUnaligned(out, step(row, o, w, initial));
+        });
   };
   const auto padded = [&](auto windowLength) {
     return PaddedWindowRows<decltype(windowLength)::value>(source, destination, rows, width, offsets, phases,
@@ -435,7 +458,8 @@ void FilterHorizontal8(const uint8_t* source, uint8_t* destination, int32_t rows
   if (taps == 8) {
     const int32_t done = LaidOutRows<8, 16>(source, destination, rows, width, offsets, phases, sourceStride,
                                             destinationStride, weights,
-                                            [](const uint8_t* row, const int32_t* o, const int16_t* w, uint8_t* out) {
+                                            [](const uint8_t* row, const int32_t* o, const int16_t* w, const int32_t*,
+                                               uint8_t* out) {
                                               StoreUnaligned(out, PackSixteen(EightTapSums(row, o, w),
                                                                               EightTapSums(row, o + 8, w + 64)));
                                             });

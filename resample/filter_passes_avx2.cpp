@@ -173,11 +173,40 @@ inline __m128i EightTwoTapOutputs16(const uint16_t* row, const int32_t* offsets,
   return ClampedWords(CenteredPairs16(LoadFourBytesAt(row, offsets), LoadUnaligned<__m256i>(w)), initial);
 }
 
+// The outputs of one step: 16 bytes of 8- or 16-bit samples, or eight floats.
+inline void StoreStep(void* p, __m128i v) { StoreUnaligned(p, v); }
+inline void StoreStep(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
+
+// Outputs 0 .. outputs - 1 of every row, Step at a time by step(row, x),
+// where row is the row's source already moved to its first tap and x the
+// first output of the step. Rows go in pairs, both rows' steps made before
+// either is stored, so that they share the loads of offsets and weights.
+template <int Step, class Sample, class StepRoutine>
+void RowsInPairs(const Sample* source, Sample* destination, int32_t rows, int32_t outputs, int32_t sourceStride,
+                 int32_t destinationStride, StepRoutine step) {
+  int32_t r = 0;
+  for (; r + 2 <= rows; r += 2) {
+    const Sample* first = RowAt(source, r, sourceStride);
+    const Sample* second = RowAt(source, r + 1, sourceStride);
+    Sample* out = RowAt(destination, r, destinationStride);
+    Sample* next = RowAt(destination, r + 1, destinationStride);
+    for (int32_t x = 0; x < outputs; x += Step) {
+      const auto a = step(first, x), b = step(second, x);
+      StoreStep(out + x, a);
+      StoreStep(next + x, b);
+    }
+  }
+  if (r < rows)
+    for (int32_t x = 0; x < outputs; x += Step)
+      StoreStep(RowAt(destination, r, destinationStride) + x, step(RowAt(source, r, sourceStride), x));
+}
+
 // Outputs of T taps in chunks whose weights are laid out once for all rows
 // (T per output, in output order, kLaidOutWeights at a time), for 16-bit
 // samples with the constant each output's centred sum starts from; every row
-// in steps of Step outputs by step(row, offsets, laid weights, starts, out).
-// Returns how many outputs of each row it made (a multiple of Step).
+// in steps of Step outputs by step(row, offsets, laid weights, initial sums),
+// which returns the step's outputs. Returns how many outputs of each row it
+// made (a multiple of Step).
 constexpr int32_t kLaidOutWeights = 8192;
 template <int T, int Step, class Sample, class StepRoutine>
 int32_t LaidOutRows(const Sample* source, Sample* destination, int32_t rows, int32_t width, const int32_t* offsets,
@@ -195,12 +224,11 @@ int32_t LaidOutRows(const Sample* source, Sample* destination, int32_t rows, int
       std::memcpy(laid + T * x, w, T * sizeof(int16_t));
       if constexpr (std::same_as<Sample, uint16_t>) initial[x] = InitialSum16(w, T);
     }
-    for (int32_t r = 0; r < rows; ++r) {
-      const Sample* row = RowAt(source, r, sourceStride) + origin;
-      Sample* out = RowAt(destination, r, destinationStride) + x0;
-      for (int32_t x = 0; x < outputs; x += Step)
-        step(row, offsets + x0 + x, laid + T * x, std::same_as<Sample, uint16_t> ? initial + x : initial, out + x);
-    }
+    RowsInPairs<Step>(source + origin, destination + x0, rows, outputs, sourceStride, destinationStride,
+                      [&](const Sample* row, int32_t x) {
+                        return step(row, offsets + x0 + x, laid + T * x,
+                                    std::same_as<Sample, uint16_t> ? initial + x : initial);
+                      });
   }
   return vectorWidth;
 }
@@ -222,9 +250,11 @@ inline __m256i TwoWindows(const uint16_t* row, const int32_t* offsets, const int
 // The sums (without the starting constant, modulo 2^32) of eight 8-tap outputs, in order.
 template <class Sample>
 inline __m256i EightTapSums(const Sample* row, const int32_t* offsets, const int16_t* w) {
-  const __m256i first = _mm256_hadd_epi32(TwoWindows(row, offsets, w), TwoWindows(row, offsets + 2, w + 16));
-  const __m256i second = _mm256_hadd_epi32(TwoWindows(row, offsets + 4, w + 32), TwoWindows(row, offsets + 6, w + 48));
-  const __m256i sums = _mm256_hadd_epi32(first, second);  // outputs 0 2 4 6 | 1 3 5 7
+  const __m256i a = TwoWindows(row, offsets, w), b = TwoWindows(row, offsets + 2, w + 16);
+  const __m256i c = TwoWindows(row, offsets + 4, w + 32), d = TwoWindows(row, offsets + 6, w + 48);
+  const __m256i ab = AddEpi32(_mm256_unpacklo_epi32(a, b), _mm256_unpackhi_epi32(a, b));
+  const __m256i cd = AddEpi32(_mm256_unpacklo_epi32(c, d), _mm256_unpackhi_epi32(c, d));
+  const __m256i sums = AddEpi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));  // outputs 0 2 4 6 | 1 3 5 7
   return _mm256_permutevar8x32_epi32(sums, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
@@ -232,6 +262,15 @@ inline __m256i EightTapSums(const Sample* row, const int32_t* offsets, const int
 inline __m128i ClampedWords8Tap(const uint16_t* row, const int32_t* offsets, const int16_t* w, const int32_t* initial) {
   return ClampedWords(EightTapSums(row, offsets, w), initial);
 }
+
+// A step routine as a type, so that the row loops inline it.
+template <auto Routine>
+struct Inlined {
+  template <class... Arguments>
+  auto operator()(Arguments... arguments) const {
+    return Routine(arguments...);
+  }
+};
 
 // --- 16-bit horizontal, other tap counts -------------------------------------------
 
@@ -283,20 +322,17 @@ int32_t PaddedWindowRows(const uint16_t* source, uint16_t* destination, int32_t 
       for (int32_t k = 0; k < taps; ++k) laid[PaddedIndex<R>(x, offset - starts[x] + k)] = w[k];
       initial[x] = InitialSum16(w, taps);
     }
-    for (int32_t r = 0; r < rows; ++r) {
-      const uint16_t* row = RowAt(source, r, sourceStride) + origin;
-      uint16_t* out = RowAt(destination, r, destinationStride) + x0;
-      for (int32_t x = 0; x < outputs; x += 8) {
-        if constexpr (R == 4) {
-          StoreUnaligned(out + x, EightOutputs16(row, starts + x, laid + 4 * x, initial + x));
-        } else {
-          __m256i sums = EightTapSums(row, starts + x, laid + R * x);
-          for (int32_t c = 1; c < R / 8; ++c)
-            sums = AddEpi32(sums, EightTapSums(row + 8 * c, starts + x, laid + R * x + 64 * c));
-          StoreUnaligned(out + x, ClampedWords(sums, initial + x));
-        }
-      }
-    }
+    RowsInPairs<8>(source + origin, destination + x0, rows, outputs, sourceStride, destinationStride,
+                   [&](const uint16_t* row, int32_t x) {
+                     if constexpr (R == 4) {
+                       return EightOutputs16(row, starts + x, laid + 4 * x, initial + x);
+                     } else {
+                       __m256i sums = EightTapSums(row, starts + x, laid + R * x);
+                       for (int32_t c = 1; c < R / 8; ++c)
+                         sums = AddEpi32(sums, EightTapSums(row + 8 * c, starts + x, laid + R * x + 64 * c));
+                       return ClampedWords(sums, initial + x);
+                     }
+                   });
   }
   return vectorWidth;
 }
@@ -421,20 +457,17 @@ void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t r
   }
   if (rows <= 0 || width <= 0) return;
   const auto rowsOf = [&](auto step, auto tapCount) {
-    return LaidOutRows<decltype(tapCount)::value, 8>(
-        source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights,
-        [step](const uint16_t* row, const int32_t* o, const int16_t* w, const int32_t* initial, uint16_t* out) {
-          StoreUnaligned(out, step(row, o, w, initial));
-        });
+    return LaidOutRows<decltype(tapCount)::value, 8>(source, destination, rows, width, offsets, phases, sourceStride,
+                                                     destinationStride, weights, step);
   };
   const auto padded = [&](auto windowLength) {
     return PaddedWindowRows<decltype(windowLength)::value>(source, destination, rows, width, offsets, phases,
                                                            sourceStride, destinationStride, taps, weights);
   };
   const int32_t window = PaddedWindow(taps);
-  const int32_t done = taps == 2     ? rowsOf(EightTwoTapOutputs16, std::integral_constant<int, 2>())
-                       : taps == 4   ? rowsOf(EightOutputs16, std::integral_constant<int, 4>())
-                       : taps == 8   ? rowsOf(ClampedWords8Tap, std::integral_constant<int, 8>())
+  const int32_t done = taps == 2     ? rowsOf(Inlined<EightTwoTapOutputs16>(), std::integral_constant<int, 2>())
+                       : taps == 4   ? rowsOf(Inlined<EightOutputs16>(), std::integral_constant<int, 4>())
+                       : taps == 8   ? rowsOf(Inlined<ClampedWords8Tap>(), std::integral_constant<int, 8>())
                        : window == 4 ? padded(std::integral_constant<int, 4>())
                        : window == 8 ? padded(std::integral_constant<int, 8>())
                        : window == 16 ? padded(std::integral_constant<int, 16>())
@@ -458,10 +491,8 @@ void FilterHorizontal8(const uint8_t* source, uint8_t* destination, int32_t rows
   if (taps == 8) {
     const int32_t done = LaidOutRows<8, 16>(source, destination, rows, width, offsets, phases, sourceStride,
                                             destinationStride, weights,
-                                            [](const uint8_t* row, const int32_t* o, const int16_t* w, const int32_t*,
-                                               uint8_t* out) {
-                                              StoreUnaligned(out, PackSixteen(EightTapSums(row, o, w),
-                                                                              EightTapSums(row, o + 8, w + 64)));
+                                            [](const uint8_t* row, const int32_t* o, const int16_t* w, const int32_t*) {
+                                              return PackSixteen(EightTapSums(row, o, w), EightTapSums(row, o + 8, w + 64));
                                             });
     for (int32_t r = 0; r < rows && done < width; ++r)  // the last width mod 16 outputs of every row
       HorizontalRow8<8>(RowAt(source, r, sourceStride) + TapOrigin(8), RowAt(destination, r, destinationStride) + done,

@@ -152,29 +152,30 @@ inline __m256i FourTapPairs16(const uint16_t* row, const int32_t* offsets, const
   return CenteredPairs16(_mm256_set_m128i(high, low), LoadUnaligned<__m256i>(w));
 }
 
-// Eight 16-bit outputs from their centred sums in order and the constants
-// they start from: (start + sum) >> 14 clamped to 0..32768.
-inline __m128i ClampedWords(__m256i sums, const int32_t* initial) {
-  const __m256i shifted = ShiftRightEpi32<14>(AddEpi32(sums, LoadUnaligned<__m256i>(initial)));
-  const __m256i clamped = _mm256_min_epi32(_mm256_max_epi32(shifted, Zero<__m256i>()), Set1Epi32<__m256i>(32768));
-  const __m256i words = _mm256_packus_epi32(clamped, clamped);
-  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0)));
+// Sixteen 16-bit outputs from the centred sums of outputs 0..7 and 8..15 in
+// order and the constants they start from: (initial + sum) >> 14 clamped to
+// 0..32768, below 0 by the unsigned narrowing, above 32768 by the minimum.
+inline __m256i ClampedWords(__m256i low, __m256i high, const int32_t* initial) {
+  const __m256i a = ShiftRightEpi32<14>(AddEpi32(low, LoadUnaligned<__m256i>(initial)));
+  const __m256i b = ShiftRightEpi32<14>(AddEpi32(high, LoadUnaligned<__m256i>(initial + 8)));
+  const __m256i words = _mm256_min_epu16(_mm256_packus_epi32(a, b), Set1Epi16<__m256i>(int16_t(-32768)));
+  return _mm256_permute4x64_epi64(words, _MM_SHUFFLE(3, 1, 2, 0));
 }
 
-// Eight 4-tap outputs from x.
-inline __m128i EightOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w, const int32_t* initial) {
+// The centred sums of eight 4-tap outputs from x, in order.
+inline __m256i FourTapSums16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
   const __m256i pairs = _mm256_hadd_epi32(FourTapPairs16(row, offsets, w), FourTapPairs16(row, offsets + 4, w + 16));
-  return ClampedWords(_mm256_permute4x64_epi64(pairs, _MM_SHUFFLE(3, 1, 2, 0)), initial);  // outputs 0..7 in order
+  return _mm256_permute4x64_epi64(pairs, _MM_SHUFFLE(3, 1, 2, 0));
 }
 
-// Eight 2-tap outputs from x: each window's two samples by one 4-byte load.
-inline __m128i EightTwoTapOutputs16(const uint16_t* row, const int32_t* offsets, const int16_t* w,
-                                    const int32_t* initial) {
-  return ClampedWords(CenteredPairs16(LoadFourBytesAt(row, offsets), LoadUnaligned<__m256i>(w)), initial);
+// The centred sums of eight 2-tap outputs from x: each window's two samples by one 4-byte load.
+inline __m256i TwoTapSums16(const uint16_t* row, const int32_t* offsets, const int16_t* w) {
+  return CenteredPairs16(LoadFourBytesAt(row, offsets), LoadUnaligned<__m256i>(w));
 }
 
-// The outputs of one step: 16 bytes of 8- or 16-bit samples, or eight floats.
+// The outputs of one step: 16 or 32 bytes of 8- or 16-bit samples, or eight floats.
 inline void StoreStep(void* p, __m128i v) { StoreUnaligned(p, v); }
+inline void StoreStep(void* p, __m256i v) { StoreUnaligned(p, v); }
 inline void StoreStep(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
 
 // Outputs 0 .. outputs - 1 of every row, Step at a time by step(row, x),
@@ -258,9 +259,11 @@ inline __m256i EightTapSums(const Sample* row, const int32_t* offsets, const int
   return _mm256_permutevar8x32_epi32(sums, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
-// Eight 8-tap 16-bit outputs from x.
-inline __m128i ClampedWords8Tap(const uint16_t* row, const int32_t* offsets, const int16_t* w, const int32_t* initial) {
-  return ClampedWords(EightTapSums(row, offsets, w), initial);
+// Sixteen 16-bit outputs of T taps from x by Sums (eight outputs at a time)
+// from weights laid out T per output.
+template <auto Sums, int T>
+inline __m256i SixteenWords(const uint16_t* row, const int32_t* offsets, const int16_t* w, const int32_t* initial) {
+  return ClampedWords(Sums(row, offsets, w), Sums(row, offsets + 8, w + 8 * T), initial);
 }
 
 // A step routine as a type, so that the row loops inline it.
@@ -279,7 +282,7 @@ struct Inlined {
 constexpr int32_t PaddedWindow(int32_t taps) { return taps <= 4 ? 4 : (taps + 7) / 8 * 8; }
 
 // Where tap t (0 .. R - 1) of output x of a chunk goes in the chunk's laid
-// weights: for R = 4, four per output in output order (as EightOutputs16
+// weights: for R = 4, four per output in output order (as FourTapSums16
 // reads them); otherwise per eight outputs, per eight taps, eight per output
 // (as EightTapSums reads them).
 template <int R>
@@ -291,24 +294,24 @@ constexpr int32_t PaddedIndex(int32_t x, int32_t t) {
   }
 }
 
-// Outputs of 1 to 32 taps eight per step from windows of R samples: each
+// Outputs of 1 to 32 taps 16 per step from windows of R samples: each
 // output's window starts at its first tap, or ends at the last sample any
 // window of the call reads where that comes first, and its weights are laid
 // out once per call in their places in the window, zero elsewhere (zero
 // weights add nothing to the sums, modulo 2^32 as the single outputs form
 // them). So every load lies between the first and the last sample the call
 // reads; calls whose windows span fewer than R samples in all are left to the
-// SSE form. Returns how many outputs of each row it made (a multiple of 8).
+// SSE form. Returns how many outputs of each row it made (a multiple of 16).
 template <int R>
 int32_t PaddedWindowRows(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t width,
                          const int32_t* offsets, const uint8_t* phases, int32_t sourceStride,
                          int32_t destinationStride, int32_t taps, const int16_t* weights) {
-  constexpr int32_t kChunk = kLaidOutWeights / R / 8 * 8;
+  constexpr int32_t kChunk = kLaidOutWeights / R / 16 * 16;
   const auto [lowest, highest] = std::minmax_element(offsets, offsets + width);
   const int64_t lastStart = int64_t(*highest) + taps - R;
   if (lastStart < *lowest) return 0;
   const int32_t origin = TapOrigin(taps);
-  const int32_t vectorWidth = width / 8 * 8;
+  const int32_t vectorWidth = width / 16 * 16;
   alignas(32) int16_t laid[kLaidOutWeights];
   alignas(32) int32_t initial[kChunk];
   int32_t starts[kChunk];
@@ -322,17 +325,20 @@ int32_t PaddedWindowRows(const uint16_t* source, uint16_t* destination, int32_t 
       for (int32_t k = 0; k < taps; ++k) laid[PaddedIndex<R>(x, offset - starts[x] + k)] = w[k];
       initial[x] = InitialSum16(w, taps);
     }
-    RowsInPairs<8>(source + origin, destination + x0, rows, outputs, sourceStride, destinationStride,
-                   [&](const uint16_t* row, int32_t x) {
-                     if constexpr (R == 4) {
-                       return EightOutputs16(row, starts + x, laid + 4 * x, initial + x);
-                     } else {
-                       __m256i sums = EightTapSums(row, starts + x, laid + R * x);
-                       for (int32_t c = 1; c < R / 8; ++c)
-                         sums = AddEpi32(sums, EightTapSums(row + 8 * c, starts + x, laid + R * x + 64 * c));
-                       return ClampedWords(sums, initial + x);
-                     }
-                   });
+    const auto eightSums = [&](const uint16_t* row, int32_t x) {
+      if constexpr (R == 4) {
+        return FourTapSums16(row, starts + x, laid + 4 * x);
+      } else {
+        __m256i sums = EightTapSums(row, starts + x, laid + R * x);
+        for (int32_t c = 1; c < R / 8; ++c)
+          sums = AddEpi32(sums, EightTapSums(row + 8 * c, starts + x, laid + R * x + 64 * c));
+        return sums;
+      }
+    };
+    RowsInPairs<16>(source + origin, destination + x0, rows, outputs, sourceStride, destinationStride,
+                    [&](const uint16_t* row, int32_t x) {
+                      return ClampedWords(eightSums(row, x), eightSums(row, x + 8), initial + x);
+                    });
   }
   return vectorWidth;
 }
@@ -393,12 +399,8 @@ void EightFloatOutputRows(const float* source, float* destination, int32_t rows,
     const int32_t outputs = std::min(kChunk, vectorWidth - x0);
     for (int32_t x = 0; x < outputs; ++x)
       for (int k = 0; k < T; ++k) laid[(x & ~7) * T + 8 * k + (x & 7)] = float(PhaseWeights(weights, phases[x0 + x], T)[k]);
-    for (int32_t r = 0; r < rows; ++r) {
-      const float* row = RowAt(source, r, sourceStride) + origin;
-      float* out = RowAt(destination, r, destinationStride) + x0;
-      for (int32_t x = 0; x < outputs; x += 8)
-        _mm256_storeu_ps(out + x, EightFloatOutputs<T>(row, offsets + x0 + x, laid + T * x));
-    }
+    RowsInPairs<8>(source + origin, destination + x0, rows, outputs, sourceStride, destinationStride,
+                   [&](const float* row, int32_t x) { return EightFloatOutputs<T>(row, offsets + x0 + x, laid + T * x); });
   }
   _mm256_zeroupper();
   if (vectorWidth < width)
@@ -457,7 +459,7 @@ void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t r
   }
   if (rows <= 0 || width <= 0) return;
   const auto rowsOf = [&](auto step, auto tapCount) {
-    return LaidOutRows<decltype(tapCount)::value, 8>(source, destination, rows, width, offsets, phases, sourceStride,
+    return LaidOutRows<decltype(tapCount)::value, 16>(source, destination, rows, width, offsets, phases, sourceStride,
                                                      destinationStride, weights, step);
   };
   const auto padded = [&](auto windowLength) {
@@ -465,15 +467,15 @@ void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t r
                                                            sourceStride, destinationStride, taps, weights);
   };
   const int32_t window = PaddedWindow(taps);
-  const int32_t done = taps == 2     ? rowsOf(Inlined<EightTwoTapOutputs16>(), std::integral_constant<int, 2>())
-                       : taps == 4   ? rowsOf(Inlined<EightOutputs16>(), std::integral_constant<int, 4>())
-                       : taps == 8   ? rowsOf(Inlined<ClampedWords8Tap>(), std::integral_constant<int, 8>())
+  const int32_t done = taps == 2     ? rowsOf(Inlined<SixteenWords<TwoTapSums16, 2>>(), std::integral_constant<int, 2>())
+                       : taps == 4   ? rowsOf(Inlined<SixteenWords<FourTapSums16, 4>>(), std::integral_constant<int, 4>())
+                       : taps == 8   ? rowsOf(Inlined<SixteenWords<EightTapSums<uint16_t>, 8>>(), std::integral_constant<int, 8>())
                        : window == 4 ? padded(std::integral_constant<int, 4>())
                        : window == 8 ? padded(std::integral_constant<int, 8>())
                        : window == 16 ? padded(std::integral_constant<int, 16>())
                        : window == 24 ? padded(std::integral_constant<int, 24>())
                                       : padded(std::integral_constant<int, 32>());
-  if (done < width)  // the last width mod 8 outputs of every row
+  if (done < width)  // the last width mod 16 outputs of every row
     sse::FilterHorizontal16(source, destination + done, rows, width - done, offsets + done, phases + done,
                             sourceStride, destinationStride, taps, weights);
   _mm256_zeroupper();

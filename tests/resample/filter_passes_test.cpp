@@ -251,15 +251,12 @@ INSTANTIATE_TEST_SUITE_P(Passes, FilterPassTest, ::testing::ValuesIn(kPasses),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Resize maps (windows close together, as shuffles from 16 loaded bytes can
-// serve them) for 8-bit horizontal forms, down and up by many ratios, with
-// the first and last byte any window reads next to a guard page; the map
-// shifted by 0..7 outputs so that planned blocks start everywhere.
-TEST(FilterHorizontal8, ResizeMapsAtGuardPages) {
-  test::StartedHost();
+// serve them) for the 8- and 16-bit horizontal forms, down and up by many
+// ratios, with the first and last sample any window reads next to a guard
+// page; the map shifted by 0..7 outputs so that planned blocks start everywhere.
+template <class Sample, class Horizontal>
+void CheckResizeMapsAtGuardPages(Horizontal* oracle, const std::vector<std::pair<const char*, Horizontal*>>& forms) {
   std::mt19937 random(5);
-  using Horizontal = SignatureOf<kFilterHorizontal8>;
-  std::vector<std::pair<const char*, Horizontal*>> forms = {{"sse2", sse2::FilterHorizontal8}};
-  if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) forms.emplace_back("avx2", avx2::FilterHorizontal8);
   for (int32_t taps : {2, 4, 8})
     for (auto [from, to] : {std::pair{64, 8}, {100, 13}, {96, 24}, {90, 31}, {64, 32}, {50, 50}, {33, 66}, {16, 64},
                             {7, 57}, {600, 1100}, {1100, 600}})
@@ -270,25 +267,38 @@ TEST(FilterHorizontal8, ResizeMapsAtGuardPages) {
           plan.phases.erase(plan.phases.begin(), plan.phases.begin() + std::min(shift, to - 1));
           const int32_t width = int32_t(plan.offsets.size());
           const int32_t low = *std::min_element(plan.offsets.begin(), plan.offsets.end());
-          for (int32_t& o : plan.offsets) o -= low;  // the first byte read starts the row
+          for (int32_t& o : plan.offsets) o -= low;  // the first sample read starts the row
           const int32_t rowLength = *std::max_element(plan.offsets.begin(), plan.offsets.end()) + taps;
-          const int32_t rows = 3;
-          std::vector<uint8_t> source(size_t(rows) * rowLength);
-          for (uint8_t& b : source) b = uint8_t(random());
+          const int32_t rows = 3, stride = rowLength * int32_t(sizeof(Sample));
+          std::vector<Sample> source(size_t(rows) * rowLength);
+          for (Sample& v : source) v = Sample(random());
           const std::vector<int16_t> weights = test::RandomWeights(random, taps, 256);
-          std::vector<uint8_t> expected(size_t(rows) * width);
-          const int32_t origin = 1 - taps / 2;  // rows passed so that window 0 starts at the row's first byte
-          ref::FilterHorizontal8(source.data() - origin, expected.data(), rows, width, plan.offsets.data(),
-                                 plan.phases.data(), rowLength, width, int16_t(taps), weights.data());
+          std::vector<Sample> expected(size_t(rows) * width);
+          const int32_t origin = 1 - taps / 2;  // rows passed so that window 0 starts at the row's first sample
+          oracle(source.data() - origin, expected.data(), rows, width, plan.offsets.data(), plan.phases.data(), stride,
+                 width * int32_t(sizeof(Sample)), int16_t(taps), weights.data());
           test::GuardedArray guarded(source, atEnd);
           for (const auto& [name, form] : forms) {
-            std::vector<uint8_t> actual(expected.size());
-            form(guarded.As<uint8_t>() - origin, actual.data(), rows, width, plan.offsets.data(), plan.phases.data(),
-                 rowLength, width, int16_t(taps), weights.data());
+            std::vector<Sample> actual(expected.size());
+            form(guarded.As<Sample>() - origin, actual.data(), rows, width, plan.offsets.data(), plan.phases.data(),
+                 stride, width * int32_t(sizeof(Sample)), int16_t(taps), weights.data());
             ASSERT_EQ(actual, expected) << name << " taps " << taps << " " << from << " to " << to << " shift "
                                         << shift << (atEnd ? " at end" : " at start");
           }
         }
+}
+
+TEST(FilterHorizontalPasses, ResizeMapsAtGuardPages) {
+  test::StartedHost();
+  const bool avx2 = GateOpen(Gate::FastAVX2, ProcessorFeatures());
+  using Horizontal8 = SignatureOf<kFilterHorizontal8>;
+  std::vector<std::pair<const char*, Horizontal8*>> bytes = {{"sse2", sse2::FilterHorizontal8}};
+  if (avx2) bytes.emplace_back("avx2", avx2::FilterHorizontal8);
+  CheckResizeMapsAtGuardPages<uint8_t>(ref::FilterHorizontal8, bytes);
+  using Horizontal16 = SignatureOf<kFilterHorizontal16>;
+  std::vector<std::pair<const char*, Horizontal16*>> words = {{"sse", sse::FilterHorizontal16}};
+  if (avx2) words.emplace_back("avx2", avx2::FilterHorizontal16);
+  CheckResizeMapsAtGuardPages<uint16_t>(ref::FilterHorizontal16, words);
 }
 
 // Vertical copies go row by row through the live block copy, with the row one

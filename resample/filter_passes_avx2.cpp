@@ -1,14 +1,17 @@
 // The AVX2 forms of the filter passes: the 8-bit vertical pass 32 columns per
-// step; the 8-bit horizontal pass for 2 and 4 taps from a plan of byte
-// shuffles made once per call for every row, for 8 taps from whole-window
-// loads; the 16-bit horizontal pass for 4 and 8 taps from whole-window loads,
-// for 2 taps from 4-byte loads and for other counts up to 32 from windows of
-// 4 or a multiple of 8 samples padded with zero weights (weights of all laid
-// out once per call); the float vertical pass 64 columns per step and the float horizontal
-// pass for even tap counts up to 20 eight outputs per step, every output by
+// step; the 8- and 16-bit horizontal passes for 2 and 4 taps from a plan of
+// byte shuffles made once per call for every row where the windows lie close
+// (else, for 16-bit samples, from 4- and 8-byte loads per window), for 8 taps
+// from whole-window loads; the 16-bit pass for other counts up to 32 from
+// windows of 4 or a multiple of 8 samples padded with zero weights (weights
+// of all laid out once per call), its samples centred for the signed
+// multiply-add; the float vertical pass 64 columns per step and the float
+// horizontal pass for even tap counts up to 20 eight outputs per step, taps
+// picked by lane from one load where eight windows lie close, every output by
 // the same operations in the same order. Each gives exactly the results of
 // the form it replaces and reads only bytes between the first and the last
-// that form reads (whole-window loads read exactly it).
+// that form reads (whole-window loads read exactly it). Horizontal rows go in
+// pairs sharing the loads of offsets and weights.
 #include "simd/avx2.h"
 
 #include <algorithm>
@@ -77,8 +80,9 @@ inline void StoreStep(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
 // where row is the row's source already moved to its first tap and x the
 // first output of the step. Rows go in pairs, both rows' steps made before
 // either is stored, so that they share the loads of offsets and weights.
+// Everything the steps call is inlined into the row loops.
 template <int Step, class Sample, class StepRoutine>
-void RowsInPairs(const Sample* source, Sample* destination, int32_t rows, int32_t outputs, int32_t sourceStride,
+[[gnu::flatten]] void RowsInPairs(const Sample* source, Sample* destination, int32_t rows, int32_t outputs, int32_t sourceStride,
                  int32_t destinationStride, StepRoutine step) {
   int32_t r = 0;
   for (; r + 2 <= rows; r += 2) {
@@ -384,8 +388,21 @@ int32_t PaddedWindowRows(const uint16_t* source, uint16_t* destination, int32_t 
 // Outputs whose weights are laid out at a time, as floats, per tap for eight outputs.
 constexpr int32_t kFloatChunk = 2048;
 
-// The dot products of four taps from k of eight outputs, each as the SSE4.1
-// dot product makes it: (p0 + p1) + (p2 + p3).
+// The dot products of eight outputs from their four tap vectors and the
+// weights laid out per tap, each as the SSE4.1 dot product makes it:
+// (p0 + p1) + (p2 + p3).
+inline __m256 DotsOfFour(const __m256 (&tap)[4], const float* w) {
+  __m256 product[4];
+  for (int k = 0; k < 4; ++k) product[k] = MulPs(tap[k], _mm256_loadu_ps(w + 8 * k));
+  return AddPs(AddPs(product[0], product[1]), AddPs(product[2], product[3]));
+}
+// The same of two taps, as the dot product of two lanes makes it: (p0 + p1) + (+0 + +0).
+inline __m256 DotsOfTwo(__m256 first, __m256 second, const float* w) {
+  return AddPs(AddPs(MulPs(first, _mm256_loadu_ps(w)), MulPs(second, _mm256_loadu_ps(w + 8))), Set1Ps<__m256>(0.0f));
+}
+
+// The dot products of four taps from k of eight outputs, the windows
+// transposed into tap vectors.
 inline __m256 FourTapDots(const float* row, const int32_t* offsets, const float* w) {
   const auto windows = [&](int i) { return _mm256_loadu2_m128(row + offsets[i + 4], row + offsets[i]); };
   const __m256 a = windows(0), b = windows(1), c = windows(2), d = windows(3);
@@ -394,49 +411,93 @@ inline __m256 FourTapDots(const float* row, const int32_t* offsets, const float*
   const __m256 tap[4] = {_mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 2, 3, 2)),
                          _mm256_shuffle_ps(abHigh, cdHigh, _MM_SHUFFLE(1, 0, 1, 0)),
                          _mm256_shuffle_ps(abHigh, cdHigh, _MM_SHUFFLE(3, 2, 3, 2))};
-  __m256 product[4];
-  for (int k = 0; k < 4; ++k) product[k] = MulPs(tap[k], _mm256_loadu_ps(w + 8 * k));
-  return AddPs(AddPs(product[0], product[1]), AddPs(product[2], product[3]));
+  return DotsOfFour(tap, w);
 }
 
-// The dot products of two taps of eight outputs, as the SSE4.1 dot product of
-// two lanes makes them: (p0 + p1) + (+0 + +0).
+// The dot products of two taps of eight outputs, the taps gathered.
 inline __m256 TwoTapDots(const float* row, const int32_t* offsets, const float* w) {
   const __m256i at = LoadUnaligned<__m256i>(offsets);
-  const __m256 first = MulPs(_mm256_i32gather_ps(row, at, 4), _mm256_loadu_ps(w));
-  const __m256 second = MulPs(_mm256_i32gather_ps(row + 1, at, 4), _mm256_loadu_ps(w + 8));
-  return AddPs(AddPs(first, second), Set1Ps<__m256>(0.0f));
+  return DotsOfTwo(_mm256_i32gather_ps(row, at, 4), _mm256_i32gather_ps(row + 1, at, 4), w);
 }
 
-// Eight outputs of T (even) taps from x, each as the SSE4.1 form makes it: +0
-// plus the dot products of four taps in order, then of the last two, times
-// the weight unit.
-template <int T>
-inline __m256 EightFloatOutputs(const float* row, const int32_t* offsets, const float* w) {
+// The dot products of four (or two) taps from k of eight outputs whose
+// windows all lie in the eight samples from `from`: tap t of every output
+// picked from one load at from + k by the lane indices of tap 0 plus t.
+inline __m256 PickedTap(const float* from, __m256i index, int t) {
+  return _mm256_permutevar8x32_ps(_mm256_loadu_ps(from), AddEpi32(index, Set1Epi32<__m256i>(t)));
+}
+inline __m256 PickedFourTapDots(const float* from, __m256i index, const float* w) {
+  const __m256 tap[4] = {PickedTap(from, index, 0), PickedTap(from, index, 1), PickedTap(from, index, 2),
+                         PickedTap(from, index, 3)};
+  return DotsOfFour(tap, w);
+}
+inline __m256 PickedTwoTapDots(const float* from, __m256i index, const float* w) {
+  return DotsOfTwo(PickedTap(from, index, 0), PickedTap(from, index, 1), w);
+}
+
+// Eight outputs of T (even) taps, each as the SSE4.1 form makes it: +0 plus
+// the dot products of four taps in order, then of the last two, times the
+// weight unit; dots(k, w) makes those of the taps from k.
+template <int T, class Dots>
+inline __m256 EightFloatOutputs(const float* w, Dots dots) {
   __m256 sum = Set1Ps<__m256>(0.0f);
   int k = 0;
-  for (; k + 4 <= T; k += 4) sum = AddPs(sum, FourTapDots(row + k, offsets, w + 8 * k));
-  if constexpr (T % 4 == 2) sum = AddPs(sum, TwoTapDots(row + k, offsets, w + 8 * k));
+  for (; k + 4 <= T; k += 4) sum = AddPs(sum, dots(std::integral_constant<int, 4>(), k, w + 8 * k));
+  if constexpr (T % 4 == 2) sum = AddPs(sum, dots(std::integral_constant<int, 2>(), k, w + 8 * k));
   return MulPs(sum, Set1Ps<__m256>(kWeightUnit));
 }
 
 // The float pass for T taps, eight outputs per step with the weights laid out
-// as floats once per call (per eight outputs: tap 0 of each, then tap 1, ...);
-// the last width mod 8 outputs of every row by the SSE4.1 form.
+// as floats once per chunk (per eight outputs: tap 0 of each, then tap 1, ...).
+// Eight outputs whose windows (of up to four taps from each k) lie in the
+// eight samples from their lowest, and whose loads from there pass no sample
+// the call reads, pick the taps by lane indices laid out with the weights;
+// others load and transpose every window. The last width mod 8 outputs of
+// every row by the SSE4.1 form.
 template <int T>
 void EightFloatOutputRows(const float* source, float* destination, int32_t rows, int32_t width, const int32_t* offsets,
                           const uint8_t* phases, int32_t sourceStride, int32_t destinationStride,
                           const int16_t* weights) {
   constexpr int32_t kChunk = kFloatChunk * 4 / T / 8 * 8;
+  constexpr int32_t kLastLoad = T % 4 == 2 ? T - 2 : T - 4;  // where the last tap group's load starts
   const int32_t origin = TapOrigin(T);
   const int32_t vectorWidth = width / 8 * 8;
+  const int64_t readEnd = int64_t(*std::max_element(offsets, offsets + width)) + T;
   alignas(32) float laid[kChunk * T];
+  __m256i index[kChunk / 8];
+  int32_t base[kChunk / 8];
+  bool close[kChunk / 8];
   for (int32_t x0 = 0; x0 < vectorWidth; x0 += kChunk) {
     const int32_t outputs = std::min(kChunk, vectorWidth - x0);
     for (int32_t x = 0; x < outputs; ++x)
       for (int k = 0; k < T; ++k) laid[(x & ~7) * T + 8 * k + (x & 7)] = float(PhaseWeights(weights, phases[x0 + x], T)[k]);
+    bool anyClose = false;
+    for (int32_t g = 0; g < outputs / 8; ++g) {
+      const int32_t* o = offsets + x0 + 8 * g;
+      const auto [lowest, highest] = std::minmax_element(o, o + 8);
+      base[g] = *lowest;
+      index[g] = SubEpi32(LoadUnaligned<__m256i>(o), Set1Epi32<__m256i>(*lowest));
+      close[g] = int64_t(*highest) + std::min(T, 4) - *lowest <= 8 && int64_t(*lowest) + kLastLoad + 8 <= readEnd;
+      anyClose = anyClose || close[g];
+    }
+    const auto perWindow = [&](const float* row, int32_t x) {
+      return EightFloatOutputs<T>(laid + T * x, [&](auto taps, int k, const float* w) {
+        return taps == 4 ? FourTapDots(row + k, offsets + x0 + x, w) : TwoTapDots(row + k, offsets + x0 + x, w);
+      });
+    };
+    if (!anyClose) {  // windows far apart, as when reducing
+      RowsInPairs<8>(source + origin, destination + x0, rows, outputs, sourceStride, destinationStride, perWindow);
+      continue;
+    }
     RowsInPairs<8>(source + origin, destination + x0, rows, outputs, sourceStride, destinationStride,
-                   [&](const float* row, int32_t x) { return EightFloatOutputs<T>(row, offsets + x0 + x, laid + T * x); });
+                   [&](const float* row, int32_t x) {
+                     const int32_t g = x / 8;
+                     if (!close[g]) return perWindow(row, x);
+                     return EightFloatOutputs<T>(laid + T * x, [&](auto taps, int k, const float* w) {
+                       return taps == 4 ? PickedFourTapDots(row + base[g] + k, index[g], w)
+                                        : PickedTwoTapDots(row + base[g] + k, index[g], w);
+                     });
+                   });
   }
   _mm256_zeroupper();
   if (vectorWidth < width)

@@ -250,14 +250,15 @@ TEST_P(FilterPassTest, EmptyCountsTouchNothing) {
 INSTANTIATE_TEST_SUITE_P(Passes, FilterPassTest, ::testing::ValuesIn(kPasses),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Resize maps (windows close together, as shuffles from 16 loaded bytes can
-// serve them) for the 8- and 16-bit horizontal forms, down and up by many
-// ratios, with the first and last sample any window reads next to a guard
-// page; the map shifted by 0..7 outputs so that planned blocks start everywhere.
+// Resize maps (windows close together, as shuffles from 16 loaded bytes or
+// lane picks from 8 loaded floats can serve them) for the horizontal forms,
+// down and up by many ratios, with the first and last sample any window reads
+// next to a guard page; the map shifted by 0..7 outputs so that planned
+// blocks start everywhere.
 template <class Sample, class Horizontal>
 void CheckResizeMapsAtGuardPages(Horizontal* oracle, const std::vector<std::pair<const char*, Horizontal*>>& forms) {
   std::mt19937 random(5);
-  for (int32_t taps : {2, 4, 8})
+  for (int32_t taps : {2, 4, 6, 8})
     for (auto [from, to] : {std::pair{64, 8}, {100, 13}, {96, 24}, {90, 31}, {64, 32}, {50, 50}, {33, 66}, {16, 64},
                             {7, 57}, {600, 1100}, {1100, 600}})
       for (int32_t shift = 0; shift < 8; ++shift)
@@ -271,7 +272,7 @@ void CheckResizeMapsAtGuardPages(Horizontal* oracle, const std::vector<std::pair
           const int32_t rowLength = *std::max_element(plan.offsets.begin(), plan.offsets.end()) + taps;
           const int32_t rows = 3, stride = rowLength * int32_t(sizeof(Sample));
           std::vector<Sample> source(size_t(rows) * rowLength);
-          for (Sample& v : source) v = Sample(random());
+          for (Sample& v : source) v = std::is_same_v<Sample, float> ? Sample(random() % 65536) / 256 : Sample(random());
           const std::vector<int16_t> weights = test::RandomWeights(random, taps, 256);
           std::vector<Sample> expected(size_t(rows) * width);
           const int32_t origin = 1 - taps / 2;  // rows passed so that window 0 starts at the row's first sample
@@ -299,6 +300,10 @@ TEST(FilterHorizontalPasses, ResizeMapsAtGuardPages) {
   std::vector<std::pair<const char*, Horizontal16*>> words = {{"sse", sse::FilterHorizontal16}};
   if (avx2) words.emplace_back("avx2", avx2::FilterHorizontal16);
   CheckResizeMapsAtGuardPages<uint16_t>(ref::FilterHorizontal16, words);
+  // The 256-bit float form repeats the SSE4.1 form's dot products bit for bit.
+  if (avx2)
+    CheckResizeMapsAtGuardPages<float, SignatureOf<kFilterHorizontalFloat>>(sse41::FilterHorizontalFloat,
+                                                                           {{"avx2", avx2::FilterHorizontalFloat}});
 }
 
 // Vertical copies go row by row through the live block copy, with the row one

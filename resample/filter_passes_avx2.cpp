@@ -147,11 +147,18 @@ inline __m256i TwoWindows(const uint16_t* row, const int32_t* offsets, const int
   return CenteredPairs16(samples, LoadUnaligned<__m256i>(w));
 }
 
-// The sums (without the starting constant, modulo 2^32) of eight 8-tap outputs, in order.
-template <class Sample>
+// The sums (without the starting constant, modulo 2^32) of eight outputs of
+// windows of 8 × Blocks samples, in order: the pair sums of each block of
+// eight (its weights 64 entries after the last's) added before the lanes.
+template <int Blocks = 1, class Sample>
 inline __m256i EightTapSums(const Sample* row, const int32_t* offsets, const int16_t* w) {
-  const __m256i a = TwoWindows(row, offsets, w), b = TwoWindows(row, offsets + 2, w + 16);
-  const __m256i c = TwoWindows(row, offsets + 4, w + 32), d = TwoWindows(row, offsets + 6, w + 48);
+  __m256i pairs[4];
+  for (int i = 0; i < 4; ++i) {
+    pairs[i] = TwoWindows(row, offsets + 2 * i, w + 16 * i);
+    for (int b = 1; b < Blocks; ++b)
+      pairs[i] = AddEpi32(pairs[i], TwoWindows(row + 8 * b, offsets + 2 * i, w + 64 * b + 16 * i));
+  }
+  const __m256i a = pairs[0], b = pairs[1], c = pairs[2], d = pairs[3];
   const __m256i ab = AddEpi32(_mm256_unpacklo_epi32(a, b), _mm256_unpackhi_epi32(a, b));
   const __m256i cd = AddEpi32(_mm256_unpacklo_epi32(c, d), _mm256_unpackhi_epi32(c, d));
   const __m256i sums = AddEpi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));  // outputs 0 2 4 6 | 1 3 5 7
@@ -369,10 +376,7 @@ int32_t PaddedWindowRows(const uint16_t* source, uint16_t* destination, int32_t 
       if constexpr (R == 4) {
         return FourTapSums16(row, starts + x, laid + 4 * x);
       } else {
-        __m256i sums = EightTapSums(row, starts + x, laid + R * x);
-        for (int32_t c = 1; c < R / 8; ++c)
-          sums = AddEpi32(sums, EightTapSums(row + 8 * c, starts + x, laid + R * x + 64 * c));
-        return sums;
+        return EightTapSums<R / 8>(row, starts + x, laid + R * x);
       }
     };
     RowsInPairs<16>(source + origin, destination + x0, rows, outputs, sourceStride, destinationStride,
@@ -572,7 +576,7 @@ void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t r
   };
   const int32_t done = taps == 2     ? shuffledOr(std::integral_constant<int, 2>(), Inlined<SixteenWords<TwoTapSums16, 2>>())
                        : taps == 4   ? shuffledOr(std::integral_constant<int, 4>(), Inlined<SixteenWords<FourTapSums16, 4>>())
-                       : taps == 8   ? rowsOf(Inlined<SixteenWords<EightTapSums<uint16_t>, 8>>(), std::integral_constant<int, 8>())
+                       : taps == 8   ? rowsOf(Inlined<SixteenWords<EightTapSums<1, uint16_t>, 8>>(), std::integral_constant<int, 8>())
                        : window == 4 ? padded(std::integral_constant<int, 4>())
                        : window == 8 ? padded(std::integral_constant<int, 8>())
                        : window == 16 ? padded(std::integral_constant<int, 16>())

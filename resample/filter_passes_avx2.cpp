@@ -181,56 +181,61 @@ struct Inlined {
   }
 };
 
-// Eight outputs of T = 2 or 4 taps in T / 2 vectors: each 16-byte half holds
-// 8 / T outputs whose windows lie in the 16 source bytes from its base, picked
-// into the 16-bit lanes of their weights by a byte shuffle (two bytes per
-// lane for 16-bit samples, one and a zero for 8-bit ones). Outputs whose
-// windows do not fit (or whose 16 bytes would pass the last byte any window
-// reads) take the steps of one load per window.
-template <int T>
+// Eight outputs of T = 2 or 4 taps from byte shuffles of 16-byte halves of
+// loads, each half holding P outputs whose windows lie in the 16 source bytes
+// from its base, picked into the 16-bit lanes of their weights (two bytes
+// per lane for 16-bit samples, one and a zero for 8-bit ones). With P = 4
+// one load serves all eight outputs and vector v of the plan picks their taps
+// 2v and 2v + 1, so the multiply-adds add up to the sums in output order;
+// with P = 2 (4 taps) vector v picks all taps of outputs 4v .. 4v + 3 from
+// load v, and the pair sums are added horizontally. Outputs whose windows do
+// not fit (or whose 16 bytes would pass the last sample any window reads)
+// take the steps of one load per window.
+template <int T, int P>
 struct ShufflePlan {
+  static constexpr int kLoads = 4 / P;
   __m256i shuffle[T / 2];
-  __m256i weights[T / 2];  // T per output, in output order
-  int32_t base[T];         // half h of vector v: base[2v + h]
+  __m256i weights[T / 2];
+  int32_t base[2 * kLoads];  // half h of load l: base[2l + h]
   bool fits;
 };
 
 // Outputs planned at a time: the plan stays in the first- or second-level cache.
 constexpr int32_t kShuffleChunk = 2048;
 
-// Whether the 8 / T windows from o lie in the 16 bytes from the lowest of
-// them without those passing `readEnd`, one past the last sample any window
-// of the call reads.
-template <int T, class Sample>
+// Whether the P windows of T taps from o lie in the 16 bytes from the lowest
+// of them without those passing `readEnd`, one past the last sample any
+// window of the call reads.
+template <int T, int P, class Sample>
 bool HalfFits(const int32_t* o, int64_t readEnd) {
   constexpr int32_t kHalfSamples = 16 / sizeof(Sample);
-  const auto [base, top] = std::minmax_element(o, o + 8 / T);
+  const auto [base, top] = std::minmax_element(o, o + P);
   return int64_t(*top) + T - *base <= kHalfSamples && int64_t(*base) + kHalfSamples <= readEnd;
 }
 
 // The plan of the eight outputs from x.
-template <int T, class Sample>
-ShufflePlan<T> PlanEightOutputs(const int32_t* offsets, const uint8_t* phases, const int16_t* weights, int32_t x,
-                                int64_t readEnd) {
-  constexpr int kPerHalf = 8 / T;
+template <int T, int P, class Sample>
+ShufflePlan<T, P> PlanEightOutputs(const int32_t* offsets, const uint8_t* phases, const int16_t* weights, int32_t x,
+                                   int64_t readEnd) {
   alignas(32) uint8_t shuffle[T / 2][32];
   alignas(32) int16_t laid[T / 2][16];
-  ShufflePlan<T> plan;
+  ShufflePlan<T, P> plan;
   plan.fits = true;
-  for (int part = 0; part < T; ++part) {
-    const int32_t* o = offsets + x + kPerHalf * part;
-    const int32_t base = *std::min_element(o, o + kPerHalf);
+  for (int part = 0; part < 8 / P; ++part) {  // half part % 2 of load part / 2
+    const int32_t* o = offsets + x + P * part;
+    const int32_t base = *std::min_element(o, o + P);
     plan.base[part] = base;
-    plan.fits = plan.fits && HalfFits<T, Sample>(o, readEnd);
-    uint8_t* half = shuffle[part / 2] + 16 * (part % 2);
-    for (int j = 0; j < kPerHalf; ++j) {
+    plan.fits = plan.fits && HalfFits<T, P, Sample>(o, readEnd);
+    for (int j = 0; j < P; ++j) {
+      const int16_t* w = PhaseWeights(weights, phases[x + P * part + j], T);
       for (int k = 0; k < T; ++k) {
+        const int v = P == 4 ? k / 2 : part / 2;
+        const int lane = 8 * (part % 2) + (P == 4 ? 2 * j + k % 2 : T * j + k);
         const int32_t byte = (o[j] - base + k) * int32_t(sizeof(Sample));
-        half[2 * T * j + 2 * k] = uint8_t(byte);
-        half[2 * T * j + 2 * k + 1] = sizeof(Sample) == 1 ? 0x80 : uint8_t(byte + 1);
+        shuffle[v][2 * lane] = uint8_t(byte);
+        shuffle[v][2 * lane + 1] = sizeof(Sample) == 1 ? 0x80 : uint8_t(byte + 1);
+        laid[v][lane] = w[k];
       }
-      std::memcpy(laid[part / 2] + 8 * (part % 2) + T * j, PhaseWeights(weights, phases[x + kPerHalf * part + j], T),
-                  T * sizeof(int16_t));
     }
   }
   for (int v = 0; v < T / 2; ++v) {
@@ -242,32 +247,37 @@ ShufflePlan<T> PlanEightOutputs(const int32_t* offsets, const uint8_t* phases, c
 
 // The sums of the eight outputs, in order: for 8-bit samples without the
 // rounding constant, for 16-bit ones centred.
-template <int T, class Sample>
-inline __m256i EightSums(const ShufflePlan<T>& plan, const Sample* row, const int32_t* offsets, const uint8_t* phases,
-                         const int16_t* weights) {
+template <int T, int P, class Sample>
+inline __m256i EightSums(const ShufflePlan<T, P>& plan, const Sample* row, const int32_t* offsets,
+                         const uint8_t* phases, const int16_t* weights) {
+  constexpr bool kWords = sizeof(Sample) == 2;
+  const auto load = [&](int l) {
+    const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + plan.base[2 * l + 1]),
+                                              reinterpret_cast<const __m128i*>(row + plan.base[2 * l]));
+    return kWords ? Xor(bytes, Set1Epi16<__m256i>(int16_t(-32768))) : bytes;  // centred, as CenteredPairs16
+  };
+  const auto pairs = [&](const __m256i& bytes, int v) {
+    return MulAddEpi16(_mm256_shuffle_epi8(bytes, plan.shuffle[v]), plan.weights[v]);
+  };
   if (!plan.fits) {
-    if constexpr (sizeof(Sample) == 1) {
+    if constexpr (!kWords) {
       return _mm256_set_m128i(FourSums<T>(row, offsets + 4, phases + 4, weights),
                               FourSums<T>(row, offsets, phases, weights));
+    } else if constexpr (P == 2) {  // weights in output order
+      return FourTapSums16(row, offsets, reinterpret_cast<const int16_t*>(plan.weights));
     } else {
-      const int16_t* laid = reinterpret_cast<const int16_t*>(plan.weights);
-      return T == 2 ? TwoTapSums16(row, offsets, laid) : FourTapSums16(row, offsets, laid);
+      __m256i sums = CenteredPairs16(LoadFourBytesAt(row, offsets), plan.weights[0]);
+      if constexpr (T == 4) sums = AddEpi32(sums, CenteredPairs16(LoadFourBytesAt(row + 2, offsets), plan.weights[1]));
+      return sums;
     }
   }
-  __m256i pairs[T / 2];
-  for (int v = 0; v < T / 2; ++v) {
-    const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + plan.base[2 * v + 1]),
-                                              reinterpret_cast<const __m128i*>(row + plan.base[2 * v]));
-    const __m256i lanes = _mm256_shuffle_epi8(bytes, plan.shuffle[v]);
-    if constexpr (sizeof(Sample) == 1)
-      pairs[v] = MulAddEpi16(lanes, plan.weights[v]);
-    else
-      pairs[v] = CenteredPairs16(lanes, plan.weights[v]);
-  }
-  if constexpr (T == 2) {
-    return pairs[0];
+  if constexpr (P == 4) {
+    const __m256i bytes = load(0);
+    __m256i sums = pairs(bytes, 0);
+    if constexpr (T == 4) sums = AddEpi32(sums, pairs(bytes, 1));
+    return sums;
   } else {  // per half: outputs 0 1 4 5 | 2 3 6 7, then into order
-    return _mm256_permute4x64_epi64(_mm256_hadd_epi32(pairs[0], pairs[1]), _MM_SHUFFLE(3, 1, 2, 0));
+    return _mm256_permute4x64_epi64(_mm256_hadd_epi32(pairs(load(0), 0), pairs(load(1), 1)), _MM_SHUFFLE(3, 1, 2, 0));
   }
 }
 
@@ -280,30 +290,31 @@ inline __m128i PackSixteen(__m256i a, __m256i b) {
   return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
 }
 
-// The pass for T = 2 or 4: outputs in chunks, each chunk planned once for all
-// rows (for 16-bit samples with the constants the centred sums start from),
-// 16 outputs per step; returns how many outputs of each row it made. Maps
-// none of whose first chunk's groups fit (windows far apart, as when
-// reducing) are left to the caller at once (nothing made).
-template <int T, class Sample>
+// The pass for T = 2 or 4 with P outputs per half: outputs in chunks, each
+// chunk planned once for all rows (for 16-bit samples with the constants the
+// centred sums start from), 16 outputs per step; returns how many outputs of
+// each row it made. Maps fewer than half of whose first chunk's halves fit
+// (windows far apart, as when reducing) are left to the caller at once
+// (nothing made).
+template <int T, int P, class Sample>
 int32_t ShuffledRows(const Sample* source, Sample* destination, int32_t rows, int32_t width, const int32_t* offsets,
                      const uint8_t* phases, int32_t sourceStride, int32_t destinationStride, const int16_t* weights) {
   constexpr bool kWords = sizeof(Sample) == 2;
   const int32_t origin = TapOrigin(T);
   const int64_t readEnd = int64_t(*std::max_element(offsets, offsets + width)) + T;
   const int32_t vectorWidth = width / 16 * 16;
-  static_assert(sizeof(ShufflePlan<T>) * (kShuffleChunk / 8) <= 48 * 1024);
-  ShufflePlan<T> plan[kShuffleChunk / 8];
+  static_assert(sizeof(ShufflePlan<T, P>) * (kShuffleChunk / 8) <= 48 * 1024);
+  ShufflePlan<T, P> plan[kShuffleChunk / 8];
   alignas(32) int32_t initial[kWords ? kShuffleChunk : 1];
   for (int32_t x0 = 0; x0 < vectorWidth; x0 += kShuffleChunk) {
     const int32_t outputs = std::min(kShuffleChunk, vectorWidth - x0);
     if (x0 == 0) {
-      bool anyFits = false;
-      for (int32_t x = 0; x < outputs && !anyFits; x += 8 / T) anyFits = HalfFits<T, Sample>(offsets + x, readEnd);
-      if (!anyFits) return 0;
+      int32_t fitting = 0;
+      for (int32_t x = 0; x < outputs; x += P) fitting += HalfFits<T, P, Sample>(offsets + x, readEnd) ? 1 : 0;
+      if (2 * fitting < outputs / P) return 0;
     }
     for (int32_t g = 0; g < outputs / 8; ++g)
-      plan[g] = PlanEightOutputs<T, Sample>(offsets, phases, weights, x0 + 8 * g, readEnd);
+      plan[g] = PlanEightOutputs<T, P, Sample>(offsets, phases, weights, x0 + 8 * g, readEnd);
     if constexpr (kWords)
       for (int32_t x = 0; x < outputs; ++x) initial[x] = InitialSum16(PhaseWeights(weights, phases[x0 + x], T), T);
     RowsInPairs<16>(source + origin, destination + x0, rows, outputs, sourceStride, destinationStride,
@@ -311,8 +322,8 @@ int32_t ShuffledRows(const Sample* source, Sample* destination, int32_t rows, in
                       const int32_t g = x / 8;
                       const int32_t* o = offsets + x0 + x;
                       const uint8_t* p = phases + x0 + x;
-                      const __m256i first = EightSums<T>(plan[g], row, o, p, weights);
-                      const __m256i second = EightSums<T>(plan[g + 1], row, o + 8, p + 8, weights);
+                      const __m256i first = EightSums(plan[g], row, o, p, weights);
+                      const __m256i second = EightSums(plan[g + 1], row, o + 8, p + 8, weights);
                       if constexpr (kWords)
                         return ClampedWords(first, second, initial + x);
                       else
@@ -570,8 +581,11 @@ void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t r
   const int32_t window = PaddedWindow(taps);
   const auto shuffledOr = [&](auto tapCount, auto step) {
     constexpr int T = decltype(tapCount)::value;
-    const int32_t shuffled = ShuffledRows<T>(source, destination, rows, width, offsets, phases, sourceStride,
-                                             destinationStride, weights);
+    int32_t shuffled = ShuffledRows<T, 4>(source, destination, rows, width, offsets, phases, sourceStride,
+                                          destinationStride, weights);
+    if (T == 4 && shuffled == 0)
+      shuffled = ShuffledRows<T, 2>(source, destination, rows, width, offsets, phases, sourceStride, destinationStride,
+                                    weights);
     return shuffled > 0 ? shuffled : rowsOf(step, tapCount);
   };
   const int32_t done = taps == 2     ? shuffledOr(std::integral_constant<int, 2>(), Inlined<SixteenWords<TwoTapSums16, 2>>())
@@ -607,8 +621,11 @@ void FilterHorizontal8(const uint8_t* source, uint8_t* destination, int32_t rows
       HorizontalRow8<8>(RowAt(source, r, sourceStride) + TapOrigin(8), RowAt(destination, r, destinationStride) + done,
                         width - done, offsets + done, phases + done, weights);
   } else {
-    const int32_t done = (taps == 2 ? ShuffledRows<2, uint8_t> : ShuffledRows<4, uint8_t>)(
-        source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights);
+    const auto shuffled = [&](auto routine) {
+      return routine(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights);
+    };
+    int32_t done = shuffled(taps == 2 ? ShuffledRows<2, 4, uint8_t> : ShuffledRows<4, 4, uint8_t>);
+    if (taps == 4 && done == 0) done = shuffled(ShuffledRows<4, 2, uint8_t>);
     for (int32_t r = 0; r < rows && done < width; ++r)  // the last width mod 16 outputs of every row
       (taps == 2 ? HorizontalRow8<2> : HorizontalRow8<4>)(RowAt(source, r, sourceStride) + TapOrigin(taps),
                                                           RowAt(destination, r, destinationStride) + done,

@@ -259,7 +259,7 @@ inline __m256i EightSums(const ShufflePlan<T, P>& plan, const Sample* row, const
   const auto pairs = [&](const __m256i& bytes, int v) {
     return MulAddEpi16(_mm256_shuffle_epi8(bytes, plan.shuffle[v]), plan.weights[v]);
   };
-  if (!plan.fits) {
+  if (!plan.fits) [[unlikely]] {
     if constexpr (!kWords) {
       return _mm256_set_m128i(FourSums<T>(row, offsets + 4, phases + 4, weights),
                               FourSums<T>(row, offsets, phases, weights));
@@ -317,18 +317,21 @@ int32_t ShuffledRows(const Sample* source, Sample* destination, int32_t rows, in
       plan[g] = PlanEightOutputs<T, P, Sample>(offsets, phases, weights, x0 + 8 * g, readEnd);
     if constexpr (kWords)
       for (int32_t x = 0; x < outputs; ++x) initial[x] = InitialSum16(PhaseWeights(weights, phases[x0 + x], T), T);
-    RowsInPairs<16>(source + origin, destination + x0, rows, outputs, sourceStride, destinationStride,
-                    [&](const Sample* row, int32_t x) {
-                      const int32_t g = x / 8;
-                      const int32_t* o = offsets + x0 + x;
-                      const uint8_t* p = phases + x0 + x;
-                      const __m256i first = EightSums(plan[g], row, o, p, weights);
-                      const __m256i second = EightSums(plan[g + 1], row, o + 8, p + 8, weights);
-                      if constexpr (kWords)
-                        return ClampedWords(first, second, initial + x);
-                      else
-                        return PackSixteen(first, second);
-                    });
+    for (int32_t r = 0; r < rows; ++r) {
+      const Sample* row = RowAt(source, r, sourceStride) + origin;
+      Sample* out = RowAt(destination, r, destinationStride) + x0;
+      const ShufflePlan<T, P>* planned = plan;
+      for (int32_t x = 0; x < outputs; x += 16, planned += 2) {
+        const int32_t* o = offsets + x0 + x;
+        const uint8_t* p = phases + x0 + x;
+        const __m256i first = EightSums(planned[0], row, o, p, weights);
+        const __m256i second = EightSums(planned[1], row, o + 8, p + 8, weights);
+        if constexpr (kWords)
+          StoreStep(out + x, ClampedWords(first, second, initial + x));
+        else
+          StoreStep(out + x, PackSixteen(first, second));
+      }
+    }
   }
   return vectorWidth;
 }

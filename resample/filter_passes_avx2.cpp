@@ -187,14 +187,17 @@ struct Inlined {
 // per lane for 16-bit samples, one and a zero for 8-bit ones). With P = 4
 // one load serves all eight outputs and vector v of the plan picks their taps
 // 2v and 2v + 1, so the multiply-adds add up to the sums in output order;
-// with P = 2 (4 taps) vector v picks all taps of outputs 4v .. 4v + 3 from
-// load v, and the pair sums are added horizontally. Outputs whose windows do
-// not fit (or whose 16 bytes would pass the last sample any window reads)
-// take the steps of one load per window.
+// with P = 2 load l serves outputs 4l .. 4l + 3: for 4 taps vector v picks
+// all taps of those of load v and the pair sums are added horizontally, for
+// 2 taps shuffle l picks them into lanes the other leaves zero and one
+// multiply-add takes both. Outputs whose windows do not fit (or whose 16
+// bytes would pass the last sample any window reads) take the steps of one
+// load per window.
 template <int T, int P>
 struct ShufflePlan {
   static constexpr int kLoads = 4 / P;
-  __m256i shuffle[T / 2];
+  static constexpr int kShuffles = T * P == 4 ? 2 : T / 2;
+  __m256i shuffle[kShuffles];
   __m256i weights[T / 2];
   int32_t base[2 * kLoads];  // half h of load l: base[2l + h]
   bool fits;
@@ -217,8 +220,10 @@ bool HalfFits(const int32_t* o, int64_t readEnd) {
 template <int T, int P, class Sample>
 ShufflePlan<T, P> PlanEightOutputs(const int32_t* offsets, const uint8_t* phases, const int16_t* weights, int32_t x,
                                    int64_t readEnd) {
-  alignas(32) uint8_t shuffle[T / 2][32];
+  constexpr int kShuffles = ShufflePlan<T, P>::kShuffles;
+  alignas(32) uint8_t shuffle[kShuffles][32];
   alignas(32) int16_t laid[T / 2][16];
+  std::memset(shuffle, 0x80, sizeof shuffle);  // lanes a shuffle leaves to another: zero
   ShufflePlan<T, P> plan;
   plan.fits = true;
   for (int part = 0; part < 8 / P; ++part) {  // half part % 2 of load part / 2
@@ -229,19 +234,17 @@ ShufflePlan<T, P> PlanEightOutputs(const int32_t* offsets, const uint8_t* phases
     for (int j = 0; j < P; ++j) {
       const int16_t* w = PhaseWeights(weights, phases[x + P * part + j], T);
       for (int k = 0; k < T; ++k) {
-        const int v = P == 4 ? k / 2 : part / 2;
-        const int lane = 8 * (part % 2) + (P == 4 ? 2 * j + k % 2 : T * j + k);
+        const int v = P == 4 ? k / 2 : part / 2;  // the shuffle
+        const int lane = 8 * (part % 2) + (P == 4 ? 2 * j + k % 2 : T == 4 ? T * j + k : 4 * (part / 2) + 2 * j + k);
         const int32_t byte = (o[j] - base + k) * int32_t(sizeof(Sample));
         shuffle[v][2 * lane] = uint8_t(byte);
         shuffle[v][2 * lane + 1] = sizeof(Sample) == 1 ? 0x80 : uint8_t(byte + 1);
-        laid[v][lane] = w[k];
+        laid[T * P == 4 ? 0 : v][lane] = w[k];
       }
     }
   }
-  for (int v = 0; v < T / 2; ++v) {
-    plan.shuffle[v] = Load<__m256i>(shuffle[v]);
-    plan.weights[v] = Load<__m256i>(laid[v]);
-  }
+  for (int v = 0; v < kShuffles; ++v) plan.shuffle[v] = Load<__m256i>(shuffle[v]);
+  for (int v = 0; v < T / 2; ++v) plan.weights[v] = Load<__m256i>(laid[v]);
   return plan;
 }
 
@@ -263,8 +266,11 @@ inline __m256i EightSums(const ShufflePlan<T, P>& plan, const Sample* row, const
     if constexpr (!kWords) {
       return _mm256_set_m128i(FourSums<T>(row, offsets + 4, phases + 4, weights),
                               FourSums<T>(row, offsets, phases, weights));
-    } else if constexpr (P == 2) {  // weights in output order
+    } else if constexpr (P == 2 && T == 4) {  // weights in output order
       return FourTapSums16(row, offsets, reinterpret_cast<const int16_t*>(plan.weights));
+    } else if constexpr (P == 2) {  // weights of outputs 0 1 4 5 | 2 3 6 7
+      const __m256i inOrder = _mm256_permute4x64_epi64(plan.weights[0], _MM_SHUFFLE(3, 1, 2, 0));
+      return CenteredPairs16(LoadFourBytesAt(row, offsets), inOrder);
     } else {
       __m256i sums = CenteredPairs16(LoadFourBytesAt(row, offsets), plan.weights[0]);
       if constexpr (T == 4) sums = AddEpi32(sums, CenteredPairs16(LoadFourBytesAt(row + 2, offsets), plan.weights[1]));
@@ -276,7 +282,10 @@ inline __m256i EightSums(const ShufflePlan<T, P>& plan, const Sample* row, const
     __m256i sums = pairs(bytes, 0);
     if constexpr (T == 4) sums = AddEpi32(sums, pairs(bytes, 1));
     return sums;
-  } else {  // per half: outputs 0 1 4 5 | 2 3 6 7, then into order
+  } else if constexpr (T == 2) {  // per half: outputs 0 1 4 5 | 2 3 6 7, then into order
+    const __m256i lanes = Or(_mm256_shuffle_epi8(load(0), plan.shuffle[0]), _mm256_shuffle_epi8(load(1), plan.shuffle[1]));
+    return _mm256_permute4x64_epi64(MulAddEpi16(lanes, plan.weights[0]), _MM_SHUFFLE(3, 1, 2, 0));
+  } else {  // the same
     return _mm256_permute4x64_epi64(_mm256_hadd_epi32(pairs(load(0), 0), pairs(load(1), 1)), _MM_SHUFFLE(3, 1, 2, 0));
   }
 }
@@ -455,7 +464,7 @@ inline __m256 PickedTwoTapDots(const float* from, __m256i index, const float* w)
 
 // Eight outputs of T (even) taps, each as the SSE4.1 form makes it: +0 plus
 // the dot products of four taps in order, then of the last two, times the
-// weight unit; dots(k, w) makes those of the taps from k.
+// weight unit; dots(taps, k, w) makes those of the four or two taps from k.
 template <int T, class Dots>
 inline __m256 EightFloatOutputs(const float* w, Dots dots) {
   __m256 sum = Set1Ps<__m256>(0.0f);
@@ -586,7 +595,7 @@ void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t r
     constexpr int T = decltype(tapCount)::value;
     int32_t shuffled = ShuffledRows<T, 4>(source, destination, rows, width, offsets, phases, sourceStride,
                                           destinationStride, weights);
-    if (T == 4 && shuffled == 0)
+    if (shuffled == 0)
       shuffled = ShuffledRows<T, 2>(source, destination, rows, width, offsets, phases, sourceStride, destinationStride,
                                     weights);
     return shuffled > 0 ? shuffled : rowsOf(step, tapCount);

@@ -216,13 +216,14 @@ bool HalfFits(const int32_t* o, int64_t readEnd) {
   return int64_t(*top) + T - *base <= kHalfSamples && int64_t(*base) + kHalfSamples <= readEnd;
 }
 
-// The plan of the eight outputs from x.
-template <int T, int P, class Sample>
+// The plan of the eight outputs from x, of Taps taps in windows of T (the
+// others weighted zero and picked as zero).
+template <int T, int P, class Sample, int Taps = T>
 ShufflePlan<T, P> PlanEightOutputs(const int32_t* offsets, const uint8_t* phases, const int16_t* weights, int32_t x,
                                    int64_t readEnd) {
   constexpr int kShuffles = ShufflePlan<T, P>::kShuffles;
   alignas(32) uint8_t shuffle[kShuffles][32];
-  alignas(32) int16_t laid[T / 2][16];
+  alignas(32) int16_t laid[T / 2][16] = {};
   std::memset(shuffle, 0x80, sizeof shuffle);  // lanes a shuffle leaves to another: zero
   ShufflePlan<T, P> plan;
   plan.fits = true;
@@ -230,10 +231,10 @@ ShufflePlan<T, P> PlanEightOutputs(const int32_t* offsets, const uint8_t* phases
     const int32_t* o = offsets + x + P * part;
     const int32_t base = *std::min_element(o, o + P);
     plan.base[part] = base;
-    plan.fits = plan.fits && HalfFits<T, P, Sample>(o, readEnd);
+    plan.fits = plan.fits && HalfFits<Taps, P, Sample>(o, readEnd);
     for (int j = 0; j < P; ++j) {
-      const int16_t* w = PhaseWeights(weights, phases[x + P * part + j], T);
-      for (int k = 0; k < T; ++k) {
+      const int16_t* w = PhaseWeights(weights, phases[x + P * part + j], Taps);
+      for (int k = 0; k < Taps; ++k) {
         const int v = P == 4 ? k / 2 : part / 2;  // the shuffle
         const int lane = 8 * (part % 2) + (P == 4 ? 2 * j + k % 2 : T == 4 ? T * j + k : 4 * (part / 2) + 2 * j + k);
         const int32_t byte = (o[j] - base + k) * int32_t(sizeof(Sample));
@@ -299,18 +300,20 @@ inline __m128i PackSixteen(__m256i a, __m256i b) {
   return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
 }
 
-// The pass for T = 2 or 4 with P outputs per half: outputs in chunks, each
-// chunk planned once for all rows (for 16-bit samples with the constants the
-// centred sums start from), 16 outputs per step; returns how many outputs of
-// each row it made. Maps fewer than half of whose first chunk's halves fit
-// (windows far apart, as when reducing) are left to the caller at once
-// (nothing made).
-template <int T, int P, class Sample>
+// The pass for Taps taps in windows of T = 2 or 4 with P outputs per half:
+// outputs in chunks, each chunk planned once for all rows (for 16-bit samples
+// with the constants the centred sums start from), 16 outputs per step;
+// returns how many outputs of each row it made. Maps fewer than half of whose
+// first chunk's halves fit (windows far apart, as when reducing) are left to
+// the caller at once (nothing made). Windows longer than their taps have no
+// window loads to fall back on: such a pass stops before the first outputs
+// that do not fit.
+template <int T, int P, class Sample, int Taps = T>
 int32_t ShuffledRows(const Sample* source, Sample* destination, int32_t rows, int32_t width, const int32_t* offsets,
                      const uint8_t* phases, int32_t sourceStride, int32_t destinationStride, const int16_t* weights) {
   constexpr bool kWords = sizeof(Sample) == 2;
-  const int32_t origin = TapOrigin(T);
-  const int64_t readEnd = int64_t(*std::max_element(offsets, offsets + width)) + T;
+  const int32_t origin = TapOrigin(Taps);
+  const int64_t readEnd = int64_t(*std::max_element(offsets, offsets + width)) + Taps;
   const int32_t vectorWidth = width / 16 * 16;
   static_assert(sizeof(ShufflePlan<T, P>) * (kShuffleChunk / 8) <= 48 * 1024);
   ShufflePlan<T, P> plan[kShuffleChunk / 8];
@@ -319,28 +322,33 @@ int32_t ShuffledRows(const Sample* source, Sample* destination, int32_t rows, in
     const int32_t outputs = std::min(kShuffleChunk, vectorWidth - x0);
     if (x0 == 0) {
       int32_t fitting = 0;
-      for (int32_t x = 0; x < outputs; x += P) fitting += HalfFits<T, P, Sample>(offsets + x, readEnd) ? 1 : 0;
+      for (int32_t x = 0; x < outputs; x += P) fitting += HalfFits<Taps, P, Sample>(offsets + x, readEnd) ? 1 : 0;
       if (2 * fitting < outputs / P) return 0;
     }
-    for (int32_t g = 0; g < outputs / 8; ++g)
-      plan[g] = PlanEightOutputs<T, P, Sample>(offsets, phases, weights, x0 + 8 * g, readEnd);
+    int32_t planned = outputs;  // up to the first 16 outputs that do not fit, for padded windows
+    for (int32_t g = 0; g < outputs / 8; ++g) {
+      plan[g] = PlanEightOutputs<T, P, Sample, Taps>(offsets, phases, weights, x0 + 8 * g, readEnd);
+      if (Taps < T && !plan[g].fits) planned = std::min(planned, g / 2 * 16);
+    }
     if constexpr (kWords)
-      for (int32_t x = 0; x < outputs; ++x) initial[x] = InitialSum16(PhaseWeights(weights, phases[x0 + x], T), T);
+      for (int32_t x = 0; x < planned; ++x)
+        initial[x] = InitialSum16(PhaseWeights(weights, phases[x0 + x], Taps), Taps);
     for (int32_t r = 0; r < rows; ++r) {
       const Sample* row = RowAt(source, r, sourceStride) + origin;
       Sample* out = RowAt(destination, r, destinationStride) + x0;
-      const ShufflePlan<T, P>* planned = plan;
-      for (int32_t x = 0; x < outputs; x += 16, planned += 2) {
+      const ShufflePlan<T, P>* group = plan;
+      for (int32_t x = 0; x < planned; x += 16, group += 2) {
         const int32_t* o = offsets + x0 + x;
         const uint8_t* p = phases + x0 + x;
-        const __m256i first = EightSums(planned[0], row, o, p, weights);
-        const __m256i second = EightSums(planned[1], row, o + 8, p + 8, weights);
+        const __m256i first = EightSums(group[0], row, o, p, weights);
+        const __m256i second = EightSums(group[1], row, o + 8, p + 8, weights);
         if constexpr (kWords)
           StoreStep(out + x, ClampedWords(first, second, initial + x));
         else
           StoreStep(out + x, PackSixteen(first, second));
       }
     }
+    if (planned < outputs) return x0 + planned;
   }
   return vectorWidth;
 }
@@ -586,9 +594,18 @@ void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t r
     return LaidOutRows<decltype(tapCount)::value, 16>(source, destination, rows, width, offsets, phases, sourceStride,
                                                      destinationStride, weights, step);
   };
-  const auto padded = [&](auto windowLength) {
-    return PaddedWindowRows<decltype(windowLength)::value>(source, destination, rows, width, offsets, phases,
-                                                           sourceStride, destinationStride, taps, weights);
+  const auto padded = [&](auto windowLength, int32_t from) {  // outputs from `from`
+    if (from == width) return from;
+    return from + PaddedWindowRows<decltype(windowLength)::value>(source, destination + from, rows, width - from,
+                                                                  offsets + from, phases + from, sourceStride,
+                                                                  destinationStride, taps, weights);
+  };
+  const auto shuffledThreeTaps = [&] {  // in windows of 4
+    const auto shuffled = [&](auto routine) {
+      return routine(source, destination, rows, width, offsets, phases, sourceStride, destinationStride, weights);
+    };
+    const int32_t four = shuffled(ShuffledRows<4, 4, uint16_t, 3>);
+    return four > 0 ? four : shuffled(ShuffledRows<4, 2, uint16_t, 3>);
   };
   const int32_t window = PaddedWindow(taps);
   const auto shuffledOr = [&](auto tapCount, auto step) {
@@ -603,11 +620,12 @@ void FilterHorizontal16(const uint16_t* source, uint16_t* destination, int32_t r
   const int32_t done = taps == 2     ? shuffledOr(std::integral_constant<int, 2>(), Inlined<SixteenWords<TwoTapSums16, 2>>())
                        : taps == 4   ? shuffledOr(std::integral_constant<int, 4>(), Inlined<SixteenWords<FourTapSums16, 4>>())
                        : taps == 8   ? rowsOf(Inlined<SixteenWords<EightTapSums<1, uint16_t>, 8>>(), std::integral_constant<int, 8>())
-                       : window == 4 ? padded(std::integral_constant<int, 4>())
-                       : window == 8 ? padded(std::integral_constant<int, 8>())
-                       : window == 16 ? padded(std::integral_constant<int, 16>())
-                       : window == 24 ? padded(std::integral_constant<int, 24>())
-                                      : padded(std::integral_constant<int, 32>());
+                       : taps == 3   ? padded(std::integral_constant<int, 4>(), shuffledThreeTaps())
+                       : window == 4 ? padded(std::integral_constant<int, 4>(), 0)
+                       : window == 8 ? padded(std::integral_constant<int, 8>(), 0)
+                       : window == 16 ? padded(std::integral_constant<int, 16>(), 0)
+                       : window == 24 ? padded(std::integral_constant<int, 24>(), 0)
+                                      : padded(std::integral_constant<int, 32>(), 0);
   if (done < width)  // the last width mod 16 outputs of every row
     sse::FilterHorizontal16(source, destination + done, rows, width - done, offsets + done, phases + done,
                             sourceStride, destinationStride, taps, weights);

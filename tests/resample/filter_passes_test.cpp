@@ -258,9 +258,9 @@ INSTANTIATE_TEST_SUITE_P(Passes, FilterPassTest, ::testing::ValuesIn(kPasses),
 template <class Sample, class Horizontal>
 void CheckResizeMapsAtGuardPages(Horizontal* oracle, const std::vector<std::pair<const char*, Horizontal*>>& forms) {
   std::mt19937 random(5);
-  for (int32_t taps : {2, 4, 6, 8})
+  for (int32_t taps : {2, 3, 4, 6, 8})
     for (auto [from, to] : {std::pair{64, 8}, {100, 13}, {96, 24}, {90, 31}, {64, 32}, {50, 50}, {33, 66}, {16, 64},
-                            {7, 57}, {600, 1100}, {1100, 600}})
+                            {7, 57}, {24, 96}, {50, 112}, {600, 1100}, {1100, 600}})
       for (int32_t shift = 0; shift < 8; ++shift)
         for (bool atEnd : {true, false}) {
           test::ResizePlan plan = test::PlanResize(from, to, taps);

@@ -168,9 +168,9 @@ TEST_P(FilterPassTest, MatchesOracleOverTheSweep) {
   test::SweepOptions options;
   options.blockLengths = {4, 8};
   options.elementSize = ElementSize(p.samples);
-  if (p.gate == Gate::FastAVX2) {  // 256-bit steps of 16 and 32 outputs (columns)
+  if (p.gate == Gate::FastAVX2) {  // 256-bit steps of 16, 32 and 64 outputs (columns)
     options.maxAlignment = 32;
-    options.blockLengths = {4, 8, 16, 32};
+    options.blockLengths = {4, 8, 16, 32, 64};
   }
   uint32_t serial = 0;
   // Every case runs one tap count of 0..20 in turn and one dedicated count.
@@ -250,19 +250,17 @@ TEST_P(FilterPassTest, EmptyCountsTouchNothing) {
 INSTANTIATE_TEST_SUITE_P(Passes, FilterPassTest, ::testing::ValuesIn(kPasses),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Resize maps (windows close together, as shuffles from 16 loaded bytes can
-// serve them) for 8-bit horizontal forms, down and up by many ratios, with
-// the first and last byte any window reads next to a guard page; the map
-// shifted by 0..7 outputs so that planned blocks start everywhere.
-TEST(FilterHorizontal8, ResizeMapsAtGuardPages) {
-  test::StartedHost();
+// Resize maps (windows close together, as shuffles from 16 loaded bytes or
+// lane picks from 8 loaded floats can serve them) for the horizontal forms,
+// down and up by many ratios, with the first and last sample any window reads
+// next to a guard page; the map shifted by 0..7 outputs so that planned
+// blocks start everywhere.
+template <class Sample, class Horizontal>
+void CheckResizeMapsAtGuardPages(Horizontal* oracle, const std::vector<std::pair<const char*, Horizontal*>>& forms) {
   std::mt19937 random(5);
-  using Horizontal = SignatureOf<kFilterHorizontal8>;
-  std::vector<std::pair<const char*, Horizontal*>> forms = {{"sse2", sse2::FilterHorizontal8}};
-  if (GateOpen(Gate::FastAVX2, ProcessorFeatures())) forms.emplace_back("avx2", avx2::FilterHorizontal8);
-  for (int32_t taps : {2, 4, 8})
+  for (int32_t taps : {2, 3, 4, 6, 8})
     for (auto [from, to] : {std::pair{64, 8}, {100, 13}, {96, 24}, {90, 31}, {64, 32}, {50, 50}, {33, 66}, {16, 64},
-                            {7, 57}, {600, 1100}, {1100, 600}})
+                            {7, 57}, {24, 96}, {50, 112}, {600, 1100}, {1100, 600}})
       for (int32_t shift = 0; shift < 8; ++shift)
         for (bool atEnd : {true, false}) {
           test::ResizePlan plan = test::PlanResize(from, to, taps);
@@ -270,25 +268,42 @@ TEST(FilterHorizontal8, ResizeMapsAtGuardPages) {
           plan.phases.erase(plan.phases.begin(), plan.phases.begin() + std::min(shift, to - 1));
           const int32_t width = int32_t(plan.offsets.size());
           const int32_t low = *std::min_element(plan.offsets.begin(), plan.offsets.end());
-          for (int32_t& o : plan.offsets) o -= low;  // the first byte read starts the row
+          for (int32_t& o : plan.offsets) o -= low;  // the first sample read starts the row
           const int32_t rowLength = *std::max_element(plan.offsets.begin(), plan.offsets.end()) + taps;
-          const int32_t rows = 3;
-          std::vector<uint8_t> source(size_t(rows) * rowLength);
-          for (uint8_t& b : source) b = uint8_t(random());
+          const int32_t rows = 3, stride = rowLength * int32_t(sizeof(Sample));
+          std::vector<Sample> source(size_t(rows) * rowLength);
+          for (Sample& v : source) v = std::is_same_v<Sample, float> ? Sample(random() % 65536) / 256 : Sample(random());
           const std::vector<int16_t> weights = test::RandomWeights(random, taps, 256);
-          std::vector<uint8_t> expected(size_t(rows) * width);
-          const int32_t origin = 1 - taps / 2;  // rows passed so that window 0 starts at the row's first byte
-          ref::FilterHorizontal8(source.data() - origin, expected.data(), rows, width, plan.offsets.data(),
-                                 plan.phases.data(), rowLength, width, int16_t(taps), weights.data());
+          std::vector<Sample> expected(size_t(rows) * width);
+          const int32_t origin = 1 - taps / 2;  // rows passed so that window 0 starts at the row's first sample
+          oracle(source.data() - origin, expected.data(), rows, width, plan.offsets.data(), plan.phases.data(), stride,
+                 width * int32_t(sizeof(Sample)), int16_t(taps), weights.data());
           test::GuardedArray guarded(source, atEnd);
           for (const auto& [name, form] : forms) {
-            std::vector<uint8_t> actual(expected.size());
-            form(guarded.As<uint8_t>() - origin, actual.data(), rows, width, plan.offsets.data(), plan.phases.data(),
-                 rowLength, width, int16_t(taps), weights.data());
+            std::vector<Sample> actual(expected.size());
+            form(guarded.As<Sample>() - origin, actual.data(), rows, width, plan.offsets.data(), plan.phases.data(),
+                 stride, width * int32_t(sizeof(Sample)), int16_t(taps), weights.data());
             ASSERT_EQ(actual, expected) << name << " taps " << taps << " " << from << " to " << to << " shift "
                                         << shift << (atEnd ? " at end" : " at start");
           }
         }
+}
+
+TEST(FilterHorizontalPasses, ResizeMapsAtGuardPages) {
+  test::StartedHost();
+  const bool avx2 = GateOpen(Gate::FastAVX2, ProcessorFeatures());
+  using Horizontal8 = SignatureOf<kFilterHorizontal8>;
+  std::vector<std::pair<const char*, Horizontal8*>> bytes = {{"sse2", sse2::FilterHorizontal8}};
+  if (avx2) bytes.emplace_back("avx2", avx2::FilterHorizontal8);
+  CheckResizeMapsAtGuardPages<uint8_t>(ref::FilterHorizontal8, bytes);
+  using Horizontal16 = SignatureOf<kFilterHorizontal16>;
+  std::vector<std::pair<const char*, Horizontal16*>> words = {{"sse", sse::FilterHorizontal16}};
+  if (avx2) words.emplace_back("avx2", avx2::FilterHorizontal16);
+  CheckResizeMapsAtGuardPages<uint16_t>(ref::FilterHorizontal16, words);
+  // The 256-bit float form repeats the SSE4.1 form's dot products bit for bit.
+  if (avx2)
+    CheckResizeMapsAtGuardPages<float, SignatureOf<kFilterHorizontalFloat>>(sse41::FilterHorizontalFloat,
+                                                                           {{"avx2", avx2::FilterHorizontalFloat}});
 }
 
 // Vertical copies go row by row through the live block copy, with the row one

@@ -449,10 +449,15 @@ inline __m256 FourTapDots(const float* row, const int32_t* offsets, const float*
   return DotsOfFour(tap, w);
 }
 
-// The dot products of two taps of eight outputs, the taps gathered.
+// The dot products of two taps of eight outputs, each tap's lanes loaded one by
+// one: an eight-lane gather is slower on these processors (about 20 cycles
+// against 8), and QEMU 7.2's Haswell model gathered wrong lanes here.
 inline __m256 TwoTapDots(const float* row, const int32_t* offsets, const float* w) {
-  const __m256i at = LoadUnaligned<__m256i>(offsets);
-  return DotsOfTwo(_mm256_i32gather_ps(row, at, 4), _mm256_i32gather_ps(row + 1, at, 4), w);
+  const auto tap = [&](int t) {
+    return _mm256_setr_ps(row[offsets[0] + t], row[offsets[1] + t], row[offsets[2] + t], row[offsets[3] + t],
+                          row[offsets[4] + t], row[offsets[5] + t], row[offsets[6] + t], row[offsets[7] + t]);
+  };
+  return DotsOfTwo(tap(0), tap(1), w);
 }
 
 // The dot products of four (or two) taps from k of eight outputs whose

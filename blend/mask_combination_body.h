@@ -28,12 +28,12 @@ inline void StoreChangedBlocks8(Scalar scalar, Op op, const uint8_t* source, uin
   WalkRowsOver<FENNICK_BLEND_TIER::Vector, 32, RowStart::AlignedBody, FENNICK_BLEND_TIER::kGroupVectors>(
       [&](int32_t i, uint8_t* d, const uint8_t* s) { scalar(d[i], s[i]); },
       [&]<class V>(V, int32_t k, uint8_t* d, const uint8_t* s) {
-        FetchAhead(ahead, d + k);
         if constexpr (requires { typename V::Vector; }) {
           using U = typename V::Vector;
           constexpr int32_t n = int32_t(sizeof(U));
           U y[4], same[4];
           for (int j = 0; j < 4; ++j) {
+            FetchAhead(ahead, d + k + j * n);
             const U x = LoadAt16<U>(d + k + j * n);
             y[j] = op(x, LoadUnaligned<U>(s + k + j * n));
             same[j] = EqualEpi8(x, y[j]);
@@ -47,6 +47,7 @@ inline void StoreChangedBlocks8(Scalar scalar, Op op, const uint8_t* source, uin
             for (int j = 0; j < 4; ++j) StoreGroupBlocks(d + k + j * n, y[j], changed, j);
           }
         } else {
+          FetchAhead(ahead, d + k);
           const V x = LoadAt16<V>(d + k);
           StoreChangedBlocks(d + k, x, op(x, LoadUnaligned<V>(s + k)));
         }

@@ -42,17 +42,18 @@ template <int B, class T, class Scalar, class Vector>
 inline void CombineCoverage(Scalar scalar, Vector vector, T* a, T* b, int32_t rows, int32_t columns, int32_t aStride,
                             int32_t bStride) {
   const RoundTowardZero rounding;
-  const bool ahead = FetchesAhead<T>(rows, columns);
-  WalkRowsOver<FENNICK_BLEND_TIER::Vector, B>([&](int32_t i, T* y, T* x) { scalar(x[i], y[i]); },
-              [&]<class V>(V, int32_t i, T* y, T* x) {
-                FetchAhead(ahead, x + i);
-                FetchAhead(ahead, y + i);
-                const V p = LoadUnaligned<V>(x + i), q = LoadAt16<V>(y + i);
-                V share;
-                StoreAt16(y + i, vector(p, q, share));
-                StoreUnaligned(x + i, share);
-              },
-              rows, columns, Plane{b, bStride}, Plane{a, aStride});
+  WithFetchAhead<T>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<FENNICK_BLEND_TIER::Vector, B>([&](int32_t i, T* y, T* x) { scalar(x[i], y[i]); },
+                [&]<class V>(V, int32_t i, T* y, T* x) {
+                  FetchAhead(ahead, x + i);
+                  FetchAhead(ahead, y + i);
+                  const V p = LoadUnaligned<V>(x + i), q = LoadAt16<V>(y + i);
+                  V share;
+                  StoreAt16(y + i, vector(p, q, share));
+                  StoreUnaligned(x + i, share);
+                },
+                rows, columns, Plane{b, bStride}, Plane{a, aStride});
+  });
 }
 
 // d = mode(a, b) with the tier's result stores in the body and a full fence at exit.
@@ -61,14 +62,15 @@ inline void DivisionMode(Scalar scalar, Vector vector, const T* a, T* destinatio
                          int32_t columns, int32_t aStride, int32_t destinationStride, int32_t bStride) {
   const RoundTowardZero rounding;
   const bool stream = StreamsResults(rows, columns, sizeof(T), FENNICK_BLEND_TIER::kStreamingBytes);
-  const bool ahead = FetchesAhead<T>(rows, columns);
-  WalkRowsOver<FENNICK_BLEND_TIER::Vector, 16>([&](int32_t i, T* d, const T* x, const T* y) { d[i] = scalar(x[i], y[i]); },
-               [&]<class V>(V, int32_t k, T* d, const T* x, const T* y) {
-                 FetchAhead(ahead, x + k);
-                 FetchAhead(ahead, y + k);
-                 StoreResult(d + k, vector(LoadUnaligned<V>(x + k), LoadUnaligned<V>(y + k)), stream);
-               },
-               rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
+  WithFetchAhead<T>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<FENNICK_BLEND_TIER::Vector, 16>([&](int32_t i, T* d, const T* x, const T* y) { d[i] = scalar(x[i], y[i]); },
+                 [&]<class V>(V, int32_t k, T* d, const T* x, const T* y) {
+                   FetchAhead(ahead, x + k);
+                   FetchAhead(ahead, y + k);
+                   StoreResult(d + k, vector(LoadUnaligned<V>(x + k), LoadUnaligned<V>(y + k)), stream);
+                 },
+                 rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
+  });
   FenceMemory();
 }
 
@@ -145,30 +147,31 @@ void CombineCoverageUnder16(uint16_t* a, uint16_t* b, int32_t rows, int32_t colu
 void MixCoverageThroughMask8(const uint8_t* source, uint8_t* destination, uint8_t* mask, int32_t rows,
                              int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
   const RoundTowardZero rounding;
-  const bool ahead = FetchesAhead<uint8_t>(rows, columns);
-  WalkRowsOver<Vector, 16>(
-      [](int32_t i, uint8_t* d, const uint8_t* s, uint8_t* m) {
-        if (m[i] == 0) return;
-        if (m[i] == 255) {
-          d[i] = s[i];
-          return;
-        }
-        const uint8_t t = Mul8(m[i], s[i]);
-        d[i] = uint8_t(t + Mul8(255u - m[i], d[i]));
-        m[i] = Divide8(t, d[i]);
-      },
-      [ahead]<class V>(V, int32_t i, uint8_t* d, const uint8_t* s, uint8_t* m) {
-        FetchAhead(ahead, d + i);
-        FetchAhead(ahead, m + i);
-        const V x = LoadAt16<V>(d + i), y = LoadUnaligned<V>(s + i), w = LoadUnaligned<V>(m + i);
-        const V t = MulRound255Epu8(w, y);
-        const V mixed = AddEpi8(t, MulRound255Epu8(Complement(w), x));
-        const V share = SaturatingQuotient255Epu8(t, mixed);
-        const V unchanged = ZeroEpu8(w);
-        StoreAt16(d + i, Select(unchanged, x, mixed));
-        StoreUnaligned(m + i, Select(unchanged, w, share));
-      },
-      rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride}, Plane{mask, maskStride});
+  WithFetchAhead<uint8_t>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<Vector, 16>(
+        [](int32_t i, uint8_t* d, const uint8_t* s, uint8_t* m) {
+          if (m[i] == 0) return;
+          if (m[i] == 255) {
+            d[i] = s[i];
+            return;
+          }
+          const uint8_t t = Mul8(m[i], s[i]);
+          d[i] = uint8_t(t + Mul8(255u - m[i], d[i]));
+          m[i] = Divide8(t, d[i]);
+        },
+        [ahead]<class V>(V, int32_t i, uint8_t* d, const uint8_t* s, uint8_t* m) {
+          FetchAhead(ahead, d + i);
+          FetchAhead(ahead, m + i);
+          const V x = LoadAt16<V>(d + i), y = LoadUnaligned<V>(s + i), w = LoadUnaligned<V>(m + i);
+          const V t = MulRound255Epu8(w, y);
+          const V mixed = AddEpi8(t, MulRound255Epu8(Complement(w), x));
+          const V share = SaturatingQuotient255Epu8(t, mixed);
+          const V unchanged = ZeroEpu8(w);
+          StoreAt16(d + i, Select(unchanged, x, mixed));
+          StoreUnaligned(m + i, Select(unchanged, w, share));
+        },
+        rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride}, Plane{mask, maskStride});
+  });
 }
 
 void ColorBurn8(const uint8_t* a, uint8_t* destination, const uint8_t* b, int32_t rows, int32_t columns,

@@ -45,29 +45,31 @@ template <class Scalar, class Vector>
 inline void MixWithSource8(Scalar scalar, Vector vector, const uint8_t* source, uint8_t* destination,
                            const uint8_t* mask, int32_t rows, int32_t columns, int32_t sourceStride,
                            int32_t destinationStride, int32_t maskStride) {
-  const bool ahead = FetchesAhead<uint8_t>(rows, columns);
-  WalkRowsOver<FENNICK_BLEND_TIER::Vector, 16>(
-      [&](int32_t i, uint8_t* d, const uint8_t* s, const uint8_t* m) { d[i] = scalar(d[i], s[i], m[i]); },
-      [&]<class V>(V, int32_t i, uint8_t* d, const uint8_t* s, const uint8_t* m) {
-        FetchAhead(ahead, d + i);
-        StoreAt16(d + i, vector(LoadAt16<V>(d + i), LoadUnaligned<V>(s + i), LoadUnaligned<V>(m + i)));
-      },
-               rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride},
-               Plane{mask, maskStride});
+  WithFetchAhead<uint8_t>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<FENNICK_BLEND_TIER::Vector, 16>(
+        [&](int32_t i, uint8_t* d, const uint8_t* s, const uint8_t* m) { d[i] = scalar(d[i], s[i], m[i]); },
+        [&]<class V>(V, int32_t i, uint8_t* d, const uint8_t* s, const uint8_t* m) {
+          FetchAhead(ahead, d + i);
+          StoreAt16(d + i, vector(LoadAt16<V>(d + i), LoadUnaligned<V>(s + i), LoadUnaligned<V>(m + i)));
+        },
+                 rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride},
+                 Plane{mask, maskStride});
+  });
 }
 
 // Runs a per-sample mix d = mix(d, value, m) with destination and mask planes.
 template <class Scalar, class Vector>
 inline void MixWithValue8(Scalar scalar, Vector vector, int16_t value, uint8_t* destination, const uint8_t* mask,
                           int32_t rows, int32_t columns, int32_t destinationStride, int32_t maskStride) {
-  const bool ahead = FetchesAhead<uint8_t>(rows, columns);
-  WalkRowsOver<FENNICK_BLEND_TIER::Vector, 16>(
-      [&](int32_t i, uint8_t* d, const uint8_t* m) { d[i] = scalar(d[i], int32_t(value), m[i]); },
-      [&]<class V>(V, int32_t i, uint8_t* d, const uint8_t* m) {
-        FetchAhead(ahead, d + i);
-        StoreAt16(d + i, vector(LoadAt16<V>(d + i), Set1Epi8<V>(int8_t(value)), LoadUnaligned<V>(m + i)));
-      },
-      rows, columns, Plane{destination, destinationStride}, Plane{mask, maskStride});
+  WithFetchAhead<uint8_t>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<FENNICK_BLEND_TIER::Vector, 16>(
+        [&](int32_t i, uint8_t* d, const uint8_t* m) { d[i] = scalar(d[i], int32_t(value), m[i]); },
+        [&]<class V>(V, int32_t i, uint8_t* d, const uint8_t* m) {
+          FetchAhead(ahead, d + i);
+          StoreAt16(d + i, vector(LoadAt16<V>(d + i), Set1Epi8<V>(int8_t(value)), LoadUnaligned<V>(m + i)));
+        },
+        rows, columns, Plane{destination, destinationStride}, Plane{mask, maskStride});
+  });
 }
 
 // d + S(m, t - d), only the low byte of the signed product being added
@@ -91,15 +93,16 @@ void BlendValueThroughMask8(int16_t value, uint8_t* destination, const uint8_t* 
 
 void BlendThroughMask16(const uint16_t* source, uint16_t* destination, const uint16_t* mask, int32_t rows,
                         int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
-  const bool ahead = FetchesAhead<uint16_t>(rows, columns);
-  WalkRowsOver<Vector, 16>(
-      [](int32_t i, uint16_t* d, const uint16_t* s, const uint16_t* m) { d[i] = Mix16(d[i], s[i], m[i]); },
-      [ahead]<class V>(V, int32_t k, uint16_t* d, const uint16_t* s, const uint16_t* m) {
-        FetchAhead(ahead, d + k);
-        StoreAt16(d + k, MixQ15Epu16(LoadAt16<V>(d + k), LoadUnaligned<V>(s + k), LoadUnaligned<V>(m + k)));
-      },
-               rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride},
-               Plane{mask, maskStride});
+  WithFetchAhead<uint16_t>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<Vector, 16>(
+        [](int32_t i, uint16_t* d, const uint16_t* s, const uint16_t* m) { d[i] = Mix16(d[i], s[i], m[i]); },
+        [ahead]<class V>(V, int32_t k, uint16_t* d, const uint16_t* s, const uint16_t* m) {
+          FetchAhead(ahead, d + k);
+          StoreAt16(d + k, MixQ15Epu16(LoadAt16<V>(d + k), LoadUnaligned<V>(s + k), LoadUnaligned<V>(m + k)));
+        },
+                 rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride},
+                 Plane{mask, maskStride});
+  });
 }
 
 void MultiplyThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows,
@@ -111,29 +114,31 @@ void MultiplyThroughMask8(const uint8_t* source, uint8_t* destination, const uin
 
 void MultiplyThroughMask16(const uint16_t* source, uint16_t* destination, const uint16_t* mask, int32_t rows,
                            int32_t columns, int32_t sourceStride, int32_t destinationStride, int32_t maskStride) {
-  const bool ahead = FetchesAhead<uint16_t>(rows, columns);
-  WalkRowsOver<Vector, 16>(
-      [](int32_t i, uint16_t* d, const uint16_t* s, const uint16_t* m) { d[i] = Mix16(d[i], Mul16(s[i], d[i]), m[i]); },
-      [ahead]<class V>(V, int32_t k, uint16_t* d, const uint16_t* s, const uint16_t* m) {
-        FetchAhead(ahead, d + k);
-        const V x = LoadAt16<V>(d + k);
-        StoreAt16(d + k, MixQ15Epu16(x, MulQ15Epu16(LoadUnaligned<V>(s + k), x), LoadUnaligned<V>(m + k)));
-      },
-      rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride}, Plane{mask, maskStride});
+  WithFetchAhead<uint16_t>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<Vector, 16>(
+        [](int32_t i, uint16_t* d, const uint16_t* s, const uint16_t* m) { d[i] = Mix16(d[i], Mul16(s[i], d[i]), m[i]); },
+        [ahead]<class V>(V, int32_t k, uint16_t* d, const uint16_t* s, const uint16_t* m) {
+          FetchAhead(ahead, d + k);
+          const V x = LoadAt16<V>(d + k);
+          StoreAt16(d + k, MixQ15Epu16(x, MulQ15Epu16(LoadUnaligned<V>(s + k), x), LoadUnaligned<V>(m + k)));
+        },
+        rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride}, Plane{mask, maskStride});
+  });
 }
 
 void MultiplyWithOpacity8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns,
                           int32_t sourceStride, int32_t destinationStride, uint8_t opacity) {
-  const bool ahead = FetchesAhead<uint8_t>(rows, columns);
-  WalkRowsOver<Vector, 16, RowStart::FirstSample>(
-      [&](int32_t i, uint8_t* d, const uint8_t* s) { d[i] = MultiplyMix8(d[i], s[i], opacity); },
-      [&]<class V>(V, int32_t i, uint8_t* d, const uint8_t* s) {
-        FetchAhead(ahead, d + i);
-        const V o = Set1Epi16<V>(opacity);
-        const auto mix = [&](V x, V y) { return MultiplyMixEpu16(x, y, o); };
-        StoreUnaligned(d + i, PerWordEpu8(LoadUnaligned<V>(d + i), LoadUnaligned<V>(s + i), mix));
-      },
-      rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
+  WithFetchAhead<uint8_t>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<Vector, 16, RowStart::FirstSample>(
+        [&](int32_t i, uint8_t* d, const uint8_t* s) { d[i] = MultiplyMix8(d[i], s[i], opacity); },
+        [&]<class V>(V, int32_t i, uint8_t* d, const uint8_t* s) {
+          FetchAhead(ahead, d + i);
+          const V o = Set1Epi16<V>(opacity);
+          const auto mix = [&](V x, V y) { return MultiplyMixEpu16(x, y, o); };
+          StoreUnaligned(d + i, PerWordEpu8(LoadUnaligned<V>(d + i), LoadUnaligned<V>(s + i), mix));
+        },
+        rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
+  });
 }
 
 void DarkenThroughMask8(const uint8_t* source, uint8_t* destination, const uint8_t* mask, int32_t rows, int32_t columns,

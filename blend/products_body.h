@@ -43,25 +43,27 @@ namespace FENNICK_BLEND_TIER {
 
 void MultiplyInPlace8(const uint8_t* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                       int32_t destinationStride) {
-  const bool ahead = FetchesAhead<uint8_t>(rows, columns);
-  WalkRowsOver<Vector, 16>(
-      [](int32_t i, uint8_t* d, const uint8_t* s) { d[i] = Mul8(s[i], d[i]); },
-      [ahead]<class V>(V, int32_t i, uint8_t* d, const uint8_t* s) {
-        FetchAhead(ahead, d + i);
-        StoreAt16(d + i, MulRound255Epu8(LoadUnaligned<V>(s + i), LoadAt16<V>(d + i)));
-      },
-      rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
+  WithFetchAhead<uint8_t>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<Vector, 16>(
+        [](int32_t i, uint8_t* d, const uint8_t* s) { d[i] = Mul8(s[i], d[i]); },
+        [ahead]<class V>(V, int32_t i, uint8_t* d, const uint8_t* s) {
+          FetchAhead(ahead, d + i);
+          StoreAt16(d + i, MulRound255Epu8(LoadUnaligned<V>(s + i), LoadAt16<V>(d + i)));
+        },
+        rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
+  });
 }
 
 void MultiplyInPlace16(const uint16_t* source, uint16_t* destination, int32_t rows, int32_t columns,
                        int32_t sourceStride, int32_t destinationStride) {
-  const bool ahead = FetchesAhead<uint16_t>(rows, columns);
-  WalkRowsOver<Vector, 16>([](int32_t i, uint16_t* d, const uint16_t* s) { d[i] = Mul16(s[i], d[i]); },
-               [ahead]<class V>(V, int32_t k, uint16_t* d, const uint16_t* s) {
-                 FetchAhead(ahead, d + k);
-                 StoreAt16(d + k, MulQ15Epu16(LoadUnaligned<V>(s + k), LoadAt16<V>(d + k)));
-               },
-               rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
+  WithFetchAhead<uint16_t>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<Vector, 16>([](int32_t i, uint16_t* d, const uint16_t* s) { d[i] = Mul16(s[i], d[i]); },
+                 [ahead]<class V>(V, int32_t k, uint16_t* d, const uint16_t* s) {
+                   FetchAhead(ahead, d + k);
+                   StoreAt16(d + k, MulQ15Epu16(LoadUnaligned<V>(s + k), LoadAt16<V>(d + k)));
+                 },
+                 rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
+  });
 }
 
 void MultiplyPlanes8(const uint8_t* a, uint8_t* destination, const uint8_t* b, int32_t rows, int32_t columns,

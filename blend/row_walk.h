@@ -43,7 +43,22 @@ inline bool FetchesAhead(int32_t rows, int32_t columns) {
   return int64_t(rows) * columns * int64_t(sizeof(T)) >= kFetchAheadBytes;
 }
 
-// Asks for the line kFetchDistance bytes past `at` when `ahead`.
+// Runs body(ahead) with that decision as a type, std::true_type or
+// std::false_type, so that the loops of a call which fits in the caches carry
+// no test per vector (one cost BlendThroughMask16's 128-bit form 12 % in cache).
+template <class T, class Body>
+inline void WithFetchAhead(int32_t rows, int32_t columns, Body&& body) {
+  if (FetchesAhead<T>(rows, columns))
+    body(std::true_type{});
+  else
+    body(std::false_type{});
+}
+
+// Asks for the line kFetchDistance bytes past `at` when fetching ahead.
+template <bool kAhead>
+inline void FetchAhead(std::bool_constant<kAhead>, const void* at) {
+  if constexpr (kAhead) simd::PrefetchLine(static_cast<const char*>(at) + kFetchDistance);
+}
 inline void FetchAhead(bool ahead, const void* at) {
   if (ahead) simd::PrefetchLine(static_cast<const char*>(at) + kFetchDistance);
 }

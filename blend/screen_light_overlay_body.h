@@ -51,8 +51,8 @@ inline bool Overlaps(const uint8_t* a, const uint8_t* b, int32_t columns) { retu
 
 // Computes the samples of one row: blocks of the tier's vector, then blocks
 // of 16, with `vector(d, in...)`, the rest with `scalar(d, in...)`.
-template <class Scalar, class Vector, class... In>
-inline void BlendRow(Scalar& scalar, Vector& vector, bool ahead, uint8_t* d, int32_t columns, const In*... in) {
+template <class Scalar, class Vector, class Ahead, class... In>
+inline void BlendRow(Scalar& scalar, Vector& vector, Ahead ahead, uint8_t* d, int32_t columns, const In*... in) {
   using V = FENNICK_BLEND_TIER::Vector;
   int32_t i = 0;
   if constexpr (sizeof(V) > 16)
@@ -74,23 +74,24 @@ inline void BlendRows8(Scalar scalar, Vector vector, uint8_t* destination, int32
   if (rows <= 0 || columns <= 0) return;
   alignas(16) uint8_t buffers[sizeof...(In)][kRowBufferSamples];
   const Plane<uint8_t> written{destination, destinationStride};
-  const bool ahead = FetchesAhead<uint8_t>(rows, columns);
-  for (int32_t r = 0; r < rows; ++r) {
-    uint8_t* d = written.Row(r);
-    if (columns <= kRowBufferSamples) {
-      int k = 0;
-      ((std::memcpy(buffers[k++], inputs.Row(r), size_t(columns))), ...);
-      [&]<size_t... K>(std::index_sequence<K...>) {
-        BlendRow(scalar, vector, ahead, d, columns, static_cast<const uint8_t*>(buffers[K])...);
-      }(std::index_sequence_for<In...>());
-    } else if (!(Overlaps(d, inputs.Row(r), columns) || ...)) {
-      BlendRow(scalar, vector, ahead, d, columns, inputs.Row(r)...);
-    } else {
-      [&](const In*... in) {
-        for (int32_t i = 0; i < columns; ++i) d[i] = scalar(uint32_t(d[i]), uint32_t(in[i])...);
-      }(inputs.Row(r)...);
+  WithFetchAhead<uint8_t>(rows, columns, [&](auto ahead) {
+    for (int32_t r = 0; r < rows; ++r) {
+      uint8_t* d = written.Row(r);
+      if (columns <= kRowBufferSamples) {
+        int k = 0;
+        ((std::memcpy(buffers[k++], inputs.Row(r), size_t(columns))), ...);
+        [&]<size_t... K>(std::index_sequence<K...>) {
+          BlendRow(scalar, vector, ahead, d, columns, static_cast<const uint8_t*>(buffers[K])...);
+        }(std::index_sequence_for<In...>());
+      } else if (!(Overlaps(d, inputs.Row(r), columns) || ...)) {
+        BlendRow(scalar, vector, ahead, d, columns, inputs.Row(r)...);
+      } else {
+        [&](const In*... in) {
+          for (int32_t i = 0; i < columns; ++i) d[i] = scalar(uint32_t(d[i]), uint32_t(in[i])...);
+        }(inputs.Row(r)...);
+      }
     }
-  }
+  });
 }
 
 // The three weightings of a mode t = mode(x, d) and its vector form on 16-bit

@@ -125,8 +125,8 @@ inline void WalkRowsWithNoise(Scalar scalar, Vector vector, int32_t rows, int32_
 // operator()<W>(i, w, p...)` computes the block of vectors W from i; the written
 // plane's blocks are 16-byte aligned (LoadBlock, StoreBlock). Calls over more
 // than the caches hold fetch the written plane ahead (blend/row_walk.h).
-template <class V, int B, class Scalar, class Vector, class W, class... P>
-static inline void WalkOneRowWidest(Scalar& scalar, Vector& vector, bool ahead, int32_t width, W* w, P*... p) {
+template <class V, int B, class Scalar, class Vector, class Ahead, class W, class... P>
+static inline void WalkOneRowWidest(Scalar& scalar, Vector& vector, Ahead ahead, int32_t width, W* w, P*... p) {
   simd::WalkRowWidest<V, B>(
       width, blend::HeadLength(w, width), [&](int32_t i) { scalar(i, w, p...); },
       [&]<class U>(int32_t i) {
@@ -138,21 +138,24 @@ template <class V, int B, class Scalar, class Vector, class W, class... P>
 static inline void WalkRowsWidest(Scalar scalar, Vector vector, int32_t rows, int32_t width, Plane<W> written,
                            Plane<P>... planes) {
   if (width <= 0) return;
-  const bool ahead = blend::FetchesAhead<W>(rows, width);
-  for (int32_t r = 0; r < rows; ++r) WalkOneRowWidest<V, B>(scalar, vector, ahead, width, written.Row(r), planes.Row(r)...);
+  blend::WithFetchAhead<W>(rows, width, [&](auto ahead) {
+    for (int32_t r = 0; r < rows; ++r)
+      WalkOneRowWidest<V, B>(scalar, vector, ahead, width, written.Row(r), planes.Row(r)...);
+  });
 }
 template <class V, int B, class Scalar, class Vector, class W, class... P>
 static inline void WalkRowsWidestWithNoise(Scalar scalar, Vector vector, int32_t rows, int32_t width, NoiseWindow& noise,
                                     Plane<W> written, Plane<P>... planes) {
   if (width <= 0) return;
-  const bool ahead = blend::FetchesAhead<W>(rows, width);
-  for (int32_t r = 0; r < rows; ++r) {
-    const uint8_t* n = noise.Row();
-    auto single = [&](int32_t i, W* w, auto*... p) { scalar(i, w, n, p...); };
-    auto block = [&]<class U>(int32_t i, W* w, auto*... p) { vector.template operator()<U>(i, w, n, p...); };
-    WalkOneRowWidest<V, B>(single, block, ahead, width, written.Row(r), planes.Row(r)...);
-    noise.Advance();
-  }
+  blend::WithFetchAhead<W>(rows, width, [&](auto ahead) {
+    for (int32_t r = 0; r < rows; ++r) {
+      const uint8_t* n = noise.Row();
+      auto single = [&](int32_t i, W* w, auto*... p) { scalar(i, w, n, p...); };
+      auto block = [&]<class U>(int32_t i, W* w, auto*... p) { vector.template operator()<U>(i, w, n, p...); };
+      WalkOneRowWidest<V, B>(single, block, ahead, width, written.Row(r), planes.Row(r)...);
+      noise.Advance();
+    }
+  });
 }
 
 // Calls `walk.template operator()<U>()` with U = V, or with 128-bit vectors

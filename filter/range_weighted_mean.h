@@ -362,6 +362,20 @@ bool ZeroOrNormalWeights(const float* weights, int32_t limit) {
   return true;
 }
 
+// sizeof(D) / 8 consecutive bytes as doubles.
+template <class D>
+D BytesPd(const uint8_t* bytes) {
+  if constexpr (sizeof(D) == 32) {
+    int32_t four;
+    std::memcpy(&four, bytes, 4);
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
+  } else {
+    uint16_t two;
+    std::memcpy(&two, bytes, 2);
+    return _mm_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(two)));
+  }
+}
+
 // The float lanes of x as doubles: its first and second halves.
 template <class F>
 DoublePair<DoubleLanes<F>> DoubleHalves(F x) {
@@ -397,6 +411,10 @@ void CompareRows(const uint8_t* centre, uint8_t* out, int32_t rows, int32_t colu
   const float* weightOf = weights.w + (kBins - 1 - limit);
   F binWeights[kMostBins], binOffsets[kMostBins];
   for (int k = 0; k < bins; ++k) binWeights[k] = Set1Ps<F>(weightOf[k]), binOffsets[k] = Set1Ps<F>(float(k - limit));
+  // The same in double precision for the bins of the double tail (at most three).
+  D tailWeights[3], tailOffsets[3];
+  for (int k = tailFrom; k < bins; ++k)
+    tailWeights[k - tailFrom] = Set1Pd<D>(weightOf[k]), tailOffsets[k - tailFrom] = Set1Pd<D>(k - limit);
   alignas(32) uint8_t differences[kSamples][kOutputs];
   // By bin: the counts, those of the other centres zero.
   alignas(32) uint8_t interiorCounts[kMostBins][kOutputs];
@@ -408,26 +426,32 @@ void CompareRows(const uint8_t* centre, uint8_t* out, int32_t rows, int32_t colu
       const uint8_t* p = centre + int64_t(y) * stride + x;
       const V c = LoadUnaligned<V>(p);
       const V interior = EqualEpi8(MinEpu8(MaxEpu8(c, Set1Epi8<V>(int8_t(limit))), Set1Epi8<V>(int8_t(255 - limit))), c);
-      int s = 0;
+      int sample = 0;
       for (int dy = -kRadius; dy <= kRadius; ++dy)
         for (int dx = -kRadius; dx <= kRadius; ++dx)
-          Store(differences[s++], SubEpi8(LoadUnaligned<V>(p + int64_t(dy) * stride + dx), c));
-      for (int k = 0; k < bins; k += 4) {
-        V d[4], n[4];
-        for (int b = 0; b < 4; ++b) d[b] = Set1Epi8<V>(int8_t(k + b - limit)), n[b] = Zero<V>();
+          Store(differences[sample++], SubEpi8(LoadUnaligned<V>(p + int64_t(dy) * stride + dx), c));
+      // kBlock bins from k at a time.
+      const auto count = [&]<int kBlock>(int k) {
+        V d[kBlock], n[kBlock];
+        for (int b = 0; b < kBlock; ++b) d[b] = Set1Epi8<V>(int8_t(k + b - limit)), n[b] = Zero<V>();
 #pragma GCC unroll 49
-        for (s = 0; s < kSamples; ++s) {
-          const V e = Load<V>(differences[s]);
-          for (int b = 0; b < 4; ++b) n[b] = SubEpi8(n[b], EqualEpi8(e, d[b]));
+        for (int sample = 0; sample < kSamples; ++sample) {
+          const V e = Load<V>(differences[sample]);
+          for (int b = 0; b < kBlock; ++b) n[b] = SubEpi8(n[b], EqualEpi8(e, d[b]));
         }
-        for (int b = 0; b < 4; ++b) Store(interiorCounts[k + b], And(n[b], interior));
-      }
+        for (int b = 0; b < kBlock; ++b) Store(interiorCounts[k + b], And(n[b], interior));
+      };
+      int k = 0;
+      for (; k + 4 <= bins; k += 4) count.template operator()<4>(k);
+      // 2T + 1 leaves one bin or three.
+      if (k + 1 == bins) count.template operator()<1>(k);
+      if (k + 3 == bins) count.template operator()<3>(k);
       for (int g = 0; g < kOutputs; g += kLanes) {
         const F centres = BytesPs<F>(p + g);
-        const auto accumulate = [&](int k, F& den, F& num) {
-          const F weighted = MulPs(BytesPs<F>(interiorCounts[k] + g), binWeights[k]);
+        const auto accumulate = [&](int bin, F& den, F& num) {
+          const F weighted = MulPs(BytesPs<F>(interiorCounts[bin] + g), binWeights[bin]);
           den = AddPs(den, weighted);
-          num = AddPs(num, MulPs(weighted, AddPs(centres, binOffsets[k])));
+          num = AddPs(num, MulPs(weighted, AddPs(centres, binOffsets[bin])));
         };
         // Lanes j and j + 4 of the scan, then their sum.
         F den4[4], num4[4];
@@ -451,15 +475,15 @@ void CompareRows(const uint8_t* centre, uint8_t* out, int32_t rows, int32_t colu
         };
         auto [den, denHigh] = pairSum(den4);
         auto [num, numHigh] = pairSum(num4);
-        for (int k = tailFrom; k < bins; ++k) {
-          const auto [n, nHigh] = DoubleHalves(BytesPs<F>(interiorCounts[k] + g));
-          const auto [i, iHigh] = DoubleHalves(AddPs(centres, binOffsets[k]));
-          const D w = Set1Pd<D>(weightOf[k]);
-          const D weighted = MulPd(n, w), weightedHigh = MulPd(nHigh, w);
+        const auto [centresLow, centresHigh] = DoubleHalves(centres);
+        for (int bin = tailFrom; bin < bins; ++bin) {
+          const D w = tailWeights[bin - tailFrom], offset = tailOffsets[bin - tailFrom];
+          const D weighted = MulPd(BytesPd<D>(interiorCounts[bin] + g), w);
+          const D weightedHigh = MulPd(BytesPd<D>(interiorCounts[bin] + g + kLanes / 2), w);
           den = AddPd(den, weighted);
-          num = AddPd(num, MulPd(weighted, i));
+          num = AddPd(num, MulPd(weighted, AddPd(centresLow, offset)));
           denHigh = AddPd(denHigh, weightedHigh);
-          numHigh = AddPd(numHigh, MulPd(weightedHigh, iHigh));
+          numHigh = AddPd(numHigh, MulPd(weightedHigh, AddPd(centresHigh, offset)));
         }
         const __m128i q = RoundedQuotientsAsSingly(num, den), qHigh = RoundedQuotientsAsSingly(numHigh, denHigh);
         if constexpr (sizeof(D) == 32) {
@@ -469,17 +493,19 @@ void CompareRows(const uint8_t* centre, uint8_t* out, int32_t rows, int32_t colu
           _mm_store_si128(reinterpret_cast<__m128i*>(quotients + g), _mm_unpacklo_epi64(q, qHigh));
         }
       }
-      uint8_t result[kOutputs];
-      for (int k = 0; k < kOutputs; ++k) result[k] = uint8_t(std::min(quotients[k], 255));
+      alignas(32) uint8_t result[kOutputs];
+      const V* q = reinterpret_cast<const V*>(quotients);
+      Store(result, RowOrderNarrowedTwice(
+                        SaturatingNarrowEpi16(SaturatingNarrowEpi32(q[0], q[1]), SaturatingNarrowEpi32(q[2], q[3]))));
       for (uint32_t edges = ~TopBitsEpi8(interior) & uint32_t((uint64_t(1) << kOutputs) - 1); edges != 0;
            edges &= edges - 1) {
-        const int k = std::countr_zero(edges), cv = p[k];
+        const int j = std::countr_zero(edges), cj = p[j];
         for (int dy = -kRadius; dy <= kRadius; ++dy)
-          for (int dx = -kRadius; dx <= kRadius; ++dx) ++histogram[p[int64_t(dy) * stride + k + dx]];
-        result[k] = WeightedHistogramMean<F>(histogram, weights.ForCentre(cv), std::max(cv - limit, 0),
-                                             std::min(cv + limit, 255));
+          for (int dx = -kRadius; dx <= kRadius; ++dx) ++histogram[p[int64_t(dy) * stride + j + dx]];
+        result[j] = WeightedHistogramMean<F>(histogram, weights.ForCentre(cj), std::max(cj - limit, 0),
+                                             std::min(cj + limit, 255));
         for (int dy = -kRadius; dy <= kRadius; ++dy)
-          for (int dx = -kRadius; dx <= kRadius; ++dx) histogram[p[int64_t(dy) * stride + k + dx]] = 0;
+          for (int dx = -kRadius; dx <= kRadius; ++dx) histogram[p[int64_t(dy) * stride + j + dx]] = 0;
       }
       std::memcpy(out + int64_t(y) * outStride + x, result, kOutputs);
       if (x == columns - kOutputs) break;

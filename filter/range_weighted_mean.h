@@ -348,7 +348,7 @@ using DoubleLanes = std::conditional_t<sizeof(F) == 32, __m256d, __m128d>;
 
 // The compares pay over the histogram up to T = kCompareLimitTo[R - 1] (R = 1, 2).
 template <class F>
-constexpr int32_t kCompareLimitTo[2] = {sizeof(F) == 32 ? 24 : 20, sizeof(F) == 32 ? 20 : 15};
+constexpr int32_t kCompareLimitTo[2] = {sizeof(F) == 32 ? 33 : 26, sizeof(F) == 32 ? 24 : 13};
 
 // Whether Wt[-T .. T] are all zero or normal (read from their bits, which
 // raises no flag).

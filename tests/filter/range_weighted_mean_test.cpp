@@ -198,8 +198,8 @@ TEST(RangeWeightedMean, DirectMethodOverStripesMatchesTheOracle) {
 // centres, and tables with a subnormal weight within the range, keep the
 // histogram scan. Widths around one and two steps, values over the
 // whole range, near 0, near 255 and a few repeated ones, ranges whose limit T
-// lies at and around where the histogram takes over (20 and 24 at R = 1, 15
-// and 20 at R = 2).
+// lies at and around where the histogram takes over (26 and 33 at R = 1, 13
+// and 24 at R = 2).
 TEST(RangeWeightedMean, NarrowRangesMatchTheOracle) {
   FENNICK_REQUIRE_SSE41();
   std::mt19937 random(31);
@@ -210,10 +210,10 @@ TEST(RangeWeightedMean, NarrowRangesMatchTheOracle) {
   };
   constexpr Weights kPlain = Weights::kPlain, kSigned = Weights::kSigned;
   const Setting settings[] = {
-      {2, 1, 0, 255, kPlain},    {2, 1, 0, 12, kPlain},     {2, 2, 246, 255, kSigned}, {2, 0, 0, 255, kPlain},
-      {1, 3, 120, 123, kPlain},  {2, 6, 0, 255, kSigned},   {2, 7, 0, 40, kPlain},     {2, 8, 220, 255, kPlain},
-      {2, 9, 0, 255, kPlain},    {1, 8, 0, 255, kSigned},   {1, 9, 0, 30, kPlain},     {1, 10, 0, 255, kPlain},
-      {2, 4, 0, 255, Weights::kAwkward}, {1, 1, 0, 3, Weights::kAwkward}};
+      {2, 1, 0, 255, kPlain},    {2, 1, 0, 12, kPlain},    {2, 2, 246, 255, kSigned}, {2, 0, 0, 255, kPlain},
+      {1, 3, 120, 123, kPlain},  {2, 5, 0, 255, kSigned},  {2, 6, 0, 40, kPlain},     {2, 9, 220, 255, kPlain},
+      {2, 10, 0, 255, kPlain},   {1, 10, 0, 255, kSigned}, {1, 11, 0, 30, kPlain},    {1, 13, 0, 255, kPlain},
+      {1, 14, 225, 255, kPlain}, {2, 4, 0, 255, Weights::kAwkward}, {1, 1, 0, 3, Weights::kAwkward}};
   for (const Form& form : Forms())
     for (const Setting& s : settings)
       for (int32_t columns : {15, 16, 17, 31, 32, 33, 70}) {

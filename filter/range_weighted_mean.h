@@ -391,10 +391,10 @@ DoublePair<DoubleLanes<F>> DoubleHalves(F x) {
 // T .. 255 - T every bin has the same place in WeightedHistogramMean's scan
 // at every output (the same float lane and step, or the same place among the
 // double tail), so the scan's products and sums are taken across outputs in
-// vector lanes in its order; the other centres (their counts of bins beyond
-// 0 .. 255 taken as zero in the lanes) get the scan itself over their counts.
-// A count of zero then adds a zero product, which raises no flag while the
-// weights of the differences -T .. T are zero or normal. The last outputs of
+// vector lanes in its order. The lanes of the other centres count nothing
+// (a count of zero adds a zero product, which raises no flag while the
+// weights of the differences -T .. T are zero or normal), and those centres
+// get the scan itself over a histogram of their window. The last outputs of
 // a row are a step ending at the row's end, over outputs already stored.
 template <class F, int kRadius>
 void CompareRows(const uint8_t* centre, uint8_t* out, int32_t rows, int32_t columns, int32_t stride,
@@ -448,22 +448,27 @@ void CompareRows(const uint8_t* centre, uint8_t* out, int32_t rows, int32_t colu
       if (k + 3 == bins) count.template operator()<3>(k);
       for (int g = 0; g < kOutputs; g += kLanes) {
         const F centres = BytesPs<F>(p + g);
-        const auto accumulate = [&](int bin, F& den, F& num) {
+        // A lane's first product is its sum: 0 + x is x (a product is never
+        // subnormal, so no flag is lost) but for the sign of a zero, which no
+        // output shows; likewise the odd lanes, zero without full steps, are
+        // then not added.
+        const auto accumulate = [&](int bin, F& den, F& num, bool first) {
           const F weighted = MulPs(BytesPs<F>(interiorCounts[bin] + g), binWeights[bin]);
-          den = AddPs(den, weighted);
-          num = AddPs(num, MulPs(weighted, AddPs(centres, binOffsets[bin])));
+          const F weightedValue = MulPs(weighted, AddPs(centres, binOffsets[bin]));
+          den = first ? weighted : AddPs(den, weighted);
+          num = first ? weightedValue : AddPs(num, weightedValue);
         };
         // Lanes j and j + 4 of the scan, then their sum.
         F den4[4], num4[4];
         for (int j = 0; j < 4; ++j) {
           F evenDen = Set1Ps<F>(0), evenNum = evenDen, oddDen = evenDen, oddNum = evenDen;
           for (int step = 0; step < fullSteps; ++step) {
-            accumulate(8 * step + j, evenDen, evenNum);
-            accumulate(8 * step + 4 + j, oddDen, oddNum);
+            accumulate(8 * step + j, evenDen, evenNum, step == 0);
+            accumulate(8 * step + 4 + j, oddDen, oddNum, step == 0);
           }
-          if (fourStep) accumulate(8 * fullSteps + j, evenDen, evenNum);
-          den4[j] = AddPs(evenDen, oddDen);
-          num4[j] = AddPs(evenNum, oddNum);
+          if (fourStep) accumulate(8 * fullSteps + j, evenDen, evenNum, fullSteps == 0);
+          den4[j] = fullSteps > 0 ? AddPs(evenDen, oddDen) : evenDen;
+          num4[j] = fullSteps > 0 ? AddPs(evenNum, oddNum) : evenNum;
         }
         const auto pairSum = [](const F (&lanes)[4]) {
           const auto [d0, d0High] = DoubleHalves(lanes[0]);

@@ -232,9 +232,10 @@ void RegisterRangeWeightedMean() {
   auto out = [] { return SharedBuffer(kPlaneOut, size_t(kSide) * kSide); };
   const int64_t bytes = int64_t(kSide) * kSide;
   // R = 2 also at t = 1 and t = 25 (3 and 63 bins either side of the centre):
-  // how the cost follows the bins scanned.
-  for (auto [radius, range] : {std::pair{1, 25}, std::pair{2, 1}, std::pair{2, 8}, std::pair{2, 25}, std::pair{5, 8},
-                               std::pair{10, 8}, std::pair{15, 8}}) {
+  // how the cost follows the bins scanned; R = 1 also at t = 8, below the
+  // direct method.
+  for (auto [radius, range] : {std::pair{1, 8}, std::pair{1, 25}, std::pair{2, 1}, std::pair{2, 8}, std::pair{2, 25},
+                               std::pair{5, 8}, std::pair{10, 8}, std::pair{15, 8}}) {
     const std::string size = "512x512_R" + std::to_string(radius) + "_t" + std::to_string(range);
     static RangeWeightParameters parameters[16][26];
     RangeWeightParameters* p = &parameters[radius][range];

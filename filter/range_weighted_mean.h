@@ -7,8 +7,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "filter/filter_routines.h"
 #include "frame/host_suites.h"
@@ -46,15 +48,32 @@ struct ReversedWeights {
   const Weight* ForCentre(int c) const { return w + (kBins - 1 - c); }
 };
 
+// quotient + 0.5 truncated toward zero where nonZero is set, 0 elsewhere, as
+// 32-bit integers in the low lanes: values below 0 give 0, values from top
+// on give top.
+template <class D>
+__m128i RoundedWhere(D quotient, D nonZero, double top) {
+  const D value = AddPd(quotient, Set1Pd<D>(0.5));
+  // max(value, 0) gives 0 for a NaN value.
+  const D clamped = MinPd(MaxPd(value, ZeroPd<D>()), Set1Pd<D>(top));
+  return TruncateToInt32(AndPd(clamped, nonZero));
+}
+
 // Rounded quotients of the outputs in the lanes of num and den, as
 // RoundedQuotient, as 32-bit integers in the low lanes.
 template <class D>
 __m128i RoundedQuotients(D numerator, D denominator) {
-  const D value = AddPd(DivPd(numerator, denominator), Set1Pd<D>(0.5));
-  // max(value, 0) gives 0 for a NaN value; every value of 255 or more gives 255.
-  const D clamped = MinPd(MaxPd(value, ZeroPd<D>()), Set1Pd<D>(255));
+  return RoundedWhere(DivPd(numerator, denominator), NotEqualPd(denominator, ZeroPd<D>()), 255);
+}
+
+// The same raising the flags RoundedQuotient raises: lanes whose den is 0
+// divide 0 by 1, and values from 255 to 256 are truncated (values from 256 on
+// give 256, which narrowing with saturation takes to 255).
+template <class D>
+__m128i RoundedQuotientsAsSingly(D numerator, D denominator) {
   const D nonZero = NotEqualPd(denominator, ZeroPd<D>());
-  return TruncateToInt32(AndPd(clamped, nonZero));
+  const D divisor = OrPd(AndPd(denominator, nonZero), AndNotPd(nonZero, Set1Pd<D>(1)));
+  return RoundedWhere(DivPd(AndPd(numerator, nonZero), divisor), nonZero, 256);
 }
 
 // The weight tables of N consecutive outputs, by their centres, and the
@@ -157,12 +176,24 @@ requires(sizeof(F) == 32) static inline EvenOdd EvenAndOddSteps(const F (&sums)[
   return {_mm256_castps256_ps128(sums[0]), _mm256_extractf128_ps(sums[0], 1)};
 }
 
+// kLanes consecutive bytes as floats.
+template <class F>
+F BytesPs(const uint8_t* bytes) {
+  if constexpr (sizeof(F) == 32) {
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes))));
+  } else {
+    int32_t four;
+    std::memcpy(&four, bytes, 4);
+    return _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
+  }
+}
+
 // The weighted bins lo .. hi of the histogram: four bins per step in single
 // precision (the even and odd steps summed apart, so the additions overlap;
 // with 256-bit lanes both steps of a pair are one vector whose halves are
 // those sums), the remaining bins in double precision.
 // Counts of bins from *counts on as floats: a float histogram as it is, a
-// 16-bit one converted.
+// 16-bit or 8-bit one converted.
 template <class F>
 F CountsPs(const float* counts) {
   return LoadUnalignedPs<F>(counts);
@@ -173,6 +204,11 @@ F CountsPs(const uint16_t* counts) {
     return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(counts))));
   else
     return _mm_cvtepi32_ps(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts))));
+}
+
+template <class F>
+F CountsPs(const uint8_t* counts) {
+  return BytesPs<F>(counts);
 }
 
 template <class F, class Count>
@@ -304,6 +340,183 @@ void ColumnHistogramStripe(const uint8_t* centre, uint8_t* out, int32_t rows, in
   }
 }
 
+// The integer and double vectors of the width of F.
+template <class F>
+using IntegerLanes = std::conditional_t<sizeof(F) == 32, __m256i, __m128i>;
+template <class F>
+using DoubleLanes = std::conditional_t<sizeof(F) == 32, __m256d, __m128d>;
+
+// The compares pay over the histogram up to T = kCompareLimitTo[R - 1] (R = 1, 2).
+template <class F>
+constexpr int32_t kCompareLimitTo[2] = {sizeof(F) == 32 ? 33 : 26, sizeof(F) == 32 ? 24 : 13};
+
+// Whether Wt[-T .. T] are all zero or normal (read from their bits, which
+// raises no flag).
+bool ZeroOrNormalWeights(const float* weights, int32_t limit) {
+  for (int32_t d = -limit; d <= limit; ++d) {
+    uint32_t bits;
+    std::memcpy(&bits, weights + d, 4);
+    const uint32_t exponent = (bits >> 23) & 0xFF;
+    if ((exponent == 0 && (bits << 1) != 0) || exponent == 0xFF) return false;
+  }
+  return true;
+}
+
+// sizeof(D) / 8 consecutive bytes as doubles.
+template <class D>
+D BytesPd(const uint8_t* bytes) {
+  if constexpr (sizeof(D) == 32) {
+    int32_t four;
+    std::memcpy(&four, bytes, 4);
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
+  } else {
+    uint16_t two;
+    std::memcpy(&two, bytes, 2);
+    return _mm_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(two)));
+  }
+}
+
+// The float lanes of x as doubles: its first and second halves.
+template <class F>
+DoublePair<DoubleLanes<F>> DoubleHalves(F x) {
+  if constexpr (sizeof(F) == 32)
+    return {_mm256_cvtps_pd(_mm256_castps256_ps128(x)), _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1))};
+  else
+    return {_mm_cvtps_pd(x), _mm_cvtps_pd(_mm_movehl_ps(x, x))};
+}
+
+// Narrow ranges without a histogram, kOutputs outputs of a row at a time:
+// the counts of the bins c - T .. c + T come from byte compares of the
+// window's samples with the centres (v - c == d for each d). For centres
+// T .. 255 - T every bin has the same place in WeightedHistogramMean's scan
+// at every output (the same float lane and step, or the same place among the
+// double tail), so the scan's products and sums are taken across outputs in
+// vector lanes in its order. The lanes of the other centres count nothing
+// (a count of zero adds a zero product, which raises no flag while the
+// weights of the differences -T .. T are zero or normal), and those centres
+// get the scan itself over a histogram of their window. The last outputs of
+// a row are a step ending at the row's end, over outputs already stored.
+template <class F, int kRadius>
+void CompareRows(const uint8_t* centre, uint8_t* out, int32_t rows, int32_t columns, int32_t stride,
+                 int32_t outStride, int32_t limit, const ReversedWeights<float>& weights) {
+  using V = IntegerLanes<F>;
+  using D = DoubleLanes<F>;
+  constexpr int kOutputs = int(sizeof(V)), kLanes = int(sizeof(F) / sizeof(float));
+  constexpr int kSamples = (2 * kRadius + 1) * (2 * kRadius + 1);
+  // Bins are counted four at a time.
+  constexpr int kMostBins = (2 * kCompareLimitTo<F>[kRadius - 1] + 1 + 3) / 4 * 4;
+  const int bins = 2 * limit + 1, fullSteps = bins / 8, fourStep = bins % 8 >= 4;
+  const int tailFrom = 8 * fullSteps + 4 * fourStep;
+  // By bin from c - T: the weight (the same at every centre) and the difference from c.
+  const float* weightOf = weights.w + (kBins - 1 - limit);
+  F binWeights[kMostBins], binOffsets[kMostBins];
+  for (int k = 0; k < bins; ++k) binWeights[k] = Set1Ps<F>(weightOf[k]), binOffsets[k] = Set1Ps<F>(float(k - limit));
+  // The same in double precision for the bins of the double tail (at most three).
+  D tailWeights[3], tailOffsets[3];
+  for (int k = tailFrom; k < bins; ++k)
+    tailWeights[k - tailFrom] = Set1Pd<D>(weightOf[k]), tailOffsets[k - tailFrom] = Set1Pd<D>(k - limit);
+  alignas(32) uint8_t differences[kSamples][kOutputs];
+  // By bin: the counts, those of the other centres zero.
+  alignas(32) uint8_t interiorCounts[kMostBins][kOutputs];
+  alignas(32) int32_t quotients[kOutputs];
+  // The other centres' windows, one at a time, cleared after each.
+  alignas(32) uint8_t histogram[kBins] = {};
+  for (int32_t y = 0; y < rows; ++y)
+    for (int32_t x = 0;; x = std::min(x + kOutputs, columns - kOutputs)) {
+      const uint8_t* p = centre + int64_t(y) * stride + x;
+      const V c = LoadUnaligned<V>(p);
+      const V interior = EqualEpi8(MinEpu8(MaxEpu8(c, Set1Epi8<V>(int8_t(limit))), Set1Epi8<V>(int8_t(255 - limit))), c);
+      int sample = 0;
+      for (int dy = -kRadius; dy <= kRadius; ++dy)
+        for (int dx = -kRadius; dx <= kRadius; ++dx)
+          Store(differences[sample++], SubEpi8(LoadUnaligned<V>(p + int64_t(dy) * stride + dx), c));
+      // kBlock bins from k at a time.
+      const auto count = [&]<int kBlock>(int k) {
+        V d[kBlock], n[kBlock];
+        for (int b = 0; b < kBlock; ++b) d[b] = Set1Epi8<V>(int8_t(k + b - limit)), n[b] = Zero<V>();
+#pragma GCC unroll 49
+        for (int sample = 0; sample < kSamples; ++sample) {
+          const V e = Load<V>(differences[sample]);
+          for (int b = 0; b < kBlock; ++b) n[b] = SubEpi8(n[b], EqualEpi8(e, d[b]));
+        }
+        for (int b = 0; b < kBlock; ++b) Store(interiorCounts[k + b], And(n[b], interior));
+      };
+      int k = 0;
+      for (; k + 4 <= bins; k += 4) count.template operator()<4>(k);
+      // 2T + 1 leaves one bin or three.
+      if (k + 1 == bins) count.template operator()<1>(k);
+      if (k + 3 == bins) count.template operator()<3>(k);
+      for (int g = 0; g < kOutputs; g += kLanes) {
+        const F centres = BytesPs<F>(p + g);
+        // A lane's first product is its sum: 0 + x is x (a product is never
+        // subnormal, so no flag is lost) but for the sign of a zero, which no
+        // output shows; likewise the odd lanes, zero without full steps, are
+        // then not added.
+        const auto accumulate = [&](int bin, F& den, F& num, bool first) {
+          const F weighted = MulPs(BytesPs<F>(interiorCounts[bin] + g), binWeights[bin]);
+          const F weightedValue = MulPs(weighted, AddPs(centres, binOffsets[bin]));
+          den = first ? weighted : AddPs(den, weighted);
+          num = first ? weightedValue : AddPs(num, weightedValue);
+        };
+        // Lanes j and j + 4 of the scan, then their sum.
+        F den4[4], num4[4];
+        for (int j = 0; j < 4; ++j) {
+          F evenDen = Set1Ps<F>(0), evenNum = evenDen, oddDen = evenDen, oddNum = evenDen;
+          for (int step = 0; step < fullSteps; ++step) {
+            accumulate(8 * step + j, evenDen, evenNum, step == 0);
+            accumulate(8 * step + 4 + j, oddDen, oddNum, step == 0);
+          }
+          if (fourStep) accumulate(8 * fullSteps + j, evenDen, evenNum, fullSteps == 0);
+          den4[j] = fullSteps > 0 ? AddPs(evenDen, oddDen) : evenDen;
+          num4[j] = fullSteps > 0 ? AddPs(evenNum, oddNum) : evenNum;
+        }
+        const auto pairSum = [](const F (&lanes)[4]) {
+          const auto [d0, d0High] = DoubleHalves(lanes[0]);
+          const auto [d1, d1High] = DoubleHalves(lanes[1]);
+          const auto [d2, d2High] = DoubleHalves(lanes[2]);
+          const auto [d3, d3High] = DoubleHalves(lanes[3]);
+          return DoublePair<D>{AddPd(AddPd(d0, d2), AddPd(d1, d3)),
+                               AddPd(AddPd(d0High, d2High), AddPd(d1High, d3High))};
+        };
+        auto [den, denHigh] = pairSum(den4);
+        auto [num, numHigh] = pairSum(num4);
+        const auto [centresLow, centresHigh] = DoubleHalves(centres);
+        for (int bin = tailFrom; bin < bins; ++bin) {
+          const D w = tailWeights[bin - tailFrom], offset = tailOffsets[bin - tailFrom];
+          const D weighted = MulPd(BytesPd<D>(interiorCounts[bin] + g), w);
+          const D weightedHigh = MulPd(BytesPd<D>(interiorCounts[bin] + g + kLanes / 2), w);
+          den = AddPd(den, weighted);
+          num = AddPd(num, MulPd(weighted, AddPd(centresLow, offset)));
+          denHigh = AddPd(denHigh, weightedHigh);
+          numHigh = AddPd(numHigh, MulPd(weightedHigh, AddPd(centresHigh, offset)));
+        }
+        const __m128i q = RoundedQuotientsAsSingly(num, den), qHigh = RoundedQuotientsAsSingly(numHigh, denHigh);
+        if constexpr (sizeof(D) == 32) {
+          _mm_store_si128(reinterpret_cast<__m128i*>(quotients + g), q);
+          _mm_store_si128(reinterpret_cast<__m128i*>(quotients + g + 4), qHigh);
+        } else {
+          _mm_store_si128(reinterpret_cast<__m128i*>(quotients + g), _mm_unpacklo_epi64(q, qHigh));
+        }
+      }
+      alignas(32) uint8_t result[kOutputs];
+      const V* q = reinterpret_cast<const V*>(quotients);
+      Store(result, RowOrderNarrowedTwice(
+                        SaturatingNarrowEpi16(SaturatingNarrowEpi32(q[0], q[1]), SaturatingNarrowEpi32(q[2], q[3]))));
+      for (uint32_t edges = ~TopBitsEpi8(interior) & uint32_t((uint64_t(1) << kOutputs) - 1); edges != 0;
+           edges &= edges - 1) {
+        const int j = std::countr_zero(edges), cj = p[j];
+        for (int dy = -kRadius; dy <= kRadius; ++dy)
+          for (int dx = -kRadius; dx <= kRadius; ++dx) ++histogram[p[int64_t(dy) * stride + j + dx]];
+        result[j] = WeightedHistogramMean<F>(histogram, weights.ForCentre(cj), std::max(cj - limit, 0),
+                                             std::min(cj + limit, 255));
+        for (int dy = -kRadius; dy <= kRadius; ++dy)
+          for (int dx = -kRadius; dx <= kRadius; ++dx) histogram[p[int64_t(dy) * stride + j + dx]] = 0;
+      }
+      std::memcpy(out + int64_t(y) * outStride + x, result, kOutputs);
+      if (x == columns - kOutputs) break;
+    }
+}
+
 // The routine of the slot: the copy for radius 0, the direct method for R = 1
 // with a wide range, the histogram method otherwise.
 template <class Lanes, class F>
@@ -329,6 +542,12 @@ void RangeWeightedMeanRows(const uint8_t* source, uint8_t* destination, int32_t 
   const double limit = std::floor(2.5 * range + 0.99999);
   const int32_t clampedLimit = int32_t(std::clamp(limit, -1.0, 256.0));
   const ReversedWeights<float> reversed(weights);
+  if (radius <= 2 && clampedLimit >= 0 && clampedLimit <= kCompareLimitTo<F>[radius - 1] &&
+      columns >= int32_t(sizeof(F)) && ZeroOrNormalWeights(weights, clampedLimit)) {
+    (radius == 1 ? CompareRows<F, 1> : CompareRows<F, 2>)(source, destination, rows, columns, sourceStride,
+                                                          destinationStride, clampedLimit, reversed);
+    return;
+  }
   if (radius >= kColumnRadiusFrom<F> && radius <= kColumnRadiusTo) {
     const int32_t stripe = kColumnHistograms - 2 * radius;
     for (int32_t x = 0; x < columns; x += stripe)

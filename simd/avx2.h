@@ -186,6 +186,8 @@ static inline __m256d DivPd(__m256d a, __m256d b) { return _mm256_div_pd(a, b); 
 static inline __m256d MinPd(__m256d a, __m256d b) { return _mm256_min_pd(a, b); }
 static inline __m256d MaxPd(__m256d a, __m256d b) { return _mm256_max_pd(a, b); }
 static inline __m256d AndPd(__m256d a, __m256d b) { return _mm256_and_pd(a, b); }
+static inline __m256d OrPd(__m256d a, __m256d b) { return _mm256_or_pd(a, b); }
+static inline __m256d AndNotPd(__m256d a, __m256d b) { return _mm256_andnot_pd(a, b); }
 static inline __m256d NotEqualPd(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_NEQ_UQ); }
 // int32(trunc(x)) of the four double lanes, in a 128-bit vector
 static inline __m128i TruncateToInt32(__m256d x) { return _mm256_cvttpd_epi32(x); }

@@ -148,6 +148,8 @@ static inline __m128i SaturatingNarrowEpi32(__m128i a, __m128i b) { return _mm_p
 // any, or every, byte of x has its top bit set
 static inline bool AnyTopBitSet(__m128i x) { return _mm_movemask_epi8(x) != 0; }
 static inline bool AllTopBitsSet(__m128i x) { return _mm_movemask_epi8(x) == 0xFFFF; }
+// the top bit of each byte of x, byte k in bit k
+static inline uint32_t TopBitsEpi8(__m128i x) { return uint32_t(_mm_movemask_epi8(x)); }
 // asks for the cache line at p ahead of its use; any address, never faults
 static inline void PrefetchLine(const void* p) { _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0); }
 
@@ -207,6 +209,9 @@ static inline __m128d DivPd(__m128d a, __m128d b) { return _mm_div_pd(a, b); }
 static inline __m128d MinPd(__m128d a, __m128d b) { return _mm_min_pd(a, b); }
 static inline __m128d MaxPd(__m128d a, __m128d b) { return _mm_max_pd(a, b); }
 static inline __m128d AndPd(__m128d a, __m128d b) { return _mm_and_pd(a, b); }
+// a | b, ~a & b, per double lane
+static inline __m128d OrPd(__m128d a, __m128d b) { return _mm_or_pd(a, b); }
+static inline __m128d AndNotPd(__m128d a, __m128d b) { return _mm_andnot_pd(a, b); }
 // a != b (unordered: true for NaNs) ? all ones : 0, per double lane
 static inline __m128d NotEqualPd(__m128d a, __m128d b) { return _mm_cmpneq_pd(a, b); }
 // int32(trunc(x)) of each double lane, in the low 32-bit lanes of a 128-bit vector (zeros above)

@@ -34,16 +34,23 @@ struct WeightTable {
 
 // Signed tables give zero and negative sums and quotients beyond 0..255; huge
 // ones (for the direct method only, whose double sums the oracle repeats in
-// the same order) give quotients far beyond 255, infinities and NaNs.
-enum class Weights { kPlain, kSigned, kHuge };
+// the same order) give quotients far beyond 255, infinities and NaNs; awkward
+// ones are whole numbers from 1 but for a subnormal weight near 0, lost in
+// every sum (which always holds the centre's weight) whether flushed to zero
+// or not.
+enum class Weights { kPlain, kSigned, kHuge, kAwkward };
 
 WeightTable SmallIntegerWeights(std::mt19937& random, int reach, Weights kind) {
   WeightTable t;
   for (int d = -255; d <= 255; ++d) {
     const float w = std::abs(d) <= reach ? float(random() % 16) : float(random() % 2);
     const float huge[4] = {1.0f, 3e38f, -3e38f, INFINITY};
-    t[d] = kind == Weights::kPlain ? w : kind == Weights::kSigned ? w - 7 : huge[random() % 4];
+    t[d] = kind == Weights::kSigned  ? w - 7
+           : kind == Weights::kHuge  ? huge[random() % 4]
+           : kind == Weights::kPlain ? w
+                                     : float(1 + random() % 15);
   }
+  if (kind == Weights::kAwkward) t[1] = 1e-45f;
   return t;
 }
 
@@ -109,7 +116,7 @@ TEST(RangeWeightedMean, MatchesOracleOverTheSweep) {
       {1, 25, false, kPlain},       {1, 24, false, kPlain},           {1, 2, true, kPlain},
       {2, 6, true, kPlain},         {3, 120, false, kPlain},          {1, -3, false, kPlain},
       {2, 0, true, kPlain},         {1, 30, false, Weights::kSigned}, {2, 110, false, Weights::kSigned},
-      {1, 40, true, Weights::kHuge}};
+      {1, 40, true, Weights::kHuge},  {2, 1, false, kPlain},            {2, 7, false, Weights::kSigned}};
   if (!test::ReducedSweep())
     settings.insert(settings.end(), {{5, 30, false, kPlain},
                                      {8, 4, true, kPlain},
@@ -183,6 +190,45 @@ TEST(RangeWeightedMean, DirectMethodOverStripesMatchesTheOracle) {
         form.routine(centre, actual.data(), rows, columns, stride, columns, &p);
         ref::RangeWeightedMean8(centre, expected.data(), rows, columns, stride, columns, 1, 40, table.Centre());
         ASSERT_EQ(actual, expected) << form.name << ", " << columns << " columns, weights " << int(kind);
+      }
+}
+
+// Narrow ranges at R = 1 and 2 are taken 16 or 32 outputs at a time, the
+// last ones over outputs already stored, for centres T .. 255 - T; the other
+// centres, and tables with a subnormal weight within the range, keep the
+// histogram scan. Widths around one and two steps, values over the
+// whole range, near 0, near 255 and a few repeated ones, ranges whose limit T
+// lies at and around where the histogram takes over (26 and 33 at R = 1, 13
+// and 24 at R = 2).
+TEST(RangeWeightedMean, NarrowRangesMatchTheOracle) {
+  FENNICK_REQUIRE_SSE41();
+  std::mt19937 random(31);
+  struct Setting {
+    int32_t radius, range;
+    uint8_t low, high;  // the samples' values
+    Weights weights;
+  };
+  constexpr Weights kPlain = Weights::kPlain, kSigned = Weights::kSigned;
+  const Setting settings[] = {
+      {2, 1, 0, 255, kPlain},    {2, 1, 0, 12, kPlain},    {2, 2, 246, 255, kSigned}, {2, 0, 0, 255, kPlain},
+      {1, 3, 120, 123, kPlain},  {2, 5, 0, 255, kSigned},  {2, 6, 0, 40, kPlain},     {2, 9, 220, 255, kPlain},
+      {2, 10, 0, 255, kPlain},   {1, 10, 0, 255, kSigned}, {1, 11, 0, 30, kPlain},    {1, 13, 0, 255, kPlain},
+      {1, 14, 225, 255, kPlain}, {2, 4, 0, 255, Weights::kAwkward}, {1, 1, 0, 3, Weights::kAwkward}};
+  for (const Form& form : Forms())
+    for (const Setting& s : settings)
+      for (int32_t columns : {15, 16, 17, 31, 32, 33, 70}) {
+        const WeightTable table = SmallIntegerWeights(random, 2 * s.range + 3, s.weights);
+        const int32_t rows = 3, stride = columns + 2 * s.radius + 1;
+        std::vector<uint8_t> source(size_t(stride) * (rows + 2 * s.radius));
+        for (uint8_t& v : source) v = uint8_t(s.low + random() % (s.high - s.low + 1));
+        std::vector<uint8_t> actual(size_t(rows) * columns), expected(actual.size());
+        const uint8_t* centre = source.data() + s.radius * stride + s.radius;
+        const RangeWeightParameters p = Parameters(s.radius, s.range, table);
+        form.routine(centre, actual.data(), rows, columns, stride, columns, &p);
+        ref::RangeWeightedMean8(centre, expected.data(), rows, columns, stride, columns, s.radius, s.range,
+                                table.Centre());
+        ASSERT_EQ(actual, expected) << form.name << ", radius " << s.radius << ", range " << s.range << ", values "
+                                    << int(s.low) << ".." << int(s.high) << ", " << columns << " columns";
       }
 }
 
@@ -303,12 +349,14 @@ TEST(RangeWeightedMean, MethodsAndTheirRules) {
 }
 
 // Window, table and record flush against inaccessible pages (the direct
-// method also over two stripes of columns).
+// method also over two stripes of columns; narrow ranges over a step and a
+// last step that overlaps it).
 TEST(RangeWeightedMean, StaysInsideWindowTableAndRecord) {
   FENNICK_REQUIRE_SSE41();
   std::mt19937 random(9);
   for (const Form& form : Forms())
-    for (auto [radius, range, columns] : {std::tuple{1, 30, 23}, std::tuple{1, 30, 258}, std::tuple{3, 200, 23}}) {
+    for (auto [radius, range, columns] : {std::tuple{1, 30, 23}, std::tuple{1, 30, 258}, std::tuple{3, 200, 23},
+                                          std::tuple{2, 1, 33}, std::tuple{1, 6, 17}}) {
       const int32_t rows = 5, stride = columns + 2 * radius;
       const size_t bytes = size_t(stride) * (rows + 2 * radius);
       test::GuardedBuffer sources(bytes + 4096), tables(4096), records(4096);

@@ -303,6 +303,12 @@ void RegisterSteppedCopies(const char* routine,
           for (int64_t r = 0; r < side; ++r)
             std::memmove(to + r * drs, from + r * srs, size_t(side) * sizeof(T));
         });
+      // Out of cache, memcpy moving the plane's bytes in one call is the
+      // bandwidth bound of every shape.
+      if (side == kOutOfCacheSide)
+        Register(name, "memcpy", rect.size, bytes, [=] {
+          std::memcpy(SharedBuffer(kDestination, footprint), s(), size_t(bytes));
+        });
       auto opencv = shape.opencv;
       Register(name, "opencv", rect.size, bytes, [=] {
         const cv::Mat source(side, side, cvType, const_cast<T*>(s()), size_t(strideBytes));

@@ -195,6 +195,55 @@ static inline void Broadcast(const SteppedCopy<T>& copy) {
   }
 }
 
+// Calls that write at least this many bytes run from memory. There the
+// 256-bit forms stream the destination's whole lines past the caches (no line
+// is read for ownership first) and fence the stores before they return, and
+// ask for the source lines before they reach them, since the processor's own
+// prefetching falls behind on rows read backwards or across; the 128-bit
+// transpositions ask for their source and destination lines ahead. Smaller
+// calls leave their results in the caches for their reader.
+constexpr int64_t kFromMemoryBytes = int64_t(4) << 20;
+// How far below the element it reads a reversal asks for its source line.
+constexpr int64_t kReversalFetchBytes = 1024;
+
+template <class T>
+static inline bool RunsFromMemory(const SteppedCopy<T>& copy) {
+  return int64_t(copy.rows) * copy.columns * int64_t(sizeof(T)) >= kFromMemoryBytes;
+}
+
+// Whether the sizeof(W) bytes at p hold the first byte of a 64-byte line.
+template <class W>
+static inline bool HoldsLineStart(const void* p) {
+  const uintptr_t first = reinterpret_cast<uintptr_t>(p);
+  return ((first - 1) ^ (first + sizeof(W) - 1)) >= 64;
+}
+
+// One contiguous destination row of `columns` elements at d: single elements
+// up to `head`, then `vector.template operator()<W>(c)` (the elements c ..
+// c + lanes - 1 in a vector W) stored at d + c. Ordinarily that is the walk of
+// simd::WalkRowWidest; when `stream`, 16-byte vectors go up to the first
+// 64-byte line, whole lines are streamed in vectors V, and what is left of the
+// row takes the ordinary walk, so that every element is still written once and
+// no line is written both past and through the cache.
+template <class V, class T, class Single, class Vector>
+static inline void WriteRow(T* d, int32_t columns, int32_t head, bool stream, Single single, Vector vector) {
+  constexpr int32_t kNarrowLanes = 16 / sizeof(T), kLanes = sizeof(V) / sizeof(T), kLine = 64 / sizeof(T);
+  auto store = [&]<class W>(int32_t c) { simd::StoreUnaligned(d + c, vector.template operator()<W>(c)); };
+  int32_t c = 0;
+  if (stream) {
+    for (const int32_t end = std::min(head, columns); c < end; ++c) single(c);
+    for (; c + kNarrowLanes <= columns && (reinterpret_cast<uintptr_t>(d + c) & 63) != 0; c += kNarrowLanes)
+      store.template operator()<__m128i>(c);
+    for (; c + kLine <= columns && (reinterpret_cast<uintptr_t>(d + c) & 63) == 0; c += kLine)
+      for (int32_t k = c; k < c + kLine; k += kLanes) simd::StoreStreaming(d + k, vector.template operator()<V>(k));
+    head = 0;
+  }
+  const int32_t first = c;
+  simd::WalkRowWidest<V, kNarrowLanes>(
+      columns - first, head, [&](int32_t i) { single(first + i); },
+      [&]<class W>(int32_t i) { store.template operator()<W>(first + i); });
+}
+
 // Rows copied in reverse, written upward from the destination's lowest
 // address: single elements up to the first 16-byte aligned destination
 // address, then one reversed vector per store (wide vectors, then 16 bytes),
@@ -211,18 +260,22 @@ static inline void Reverse(SteppedCopy<T> copy) {
                                copy.rows))
       return Reverse<__m128i>(copy);
   }
+  const bool stream = sizeof(V) > 16 && RunsFromMemory(copy);
   for (int64_t r = 0; r < copy.rows; ++r) {
     const T* s = &copy.source.At(r, 0);  // s[-c] is element c
     T* d = &copy.destination.At(r, 0);
-    const int64_t head = std::min<int64_t>(copy.columns, (-reinterpret_cast<uintptr_t>(d) & 15) / sizeof(T));
-    simd::WalkRowWidest<V, 16 / sizeof(T)>(
-        copy.columns, int32_t(head), [&](int32_t c) { d[c] = s[-c]; },
+    const int32_t head = int32_t(std::min<int64_t>(copy.columns, (-reinterpret_cast<uintptr_t>(d) & 15) / sizeof(T)));
+    WriteRow<V>(
+        d, copy.columns, head, stream, [&](int32_t c) { d[c] = s[-c]; },
         [&]<class W>(int32_t c) {
           constexpr int64_t kLanes = sizeof(W) / sizeof(T);
-          const W v = simd::LoadUnaligned<W>(s - c - (kLanes - 1));
-          simd::StoreUnaligned(d + c, ReverseLanes(v, T()));
+          const T* from = s - c - (kLanes - 1);
+          if (stream && HoldsLineStart<W>(d + c))
+            simd::PrefetchLineKept(reinterpret_cast<const char*>(from) - kReversalFetchBytes);
+          return ReverseLanes(simd::LoadUnaligned<W>(from), T());
         });
   }
+  if (stream) simd::FenceStores();
 }
 
 // Source rows contiguous (column step 1) and destination rows adjacent (row
@@ -234,23 +287,65 @@ static inline void Reverse(SteppedCopy<T> copy) {
 // bands leave both). At 128 bits the blocks are 8 x 8 and the
 // edges go element by element; at 256 bits the wider blocks leave their
 // edges to the 128-bit blocks and those theirs to single elements, so that
-// every element is read and written once, as at 128 bits.
+// every element is read and written once, as at 128 bits. Streamed, a band's
+// blocks are turned into a buffer in the first-level cache, from which each
+// destination row's share of the band leaves in whole lines.
 template <class V, class T>
 static inline void TransposeBlocks(const SteppedCopy<T>& copy) {
   using Block = TransposeBlock<V, T>;
   constexpr int32_t kBand = sizeof(V) > 16 ? 1024 / int32_t(sizeof(T)) : 64;
   const int32_t blockRows = copy.rows & ~(Block::kRows - 1);
   const int32_t blockColumns = copy.columns & ~(Block::kColumns - 1);
+  const bool fromMemory = RunsFromMemory(copy), stream = sizeof(V) > 16 && fromMemory;
+  // From memory, each block asks for the next source line of a share of its
+  // rows, so that over the column blocks that read one line of a row the
+  // next line of every row is asked for once; without streaming it also asks
+  // for a share of the destination lines of the next column of blocks.
+  constexpr int32_t kLine = 64 / sizeof(T);
+  constexpr int32_t kBlocksPerLine = kLine / Block::kColumns, kFetchedRows = Block::kRows / kBlocksPerLine;
+  constexpr int32_t kDestinationLines = std::max(1, kBand / kLine), kBandBlocks = kBand / Block::kRows;
+  constexpr int32_t kDestinationFetches = Block::kColumns * kDestinationLines / kBandBlocks;
+  auto fetchAhead = [&](int32_t band, int32_t bandEnd, int32_t r, int32_t c) {
+    if (c + kLine < copy.columns) {
+      const int32_t first = r + c / Block::kColumns % kBlocksPerLine * kFetchedRows;
+      for (int32_t i = first; i < first + kFetchedRows; ++i) simd::PrefetchLineKept(&copy.source.At(i, c + kLine));
+    }
+    if (!stream && c + Block::kColumns < blockColumns)
+      for (int32_t k = (r - band) / Block::kRows * kDestinationFetches, end = k + kDestinationFetches; k < end; ++k) {
+        const int32_t line = band + k / Block::kColumns * kLine;
+        if (line < bandEnd) simd::PrefetchLineKept(&copy.destination.At(line, c + Block::kColumns + k % Block::kColumns));
+      }
+  };
   for (int32_t band = 0; band < blockRows; band += kBand) {
     const int32_t bandEnd = std::min(band + kBand, blockRows);
-    for (int32_t c = 0; c < blockColumns; c += Block::kColumns)
-      for (int32_t r = band; r < bandEnd; r += Block::kRows)
-        Block::Turn(&copy.source.At(r, c), copy.source.rowStride, &copy.destination.At(r, c),
-                    copy.destination.columnStep);
+    for (int32_t c = 0; c < blockColumns; c += Block::kColumns) {
+      if (!stream) {
+        for (int32_t r = band; r < bandEnd; r += Block::kRows) {
+          if (fromMemory) fetchAhead(band, bandEnd, r, c);
+          Block::Turn(&copy.source.At(r, c), copy.source.rowStride, &copy.destination.At(r, c),
+                      copy.destination.columnStep);
+        }
+        continue;
+      }
+      alignas(64) T lines[Block::kColumns * kBand];
+      for (int32_t r = band; r < bandEnd; r += Block::kRows) {
+        fetchAhead(band, bandEnd, r, c);
+        Block::Turn(&copy.source.At(r, c), copy.source.rowStride, lines + (r - band), kBand);
+      }
+      for (int32_t j = 0; j < Block::kColumns; ++j) {
+        T* d = &copy.destination.At(band, c + j);
+        const T* from = lines + j * kBand;
+        const int32_t head = int32_t(std::min<int64_t>(bandEnd - band, (-reinterpret_cast<uintptr_t>(d) & 15) / sizeof(T)));
+        WriteRow<V>(
+            d, bandEnd - band, head, true, [&](int32_t i) { d[i] = from[i]; },
+            [&]<class W>(int32_t i) { return simd::LoadUnaligned<W>(from + i); });
+      }
+    }
   }
   if constexpr (sizeof(V) > 16) {
     TransposeBlocks<__m128i>(copy.Part(0, blockRows, blockColumns, copy.columns));
     TransposeBlocks<__m128i>(copy.Part(blockRows, copy.rows, 0, copy.columns));
+    if (stream) simd::FenceStores();
   } else {
     for (int32_t r = 0; r < blockRows; ++r)
       for (int32_t c = blockColumns; c < copy.columns; ++c) copy.CopyElement(r, c);

@@ -149,6 +149,28 @@ TEST_P(SteppedCopies, TranspositionsAcrossBandsMatchOracle) {
   }
 }
 
+// Reversals, transpositions and turns of calls that write more than 4 MiB,
+// which the 256-bit forms stream past the caches in whole destination lines:
+// odd row lengths and strides and offsets leave partial lines at both ends of
+// every destination row and of every band.
+TEST_P(SteppedCopies, LargeCallsMatchOracle) {
+  const CopyCase& k = GetParam();
+  const int32_t side = k.elementSize == 1 ? 2101 : 1487;
+  uint32_t seed = 100;
+  for (const Shape& shape : kShapes) {
+    const std::string_view name = shape.name;
+    if (name.find("reverse") == name.npos && name.find("transpose") == name.npos && name.find("turn") == name.npos)
+      continue;
+    for (int alignment : {0, 3 * k.elementSize + 2})
+      for (bool negative : {false, true}) {
+        const int32_t gapBytes = 5 * k.elementSize + 64 * int32_t(negative);
+        const test::SweepCase c{alignment, side, side + 2, gapBytes, negative, ++seed, 64, k.elementSize};
+        std::mt19937 random(c.seed);
+        if (!MatchesOracle(k, shape, c, random)) return;
+      }
+  }
+}
+
 // Reversals whose source and destination share bytes (a row reversed in
 // place or shifted): the 256-bit form gives the bytes of the 128-bit form,
 // whose order of reads and writes decides the result there.

@@ -271,7 +271,7 @@ static inline void Reverse(SteppedCopy<T> copy) {
           constexpr int64_t kLanes = sizeof(W) / sizeof(T);
           const T* from = s - c - (kLanes - 1);
           if (stream && HoldsLineStart<W>(d + c))
-            simd::PrefetchLineKept(reinterpret_cast<const char*>(from) - kReversalFetchBytes);
+            simd::PrefetchLine(reinterpret_cast<const char*>(from) - kReversalFetchBytes);
           return ReverseLanes(simd::LoadUnaligned<W>(from), T());
         });
   }
@@ -308,12 +308,12 @@ static inline void TransposeBlocks(const SteppedCopy<T>& copy) {
   auto fetchAhead = [&](int32_t band, int32_t bandEnd, int32_t r, int32_t c) {
     if (c + kLine < copy.columns) {
       const int32_t first = r + c / Block::kColumns % kBlocksPerLine * kFetchedRows;
-      for (int32_t i = first; i < first + kFetchedRows; ++i) simd::PrefetchLineKept(&copy.source.At(i, c + kLine));
+      for (int32_t i = first; i < first + kFetchedRows; ++i) simd::PrefetchLine(&copy.source.At(i, c + kLine));
     }
     if (!stream && c + Block::kColumns < blockColumns)
       for (int32_t k = (r - band) / Block::kRows * kDestinationFetches, end = k + kDestinationFetches; k < end; ++k) {
         const int32_t line = band + k / Block::kColumns * kLine;
-        if (line < bandEnd) simd::PrefetchLineKept(&copy.destination.At(line, c + Block::kColumns + k % Block::kColumns));
+        if (line < bandEnd) simd::PrefetchLine(&copy.destination.At(line, c + Block::kColumns + k % Block::kColumns));
       }
   };
   for (int32_t band = 0; band < blockRows; band += kBand) {

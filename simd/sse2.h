@@ -150,11 +150,10 @@ static inline bool AnyTopBitSet(__m128i x) { return _mm_movemask_epi8(x) != 0; }
 static inline bool AllTopBitsSet(__m128i x) { return _mm_movemask_epi8(x) == 0xFFFF; }
 // the top bit of each byte of x, byte k in bit k
 static inline uint32_t TopBitsEpi8(__m128i x) { return uint32_t(_mm_movemask_epi8(x)); }
-// asks for the cache line at p ahead of its use; any address, never faults
-static inline void PrefetchLine(const void* p) { _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0); }
-// the same where GCC's dead-code elimination would drop the request (it
-// drops some of the requests that stand behind a condition in a loop)
-static inline void PrefetchLineKept(const void* p) { asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p))); }
+// asks for the cache line at p ahead of its use; any address, never faults.
+// Written as an instruction of its own: GCC's dead-code elimination drops some
+// _mm_prefetch requests that stand behind a condition in a loop.
+static inline void PrefetchLine(const void* p) { asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p))); }
 
 // float(x), per 32-bit lane; x rounded to an integer by the current rounding mode
 static inline __m128 ToFloat(__m128i x) { return _mm_cvtepi32_ps(x); }

@@ -104,7 +104,7 @@ inline void SelectWhereMaskHigh8(Target target, Targets targets, uint8_t* destin
         if (m[i] >= 128) d[i] = target(i, s...);
       },
       [&]<class V>(V, int32_t k, uint8_t* d, const uint8_t* m, auto*... s) {
-        StoreAt16(d + k, Select(HighEpu8(LoadUnaligned<V>(m + k)), targets(V{}, k, s...), LoadAt16<V>(d + k)));
+        StoreAt16(d + k, SelectByTopBitEpi8(LoadUnaligned<V>(m + k), targets(V{}, k, s...), LoadAt16<V>(d + k)));
       },
       rows, columns, Plane{destination, destinationStride}, Plane{mask, maskStride}, source...);
 }

@@ -14,12 +14,12 @@
 namespace fennick::bench {
 namespace {
 
-enum Buffer { kBytes = 20, kWords, kFloats, kDestination, kDestination1, kDestination2, kInPlace };
+enum Buffer { kBytes = 20, kWords, kFloats, kDestination, kDestination1, kDestination2, kInPlace, kBoundSource, kBoundDestination };
 
 // Samples in each routine's range, prepared once per buffer and size.
 template <class T, class Value>
 T* Samples(Buffer which, size_t count, Value value) {
-  static size_t prepared[kInPlace + 1] = {};
+  static size_t prepared[kBoundDestination + 1] = {};
   T* p = reinterpret_cast<T*>(SharedBuffer(which, count * sizeof(T)));
   if (prepared[which] < count) {
     for (size_t i = 0; i < count; ++i) p[i] = value(i);
@@ -48,6 +48,15 @@ void RegisterAll() {
     auto d8 = [count](Buffer b) { return SharedBuffer(b, count); };
     auto d16 = [count] { return reinterpret_cast<uint16_t*>(SharedBuffer(kDestination, 2 * count)); };
 
+    // The bandwidth bound of a conversion: memcpy moving the bytes it reads
+    // and writes, half of them read, half written.
+    auto bound = [&](const char* routine, int64_t counted, int64_t moved) {
+      Register(routine, "memcpy", rect.size, counted, [moved] {
+        const size_t half = size_t(moved / 2);
+        std::memcpy(SharedBuffer(kBoundDestination, half), SharedBuffer(kBoundSource, half), half);
+      });
+    };
+
     // 8-bit to 16-bit: bytes written.
     const int64_t wide = int64_t(count) * 2;
     RegisterForms(kConvert8To16.name, rect.size, wide, sse2::Convert8To16, avx2::Convert8To16,
@@ -63,6 +72,7 @@ void RegisterAll() {
       cv::Mat destination(n, n, CV_16UC1, d16());
       cv::Mat(n, n, CV_8UC1, bytes()).convertTo(destination, CV_16U, 32768.0 / 255.0);
     });
+    bound(kConvert8To16.name, wide, 3 * int64_t(count));
 
     // 16-bit to 8-bit, dithered with the host's noise table: source bytes.
     auto table = [] { return SharedHostState().noiseTable; };
@@ -128,6 +138,7 @@ void RegisterAll() {
       cv::Mat destination(n, n, CV_8UC1, d8(kDestination));
       cv::Mat(n, n, CV_32FC1, floats()).convertTo(destination, CV_8U, 255.0);
     });
+    bound(kConvertFloatTo8.name, wide4, 5 * int64_t(count));
 
     // 65535 -> 32768 in place: the work does not depend on the values, so
     // the plane is not refilled between calls.

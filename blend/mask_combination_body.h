@@ -61,24 +61,45 @@ inline void StoreChangedBlocks8(Scalar scalar, Op op, const uint8_t* source, uin
 // so that a mask with few zero samples costs one read stream. In planes larger
 // than the caches (kFetchAhead) a destination block read only once its mask
 // block has arrived costs a second trip to memory; there, while any of the
-// last 32 blocks changed, the destination is fetched 512 bytes ahead.
+// last 32 vectors changed, the destination is fetched 512 bytes ahead. A group
+// of the tier's vectors is tested at once, one branch while none changes.
 template <int B, bool kFetchAhead, class T, class Zero, class Broadcast>
 inline void FillWhereZeroRows(Zero zero, Broadcast broadcast, const T* mask, T* destination, int32_t rows,
                               int32_t columns, int32_t maskStride, int32_t destinationStride, T value) {
   constexpr int64_t kChangedBlockFetchDistance = 512;
-  uint32_t recentChanges = 0;  // one bit per block, the latest lowest
-  WalkRowsOver<FENNICK_BLEND_TIER::Vector, B>(
+  uint32_t recentChanges = 0;  // one bit per vector (per group its first), the latest lowest
+  // the fetches of `count` vectors of `bytes` from d, and their record of changes
+  const auto fetch = [&](const T* d, bool changes, int count, int32_t bytes) {
+    if constexpr (kFetchAhead) {
+      if (recentChanges != 0)
+        for (int32_t at = 0; at < count * bytes; at += 64)
+          PrefetchLine(reinterpret_cast<const char*>(d) + kChangedBlockFetchDistance + at);
+      recentChanges = (recentChanges << count) | uint32_t(changes);
+    }
+  };
+  const auto fill = [&]<class V>(V z, T* d) { StoreBlocksWhereAny(d, Select(z, broadcast(V{}), LoadAt16<V>(d)), z); };
+  WalkRowsOver<FENNICK_BLEND_TIER::Vector, B, RowStart::AlignedBody, FENNICK_BLEND_TIER::kGroupVectors>(
       [&](int32_t i, T* d, const T* m) {
         if (m[i] == 0) d[i] = value;
       },
       [&]<class V>(V, int32_t i, T* d, const T* m) {
-        const V z = zero(LoadUnaligned<V>(m + i));
-        const bool changes = AnyTopBitSet(z);
-        if constexpr (kFetchAhead) {
-          if (recentChanges != 0) PrefetchLine(reinterpret_cast<const char*>(d + i) + kChangedBlockFetchDistance);
-          recentChanges = (recentChanges << 1) | uint32_t(changes);
+        if constexpr (requires { typename V::Vector; }) {
+          using U = typename V::Vector;
+          constexpr int32_t n = int32_t(sizeof(U) / sizeof(T));
+          U z[V::kCount];
+          U any = z[0] = zero(LoadUnaligned<U>(m + i));
+          for (int j = 1; j < V::kCount; ++j) any = Or(any, z[j] = zero(LoadUnaligned<U>(m + i + j * n)));
+          const bool changes = AnyTopBitSet(any);
+          fetch(d + i, changes, V::kCount, int32_t(sizeof(U)));
+          if (changes)
+            for (int j = 0; j < V::kCount; ++j)
+              if (AnyTopBitSet(z[j])) fill(z[j], d + i + j * n);
+        } else {
+          const V z = zero(LoadUnaligned<V>(m + i));
+          const bool changes = AnyTopBitSet(z);
+          fetch(d + i, changes, 1, int32_t(sizeof(V)));
+          if (changes) fill(z, d + i);
         }
-        if (changes) StoreBlocksWhereAny(d + i, Select(z, broadcast(V{}), LoadAt16<V>(d + i)), z);
       },
       rows, columns, Plane{destination, destinationStride}, Plane{mask, maskStride});
 }
@@ -104,7 +125,7 @@ inline void SelectWhereMaskHigh8(Target target, Targets targets, uint8_t* destin
         if (m[i] >= 128) d[i] = target(i, s...);
       },
       [&]<class V>(V, int32_t k, uint8_t* d, const uint8_t* m, auto*... s) {
-        StoreAt16(d + k, Select(HighEpu8(LoadUnaligned<V>(m + k)), targets(V{}, k, s...), LoadAt16<V>(d + k)));
+        StoreAt16(d + k, SelectByTopBitEpi8(LoadUnaligned<V>(m + k), targets(V{}, k, s...), LoadAt16<V>(d + k)));
       },
       rows, columns, Plane{destination, destinationStride}, Plane{mask, maskStride}, source...);
 }

@@ -387,6 +387,10 @@ static inline void StoreGroupBlocks(void* p, __m256i v, uint32_t blocks, int k) 
     _mm_storeu_si128(static_cast<__m128i*>(p) + 1, _mm256_extracti128_si256(v, 1));
 }
 
+// --- selection by the top bit of each byte ------------------------------------------
+// the byte of a where the byte of x has its top bit set, else that of b
+static inline __m256i SelectByTopBitEpi8(__m256i x, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, x); }
+
 // --- the 16-bit division modes and coverage shares ----------------------------------
 
 // y > x (unsigned) ? trunc(32768 * x / y + 0.5) : 32768 per 16-bit lane, for every

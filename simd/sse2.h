@@ -190,6 +190,11 @@ static inline void StoreBlocksWhereAny(void* p, __m128i v, __m128i flags) {
 }
 // min(a, b) unsigned bytes
 static inline __m128i MinEpu8(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
+// the byte of a where the byte of x has its top bit set, else that of b
+static inline __m128i SelectByTopBitEpi8(__m128i x, __m128i a, __m128i b) {
+  const __m128i high = _mm_cmpgt_epi8(_mm_setzero_si128(), x);
+  return _mm_or_si128(_mm_and_si128(high, a), _mm_andnot_si128(high, b));
+}
 // the floats at p, any address; v to p, any address
 // --- double and float lanes of the range-weighted mean --------------------------------
 

@@ -3,6 +3,7 @@
 // and the calls handed to the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -238,6 +239,42 @@ TEST_F(DepthConversions, LargeRoundedPlanesMatchOracle) {
     convert(source.data(), actual.data() + 3, kRows, kColumns, 2 * kColumns, kStride, 0);
     ref::Convert16To8(source.data(), expected.data() + 3, kRows, kColumns, 2 * kColumns, kStride, nullptr, 0, 0);
     ASSERT_TRUE(actual == expected) << (convert == avx2::Convert16To8 ? "avx2" : "sse2");
+  }
+}
+
+// Planes large enough for the stores past the caches, in whole lines: rows
+// that start on a line, off it on the 2-byte grid and off that grid, lines
+// left partly written at both ends, strides of either sign; the canaries
+// around the rows stay.
+TEST_F(DepthConversions, LargeWidenedPlanesMatchOracle) {
+  struct Case {
+    int32_t offset, columns, gap;  // destination bytes past a line, samples per row, bytes between rows
+    bool upward;                   // the first row is the highest
+  };
+  constexpr int32_t kRows = 5;
+  std::mt19937 random(2027);
+  for (const Case& c : {Case{0, (1 << 19) + 37, 18, false}, Case{34, (1 << 19) + 1, 0, false},
+                        Case{3, (1 << 19) + 21, 6, false}, Case{62, 1 << 19, 64, true}}) {
+    const int32_t stride = 2 * c.columns + c.gap;
+    std::vector<uint8_t> source(size_t(kRows) * c.columns + 1);
+    for (uint8_t& b : source) b = uint8_t(random());
+    for (const auto& form : kWidenForms) {
+      if (!form.Runs()) continue;
+      // the rows and 64 canary bytes either side, from a line on
+      const size_t span = size_t(kRows) * stride + 192;
+      std::vector<uint8_t> actual(span + 64, 0xEE), expected = actual;
+      const auto window = [](std::vector<uint8_t>& plane) {
+        return plane.data() + (64 - reinterpret_cast<uintptr_t>(plane.data()) % 64) % 64;
+      };
+      const auto first = [&](uint8_t* line) {
+        return reinterpret_cast<uint16_t*>(line + 64 + c.offset + (c.upward ? size_t(kRows - 1) * stride : 0));
+      };
+      const int32_t step = c.upward ? -stride : stride;
+      form.routine(source.data() + 1, first(window(actual)), kRows, c.columns, c.columns, step);
+      ref::Convert8To16(source.data() + 1, first(window(expected)), kRows, c.columns, c.columns, step);
+      ASSERT_TRUE(std::equal(window(actual), window(actual) + span, window(expected)))
+          << form.tier << ", " << c.offset << " bytes past a line";
+    }
   }
 }
 

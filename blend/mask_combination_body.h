@@ -24,35 +24,36 @@ namespace {
 template <class Scalar, class Op>
 inline void StoreChangedBlocks8(Scalar scalar, Op op, const uint8_t* source, uint8_t* destination, int32_t rows,
                                 int32_t columns, int32_t sourceStride, int32_t destinationStride) {
-  const bool ahead = FetchesAhead<uint8_t>(rows, columns);
-  WalkRowsOver<FENNICK_BLEND_TIER::Vector, 32, RowStart::AlignedBody, FENNICK_BLEND_TIER::kGroupVectors>(
-      [&](int32_t i, uint8_t* d, const uint8_t* s) { scalar(d[i], s[i]); },
-      [&]<class V>(V, int32_t k, uint8_t* d, const uint8_t* s) {
-        if constexpr (requires { typename V::Vector; }) {
-          using U = typename V::Vector;
-          constexpr int32_t n = int32_t(sizeof(U));
-          U y[4], same[4];
-          for (int j = 0; j < 4; ++j) {
-            FetchAhead(ahead, d + k + j * n);
-            const U x = LoadAt16<U>(d + k + j * n);
-            y[j] = op(x, LoadUnaligned<U>(s + k + j * n));
-            same[j] = EqualEpi8(x, y[j]);
+  WithFetchAhead<uint8_t>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<FENNICK_BLEND_TIER::Vector, 32, RowStart::AlignedBody, FENNICK_BLEND_TIER::kGroupVectors>(
+        [&](int32_t i, uint8_t* d, const uint8_t* s) { scalar(d[i], s[i]); },
+        [&]<class V>(V, int32_t k, uint8_t* d, const uint8_t* s) {
+          if constexpr (requires { typename V::Vector; }) {
+            using U = typename V::Vector;
+            constexpr int32_t n = int32_t(sizeof(U));
+            U y[4], same[4];
+            for (int j = 0; j < 4; ++j) {
+              FetchAhead(ahead, d + k + j * n);
+              const U x = LoadAt16<U>(d + k + j * n);
+              y[j] = op(x, LoadUnaligned<U>(s + k + j * n));
+              same[j] = EqualEpi8(x, y[j]);
+            }
+            // a bit for each 16-byte block of the four vectors
+            constexpr uint32_t all = (1u << (sizeof(U) / 4)) - 1;
+            const uint32_t changed = BlocksNotAllSet(same[0], same[1], same[2], same[3]);
+            if (changed == all) {
+              for (int j = 0; j < 4; ++j) StoreAt16(d + k + j * n, y[j]);
+            } else if (changed != 0) {
+              for (int j = 0; j < 4; ++j) StoreGroupBlocks(d + k + j * n, y[j], changed, j);
+            }
+          } else {
+            FetchAhead(ahead, d + k);
+            const V x = LoadAt16<V>(d + k);
+            StoreChangedBlocks(d + k, x, op(x, LoadUnaligned<V>(s + k)));
           }
-          // a bit for each 16-byte block of the four vectors
-          constexpr uint32_t all = (1u << (sizeof(U) / 4)) - 1;
-          const uint32_t changed = BlocksNotAllSet(same[0], same[1], same[2], same[3]);
-          if (changed == all) {
-            for (int j = 0; j < 4; ++j) StoreAt16(d + k + j * n, y[j]);
-          } else if (changed != 0) {
-            for (int j = 0; j < 4; ++j) StoreGroupBlocks(d + k + j * n, y[j], changed, j);
-          }
-        } else {
-          FetchAhead(ahead, d + k);
-          const V x = LoadAt16<V>(d + k);
-          StoreChangedBlocks(d + k, x, op(x, LoadUnaligned<V>(s + k)));
-        }
-      },
-      rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
+        },
+        rows, columns, Plane{destination, destinationStride}, Plane{source, sourceStride});
+  });
   if (rows > 0 && columns > 0) FenceMemory();
 }
 
@@ -106,12 +107,10 @@ inline void FillWhereZeroRows(Zero zero, Broadcast broadcast, const T* mask, T* 
 template <int B, class T, class Zero, class Broadcast>
 inline void FillWhereZero(Zero zero, Broadcast broadcast, const T* mask, T* destination, int32_t rows,
                           int32_t columns, int32_t maskStride, int32_t destinationStride, T value) {
-  if (FetchesAhead<T>(rows, columns))
-    FillWhereZeroRows<B, true>(zero, broadcast, mask, destination, rows, columns, maskStride, destinationStride,
-                               value);
-  else
-    FillWhereZeroRows<B, false>(zero, broadcast, mask, destination, rows, columns, maskStride, destinationStride,
-                                value);
+  WithFetchAhead<T>(rows, columns, [&](auto ahead) {
+    FillWhereZeroRows<B, decltype(ahead)::value>(zero, broadcast, mask, destination, rows, columns, maskStride,
+                                      destinationStride, value);
+  });
 }
 
 // d = m >= 128 ? t : d over 32-sample steps, every block stored; `target(i, s)`
@@ -179,39 +178,41 @@ void SoftMinimum8(const uint8_t* a, const uint8_t* b, uint8_t* destination, int3
     return SubEpi16(lo, MulRound255Epu16(spread, SubEpi16(lo, MulRound255Epu16(x, y))));
   };
   const bool stream = StreamsResults(rows, columns, 1, kStreamingBytes);
-  const bool ahead = FetchesAhead<uint8_t>(rows, columns);
-  WalkRowsOver<Vector, 16>(
-      [](int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
-        const uint32_t lo = x[i] < y[i] ? x[i] : y[i], hi = x[i] < y[i] ? y[i] : x[i];
-        d[i] = uint8_t(lo - Mul8(hi - lo, lo - Mul8(x[i], y[i])));
-      },
-      [&]<class V>(V, int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
-        FetchAhead(ahead, x + i);
-        FetchAhead(ahead, y + i);
-        StoreResult(d + i, PerWordEpu8(LoadUnaligned<V>(x + i), LoadUnaligned<V>(y + i), softMinimum), stream);
-      },
-      rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
+  WithFetchAhead<uint8_t>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<Vector, 16>(
+        [](int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
+          const uint32_t lo = x[i] < y[i] ? x[i] : y[i], hi = x[i] < y[i] ? y[i] : x[i];
+          d[i] = uint8_t(lo - Mul8(hi - lo, lo - Mul8(x[i], y[i])));
+        },
+        [&]<class V>(V, int32_t i, uint8_t* d, const uint8_t* x, const uint8_t* y) {
+          FetchAhead(ahead, x + i);
+          FetchAhead(ahead, y + i);
+          StoreResult(d + i, PerWordEpu8(LoadUnaligned<V>(x + i), LoadUnaligned<V>(y + i), softMinimum), stream);
+        },
+        rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
+  });
   FenceStores();
 }
 
 void SoftMinimum16(const uint16_t* a, const uint16_t* b, uint16_t* destination, int32_t rows, int32_t columns,
                    int32_t aStride, int32_t bStride, int32_t destinationStride) {
   const bool stream = StreamsResults(rows, columns, 2, kStreamingBytes);
-  const bool ahead = FetchesAhead<uint16_t>(rows, columns);
-  WalkRowsOver<Vector, 8>(
-      [](int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
-        const uint32_t lo = x[i] < y[i] ? x[i] : y[i], hi = x[i] < y[i] ? y[i] : x[i];
-        d[i] = uint16_t(lo - Mul16(hi - lo, uint16_t(lo - Mul16(x[i], y[i]))));
-      },
-      [&]<class V>(V, int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
-        FetchAhead(ahead, x + i);
-        FetchAhead(ahead, y + i);
-        const V p = LoadUnaligned<V>(x + i), q = LoadUnaligned<V>(y + i);
-        const V lo = MinEpu16(p, q);
-        const V spread = SubEpi16(MaxEpu16(p, q), lo);
-        StoreResult(d + i, SubEpi16(lo, MulQ15Epu16(spread, SubEpi16(lo, MulQ15Epu16(p, q)))), stream);
-      },
-      rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
+  WithFetchAhead<uint16_t>(rows, columns, [&](auto ahead) {
+    WalkRowsOver<Vector, 8>(
+        [](int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
+          const uint32_t lo = x[i] < y[i] ? x[i] : y[i], hi = x[i] < y[i] ? y[i] : x[i];
+          d[i] = uint16_t(lo - Mul16(hi - lo, uint16_t(lo - Mul16(x[i], y[i]))));
+        },
+        [&]<class V>(V, int32_t i, uint16_t* d, const uint16_t* x, const uint16_t* y) {
+          FetchAhead(ahead, x + i);
+          FetchAhead(ahead, y + i);
+          const V p = LoadUnaligned<V>(x + i), q = LoadUnaligned<V>(y + i);
+          const V lo = MinEpu16(p, q);
+          const V spread = SubEpi16(MaxEpu16(p, q), lo);
+          StoreResult(d + i, SubEpi16(lo, MulQ15Epu16(spread, SubEpi16(lo, MulQ15Epu16(p, q)))), stream);
+        },
+        rows, columns, Plane{destination, destinationStride}, Plane{a, aStride}, Plane{b, bStride});
+  });
   FenceStores();
 }
 

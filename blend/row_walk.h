@@ -59,9 +59,6 @@ template <bool kAhead>
 inline void FetchAhead(std::bool_constant<kAhead>, const void* at) {
   if constexpr (kAhead) simd::PrefetchLine(static_cast<const char*>(at) + kFetchDistance);
 }
-inline void FetchAhead(bool ahead, const void* at) {
-  if (ahead) simd::PrefetchLine(static_cast<const char*>(at) + kFetchDistance);
-}
 
 enum class RowStart {
   AlignedBody,  // scalar head up to the first 16-byte-aligned written sample

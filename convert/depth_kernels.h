@@ -184,8 +184,8 @@ static inline void ConvertFloatTo8Rows(const float* source, uint8_t* destination
         for (; x < wholeGroups && (reinterpret_cast<uintptr_t>(out + x) % sizeof(V)) != 0; ++x)
           out[x] = FloatTo8Single(in[x]);
         for (; x + int32_t(sizeof(V)) <= wholeGroups; x += int32_t(sizeof(V))) {
-          blend::FetchAhead(true, in + x);
-          blend::FetchAhead(true, in + x + 16);
+          blend::FetchAhead(std::true_type{}, in + x);
+          blend::FetchAhead(std::true_type{}, in + x + 16);
           FloatsTo8<V, true>(in + x, out + x);
         }
       }

@@ -157,17 +157,22 @@ TEST_P(SteppedCopies, LargeCallsMatchOracle) {
   const CopyCase& k = GetParam();
   const int32_t side = k.elementSize == 1 ? 2101 : 1487;
   uint32_t seed = 100;
+  // The reduced sweep takes one of the four placements per shape, in turn.
+  int shapes = 0;
   for (const Shape& shape : kShapes) {
     const std::string_view name = shape.name;
     if (name.find("reverse") == name.npos && name.find("transpose") == name.npos && name.find("turn") == name.npos)
       continue;
+    int placement = 0;
     for (int alignment : {0, 3 * k.elementSize + 2})
       for (bool negative : {false, true}) {
+        if (test::ReducedSweep() && placement++ != shapes % 4) continue;
         const int32_t gapBytes = 5 * k.elementSize + 64 * int32_t(negative);
         const test::SweepCase c{alignment, side, side + 2, gapBytes, negative, ++seed, 64, k.elementSize};
         std::mt19937 random(c.seed);
         if (!MatchesOracle(k, shape, c, random)) return;
       }
+    ++shapes;
   }
 }
 

@@ -107,7 +107,12 @@ static inline void Convert8To16Rows(const uint8_t* source, uint16_t* destination
     const bool lines = streaming && address % 2 == 0;
     const int32_t head = lines ? int32_t((64 - address % 64) % 64 / 2) : ColumnsToAlignment(out, 2);
     WalkRowWidest<V, 16>(
-        columns, head, [&](int32_t x) { out[x] = uint16_t((32768 * uint32_t(in[x]) + 127) / 255); },
+        columns, head,
+        [&](int32_t x) {
+          // a row off the 2-byte grid stores its single samples bytewise
+          const uint16_t sample = uint16_t((32768 * uint32_t(in[x]) + 127) / 255);
+          std::memcpy(out + x, &sample, 2);
+        },
         [&]<class W>(int32_t x) { Widen8To16<W>(in + x, out + x, sizeof(W) > 16 && lines); });
   }
   if (streaming) FenceStores();

@@ -86,8 +86,11 @@ void RescaleRange16(uint16_t* plane, int32_t sourceMaximum, int32_t targetMaximu
 void Convert8To16(const uint8_t* source, uint16_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
                   int32_t destinationStride) {
   for (int32_t r = 0; r < rows; ++r)
-    for (int32_t c = 0; c < columns; ++c)
-      *At(destination, r, destinationStride >> 1, c) = uint16_t((32768u * *At(source, r, sourceStride, c) + 127u) / 255u);
+    for (int32_t c = 0; c < columns; ++c) {
+      // stored bytewise: a destination may start off the 2-byte grid
+      const uint16_t sample = uint16_t((32768u * *At(source, r, sourceStride, c) + 127u) / 255u);
+      std::memcpy(At(destination, r, destinationStride >> 1, c), &sample, 2);
+    }
 }
 
 void ConvertFloatTo8(const float* source, uint8_t* destination, int32_t rows, int32_t columns, int32_t sourceStride,
